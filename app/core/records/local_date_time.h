@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace quillet {
+
+// A local date and time with microseconds. QDateTime keeps only milliseconds, so the remainder is
+// carried beside it; a stored text read and written back comes out unchanged.
+class LocalDateTime {
+public:
+    LocalDateTime() = default;
+    explicit LocalDateTime(const QDateTime& dt, int microRemainder = 0);
+    static LocalDateTime fromDate(const QDate& d) { return LocalDateTime(QDateTime(d, QTime(0, 0))); }
+
+    const QDateTime& dateTime() const { return dt_; }
+    QDate date() const { return dt_.date(); }
+    int microRemainder() const { return micro_; }
+    bool isValid() const { return dt_.isValid(); }
+    // Microseconds since the epoch.
+    qint64 toMicros() const { return dt_.toMSecsSinceEpoch() * 1000 + micro_; }
+
+    // "yyyy-MM-ddTHH:mm:ss.mmm", with three more digits only when the microseconds are not zero.
+    QString toIsoText() const;
+
+    LocalDateTime addDays(qint64 days) const { return LocalDateTime(dt_.addDays(days), micro_); }
+    LocalDateTime addMSecs(qint64 ms) const { return LocalDateTime(dt_.addMSecs(ms), micro_); }
+
+    friend bool operator==(const LocalDateTime& a, const LocalDateTime& b) {
+        return a.dt_ == b.dt_ && a.micro_ == b.micro_;
+    }
+    friend bool operator<(const LocalDateTime& a, const LocalDateTime& b) {
+        return a.dt_ < b.dt_ || (a.dt_ == b.dt_ && a.micro_ < b.micro_);
+    }
+    friend bool operator<=(const LocalDateTime& a, const LocalDateTime& b) { return !(b < a); }
+    friend bool operator>(const LocalDateTime& a, const LocalDateTime& b) { return b < a; }
+    friend bool operator>=(const LocalDateTime& a, const LocalDateTime& b) { return !(a < b); }
+
+private:
+    QDateTime dt_;
+    int micro_ = 0;
+};
+
+// The date and time that an ISO-8601 text denotes (a text without zone is local time, one with a
+// zone is converted to local time), or none when the text is not an ISO-8601 date.
+std::optional<LocalDateTime> parseDateOrNull(const QString& text);
+
+// The one source of "now" of the program; tests pin it.
+namespace clock {
+LocalDateTime now();
+// Replaces the clock; an empty function restores the system clock.
+void setNowForTesting(std::function<LocalDateTime()> source);
+}  // namespace clock
+
+}  // namespace quillet
