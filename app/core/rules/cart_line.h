@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/core/records/item.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace quillet {
+
+// One line of the bill screen's cart, owned and changed by the cart list.
+struct CartLine {
+    // The catalogue item the line was made from; none for a hand-typed line matching no item.
+    std::optional<Item> item;
+    QString name;
+    QString hsnSac;  // "" for hand-typed lines
+    QString unit = QStringLiteral("pcs");
+    double unitPrice = 0;  // never negative; the entry fields keep negative prices out
+    double taxRate = 0;    // percent: 5.0 is 5 %
+    bool taxInclusive = false;
+    double qty = 1;
+    double discount = 0;  // money off the whole line; carried over when a stored bill is edited
+    bool scanned = false;  // added by a barcode scan or in scanner mode
+
+    bool operator==(const CartLine &) const = default;
+};
+
+}  // namespace quillet

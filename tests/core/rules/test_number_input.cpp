@@ -1,0 +1,46 @@
+#include "app/core/rules/number_input.h"
+
+#include <QtTest>
+
+using namespace quillet;
+
+class TestNumberInput : public QObject {
+    Q_OBJECT
+
+private slots:
+    void typedNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("expected");
+        // The fallback is 7 throughout, so a 7 below means the text was refused.
+        QTest::newRow("plain") << "12" << 12.0;
+        QTest::newRow("decimal point") << "18.50" << 18.5;
+        QTest::newRow("trimmed") << "  2.5 \t" << 2.5;
+        QTest::newRow("negative") << "-3" << -3.0;
+        QTest::newRow("leading point") << ".5" << 0.5;
+        QTest::newRow("trailing point") << "5." << 5.0;
+        QTest::newRow("zero") << "0" << 0.0;
+        QTest::newRow("empty") << "" << 7.0;
+        QTest::newRow("blank") << "   " << 7.0;
+        QTest::newRow("letters") << "abc" << 7.0;
+        QTest::newRow("trailing junk") << "12kg" << 7.0;
+        QTest::newRow("decimal comma") << "12,5" << 7.0;
+        QTest::newRow("grouping comma") << "1,234.5" << 7.0;
+        QTest::newRow("nan") << "nan" << 7.0;
+        QTest::newRow("NaN") << "NaN" << 7.0;
+        QTest::newRow("inf") << "inf" << 7.0;
+        QTest::newRow("minus infinity") << "-infinity" << 7.0;
+        QTest::newRow("overflow") << "1e400" << 7.0;
+        QTest::newRow("inner blank") << "1 000" << 7.0;
+    }
+
+    void typedNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        QCOMPARE(parseTypedNumber(text, 7.0), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNumberInput)
+#include "test_number_input.moc"
