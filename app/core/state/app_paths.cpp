@@ -1,0 +1,26 @@
+#include "app/core/state/app_paths.h"
+
+#include "app/core/ledger/ledger_repository.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace quillet {
+
+QString defaultDataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString ledgerPathIn(const QString& dataFolder) {
+    return QDir(dataFolder).filePath(QString::fromLatin1(kLedgerFileName));
+}
+
+QString preferencesPathIn(const QString& dataFolder) {
+    return QDir(dataFolder).filePath(QStringLiteral("quillet_preferences.ini"));
+}
+
+QString mediaFolderIn(const QString& dataFolder) {
+    return QDir(dataFolder).filePath(QStringLiteral("quillet_media"));
+}
+
+}  // namespace quillet

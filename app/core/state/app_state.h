@@ -1,0 +1,124 @@
+#pragma once
+
+#include "app/core/ledger/dashboard_summary.h"
+#include "app/core/ledger/ledger_worker.h"
+#include "app/core/records/business_profile.h"
+#include "app/core/records/expense.h"
+#include "app/core/records/invoice.h"
+#include "app/core/records/item.h"
+#include "app/core/records/party.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quillet {
+
+
+// The one application-wide state: everything the screens show from the ledger, the theme flag and
+// the bill request. Every change goes through an operation here, which runs one ledger operation
+// and then reloads everything; the loaded lists are never patched.
+class AppState : public QObject {
+    Q_OBJECT
+public:
+    // `dataFolder` holds the ledger and the preferences file.
+    explicit AppState(QString dataFolder, QObject* parent = nullptr);
+    ~AppState() override;
+
+    LedgerWorker& worker() { return *worker_; }
+    const QString& dataFolder() const { return dataFolder_; }
+    QString ledgerPath() const;
+
+    bool ready() const { return ready_; }
+    bool darkMode() const { return darkMode_; }
+    const std::optional<Invoice>& pendingInvoice() const { return pendingInvoice_; }
+    const std::optional<QString>& pendingPartyName() const { return pendingPartyName_; }
+    const std::optional<QString>& pendingPartyPhone() const { return pendingPartyPhone_; }
+    const std::optional<QString>& pendingMode() const { return pendingMode_; }
+    qint64 billRequestSerial() const { return billRequestSerial_; }
+    const BusinessProfile& profile() const { return profile_; }
+    const QList<Item>& items() const { return items_; }
+    const QList<Party>& parties() const { return parties_; }
+    const QList<Invoice>& invoices() const { return invoices_; }
+    const QList<Expense>& expenses() const { return expenses_; }
+    const QList<int>& years() const { return years_; }
+    const DashboardSummary& dashboard() const { return dashboard_; }
+
+    // Start-up: reads the theme preference, loads everything, marks the state ready, notifies.
+    QCoro::Task<> initialize();
+    QCoro::Task<> reloadAll();
+
+    // Ledger operations: each runs its repository operation, then reloads (which notifies).
+    QCoro::Task<Invoice> saveNewInvoice(Invoice invoice);
+    QCoro::Task<Invoice> updateInvoice(Invoice invoice);
+    QCoro::Task<> deleteInvoice(qint64 invoiceId);
+    QCoro::Task<> recordPayment(qint64 invoiceId, QString method, double amount);
+    QCoro::Task<> convertEstimate(qint64 invoiceId);
+    QCoro::Task<> saveItem(Item item);
+    QCoro::Task<> deleteItem(qint64 itemId);
+    QCoro::Task<> addStock(qint64 itemId, double qty);
+    QCoro::Task<int> importItems(QList<Item> items);
+    QCoro::Task<qint64> saveParty(Party party);
+    QCoro::Task<> deleteParty(qint64 partyId);
+    QCoro::Task<> settleBalance(QString direction, QString method, qint64 partyId, double amount);
+    QCoro::Task<> addExpense(Expense expense);
+    QCoro::Task<> deleteExpense(qint64 expenseId);
+    QCoro::Task<> completeOnboarding(BusinessProfile profile, bool withSampleData);
+
+    // State changes without a reload.
+    QCoro::Task<> saveProfile(BusinessProfile profile);
+    QCoro::Task<> setUiLanguage(QString localeCode);
+    QCoro::Task<> setDarkMode(std::optional<bool> value = std::nullopt);
+
+    // The bill request (synchronous).
+    void requestEditInvoice(const Invoice& invoice);
+    void requestNewBill(const QString& mode, std::optional<QString> partyName = std::nullopt,
+                        std::optional<QString> partyPhone = std::nullopt);
+    void clearBillRequest();
+
+    // Queries.
+    QCoro::Task<QList<Invoice>> fetchInvoicesBetween(LocalDateTime start, LocalDateTime end);
+    QList<Item> lowStockItems() const;
+    QString formatMoney(double amount) const;
+
+    // The sample-data writer used by completeOnboarding (one job, one transaction on the worker);
+    // given the repository and whether the India variant is wanted.
+    using SampleDataWriter = std::function<void(LedgerRepository&, bool india)>;
+    static void setSampleDataWriter(SampleDataWriter writer);
+
+signals:
+    void changed();
+
+private:
+    void notify() { emit changed(); }
+    bool readDarkModePreference() const;
+    void writeDarkModePreference(bool value) const;
+
+    QString dataFolder_;
+    std::unique_ptr<LedgerWorker> worker_;
+    bool ready_ = false;
+    bool darkMode_ = false;
+    std::optional<Invoice> pendingInvoice_;
+    std::optional<QString> pendingPartyName_;
+    std::optional<QString> pendingPartyPhone_;
+    std::optional<QString> pendingMode_;
+    qint64 billRequestSerial_ = 0;
+    BusinessProfile profile_;
+    QList<Item> items_;
+    QList<Party> parties_;
+    QList<Invoice> invoices_;
+    QList<Expense> expenses_;
+    QList<int> years_;
+    DashboardSummary dashboard_;
+};
+
+// The preference key of the theme.
+inline constexpr const char* kDarkModePreference = "quillet_dark_mode";
+
+}  // namespace quillet
