@@ -7,6 +7,7 @@
 #include "app/core/records/invoice.h"
 #include "app/core/records/item.h"
 #include "app/core/records/party.h"
+#include "app/core/text/translator.h"
 
 #include <QList>
 #include <QObject>
@@ -86,6 +87,8 @@ public:
     QCoro::Task<QList<Invoice>> fetchInvoicesBetween(LocalDateTime start, LocalDateTime end);
     QList<Item> lowStockItems() const;
     QString formatMoney(double amount) const;
+    // The interface language's view of the UI text table.
+    Translator translator() const { return translatorForUi(profile_.uiLocale); }
 
     // The sample-data writer used by completeOnboarding (one job, one transaction on the worker);
     // given the repository and whether the India variant is wanted.
