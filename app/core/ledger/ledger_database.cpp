@@ -1,0 +1,306 @@
+#include "app/core/ledger/ledger_database.h"
+
+#include "app/core/ledger/ledger_statement.h"
+#include "app/core/records/business_profile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QStringList>
+#include <QThread>
+
+namespace quillet {
+
+namespace {
+
+// The fourteen statements of a new ledger, in order.
+const QStringList& schemaStatements() {
+    static const QStringList s = {
+        QStringLiteral(
+            "CREATE TABLE business_profiles ("
+            "id INTEGER PRIMARY KEY, "
+            "name TEXT NOT NULL, "
+            "country_code TEXT NOT NULL, "
+            "state_code TEXT NOT NULL, "
+            "currency_code TEXT NOT NULL, "
+            "currency_symbol TEXT NOT NULL, "
+            "tax_regime TEXT NOT NULL, "
+            "tax_id TEXT NOT NULL DEFAULT '', "
+            "address TEXT NOT NULL DEFAULT '', "
+            "phone TEXT NOT NULL DEFAULT '', "
+            "email TEXT NOT NULL DEFAULT '', "
+            "upi_id TEXT NOT NULL DEFAULT '', "
+            "invoice_prefix TEXT NOT NULL DEFAULT 'INV-', "
+            "next_invoice_no INTEGER NOT NULL DEFAULT 1001, "
+            "ui_locale TEXT NOT NULL DEFAULT 'en', "
+            "invoice_locale TEXT NOT NULL DEFAULT 'en', "
+            "onboarding_done INTEGER NOT NULL DEFAULT 0, "
+            "default_terms TEXT NOT NULL DEFAULT '', "
+            "website TEXT NOT NULL DEFAULT '', "
+            "logo_path TEXT NOT NULL DEFAULT '', "
+            "seal_path TEXT NOT NULL DEFAULT '', "
+            "signature_path TEXT NOT NULL DEFAULT '', "
+            "brand_color_hex TEXT NOT NULL DEFAULT '#112B75', "
+            "invoice_template TEXT NOT NULL DEFAULT 'wave', "
+            "show_header_logo INTEGER NOT NULL DEFAULT 1, "
+            "show_watermark INTEGER NOT NULL DEFAULT 1, "
+            "watermark_opacity REAL NOT NULL DEFAULT 0.09, "
+            "show_signature INTEGER NOT NULL DEFAULT 1, "
+            "show_seal INTEGER NOT NULL DEFAULT 1, "
+            "signatory_name TEXT NOT NULL DEFAULT '', "
+            "custom_page_path TEXT NOT NULL DEFAULT '', "
+            "custom_page_top_margin REAL NOT NULL DEFAULT 115.0)"),
+        QStringLiteral(
+            "CREATE TABLE parties ("
+            "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "name TEXT NOT NULL, "
+            "company_name TEXT NOT NULL DEFAULT '', "
+            "logo_path TEXT NOT NULL DEFAULT '', "
+            "phone TEXT NOT NULL DEFAULT '', "
+            "email TEXT NOT NULL DEFAULT '', "
+            "type TEXT NOT NULL DEFAULT 'customer', "
+            "tax_id TEXT NOT NULL DEFAULT '', "
+            "state_code TEXT NOT NULL DEFAULT '', "
+            "billing_address TEXT NOT NULL DEFAULT '', "
+            "balance REAL NOT NULL DEFAULT 0, "
+            "created_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE INDEX idx_parties_name ON parties(name)"),
+        QStringLiteral(
+            "CREATE TABLE items ("
+            "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "name TEXT NOT NULL, "
+            "sku TEXT NOT NULL DEFAULT '', "
+            "barcode TEXT NOT NULL DEFAULT '', "
+            "hsn_sac TEXT NOT NULL DEFAULT '', "
+            "is_service INTEGER NOT NULL DEFAULT 0, "
+            "unit TEXT NOT NULL DEFAULT 'pcs', "
+            "sale_price REAL NOT NULL, "
+            "purchase_price REAL NOT NULL DEFAULT 0, "
+            "tax_rate REAL NOT NULL DEFAULT 18, "
+            "tax_inclusive INTEGER NOT NULL DEFAULT 0, "
+            "stock_qty REAL NOT NULL DEFAULT 0, "
+            "low_stock_alert REAL NOT NULL DEFAULT 5, "
+            "image_path TEXT NOT NULL DEFAULT '', "
+            "updated_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE INDEX idx_items_name ON items(name)"),
+        QStringLiteral("CREATE INDEX idx_items_barcode ON items(barcode)"),
+        QStringLiteral(
+            "CREATE TABLE invoices ("
+            "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "invoice_number TEXT NOT NULL UNIQUE, "
+            "doc_type TEXT NOT NULL DEFAULT 'sale', "
+            "party_id INTEGER, "
+            "party_name TEXT NOT NULL, "
+            "party_company_name TEXT NOT NULL DEFAULT '', "
+            "party_logo_path TEXT NOT NULL DEFAULT '', "
+            "party_phone TEXT NOT NULL DEFAULT '', "
+            "party_tax_id TEXT NOT NULL DEFAULT '', "
+            "issue_date TEXT NOT NULL, "
+            "is_interstate INTEGER NOT NULL DEFAULT 0, "
+            "tax_applied INTEGER NOT NULL DEFAULT 1, "
+            "subtotal REAL NOT NULL, "
+            "discount_total REAL NOT NULL DEFAULT 0, "
+            "tax_total REAL NOT NULL DEFAULT 0, "
+            "cgst_total REAL NOT NULL DEFAULT 0, "
+            "sgst_total REAL NOT NULL DEFAULT 0, "
+            "igst_total REAL NOT NULL DEFAULT 0, "
+            "grand_total REAL NOT NULL, "
+            "paid_amount REAL NOT NULL DEFAULT 0, "
+            "balance_due REAL NOT NULL DEFAULT 0, "
+            "status TEXT NOT NULL DEFAULT 'paid', "
+            "payment_method TEXT NOT NULL DEFAULT 'cash', "
+            "notes TEXT NOT NULL DEFAULT '', "
+            "FOREIGN KEY (party_id) REFERENCES parties(id) ON DELETE SET NULL)"),
+        QStringLiteral("CREATE INDEX idx_invoices_date ON invoices(issue_date DESC)"),
+        QStringLiteral("CREATE INDEX idx_invoices_party ON invoices(party_id)"),
+        QStringLiteral(
+            "CREATE TABLE invoice_items ("
+            "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "invoice_id INTEGER NOT NULL, "
+            "item_id INTEGER, "
+            "item_name TEXT NOT NULL, "
+            "hsn_sac TEXT NOT NULL DEFAULT '', "
+            "qty REAL NOT NULL, "
+            "unit TEXT NOT NULL, "
+            "unit_price REAL NOT NULL, "
+            "discount_amount REAL NOT NULL DEFAULT 0, "
+            "tax_rate REAL NOT NULL DEFAULT 0, "
+            "tax_inclusive INTEGER NOT NULL DEFAULT 0, "
+            "cgst_amount REAL NOT NULL DEFAULT 0, "
+            "sgst_amount REAL NOT NULL DEFAULT 0, "
+            "igst_amount REAL NOT NULL DEFAULT 0, "
+            "tax_amount REAL NOT NULL DEFAULT 0, "
+            "line_total REAL NOT NULL, "
+            "FOREIGN KEY (invoice_id) REFERENCES invoices(id) ON DELETE CASCADE)"),
+        QStringLiteral("CREATE INDEX idx_inv_items_inv ON invoice_items(invoice_id)"),
+        QStringLiteral(
+            "CREATE TABLE payments ("
+            "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "party_id INTEGER, "
+            "invoice_id INTEGER, "
+            "direction TEXT NOT NULL DEFAULT 'in', "
+            "amount REAL NOT NULL, "
+            "method TEXT NOT NULL DEFAULT 'cash', "
+            "paid_at TEXT NOT NULL, "
+            "notes TEXT NOT NULL DEFAULT '')"),
+        QStringLiteral(
+            "CREATE TABLE expenses ("
+            "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "category TEXT NOT NULL, "
+            "title TEXT NOT NULL, "
+            "amount REAL NOT NULL, "
+            "method TEXT NOT NULL DEFAULT 'cash', "
+            "expense_date TEXT NOT NULL, "
+            "notes TEXT NOT NULL DEFAULT '')"),
+        QStringLiteral("CREATE INDEX idx_expenses_date ON expenses(expense_date DESC)"),
+    };
+    return s;
+}
+
+QString placeholders(qsizetype n) {
+    QString s;
+    s.reserve(n * 3);
+    for (qsizetype i = 0; i < n; ++i) s += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    return s;
+}
+
+// Open connections by name, with the number of their users.
+struct ConnectionRegistry {
+    QMutex mutex;
+    QHash<QString, int> users;
+};
+ConnectionRegistry& registry() {
+    static ConnectionRegistry r;
+    return r;
+}
+
+// A QSqlDatabase belongs to the thread that made it, so the name carries the thread too.
+QString connectionNameFor(const QString& path) {
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return QStringLiteral("quillet-ledger:%1:%2")
+        .arg(quintptr(QThread::currentThread()), 0, 16)
+        .arg(absolute);
+}
+
+int readUserVersion(QSqlDatabase& db) {
+    LedgerStatement st(db, QStringLiteral("PRAGMA user_version"));
+    st.exec();
+    if (!st.next()) return 0;
+    return st.value(0).toInt();
+}
+
+void stampVersion(QSqlDatabase& db, int version) {
+    // A pragma takes no bound value; the version is our own constant.
+    LedgerStatement::run(db, QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+void openSequence(QSqlDatabase& db) {
+    configureDatabase(db);
+    const int version = readUserVersion(db);
+    if (version == 0) {
+        LedgerStatement::run(db, QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            createSchema(db, kLedgerSchemaVersion);
+            stampVersion(db, kLedgerSchemaVersion);
+            LedgerStatement::run(db, QStringLiteral("COMMIT"));
+        } catch (...) {
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+    } else if (version != kLedgerSchemaVersion) {
+        stampVersion(db, kLedgerSchemaVersion);
+    }
+    migrateSchema(db);
+}
+
+}  // namespace
+
+QString ledgerPathIn(const QString& dataFolder) {
+    return QDir(dataFolder).filePath(QString::fromLatin1(kLedgerFileName));
+}
+
+LedgerError ledgerErrorOf(const QSqlError& error, const QString& statement) {
+    QString text = error.databaseText();
+    if (text.isEmpty()) text = error.text();
+    return LedgerError(text, error.nativeErrorCode(), statement);
+}
+
+QSqlDatabase openLedgerDatabase(const QString& path) {
+    const QString name = connectionNameFor(path);
+    ConnectionRegistry& reg = registry();
+    QMutexLocker lock(&reg.mutex);
+    if (reg.users.value(name) > 0 && QSqlDatabase::contains(name)) {
+        reg.users[name] += 1;
+        return QSqlDatabase::database(name, false);
+    }
+
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        try {
+            if (!db.open()) throw ledgerErrorOf(db.lastError());
+            openSequence(db);
+        } catch (...) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw;
+        }
+    }
+    reg.users[name] = 1;
+    return QSqlDatabase::database(name, false);
+}
+
+void releaseLedgerDatabase(const QString& path) {
+    const QString name = connectionNameFor(path);
+    ConnectionRegistry& reg = registry();
+    QMutexLocker lock(&reg.mutex);
+    auto it = reg.users.find(name);
+    if (it == reg.users.end()) return;
+    if (--it.value() > 0) return;
+    reg.users.erase(it);
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void configureDatabase(QSqlDatabase& db) {
+    LedgerStatement::run(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+void createSchema(QSqlDatabase& db, int /*version*/) {
+    for (const QString& sql : schemaStatements()) LedgerStatement::run(db, sql);
+
+    const RowMap row = defaultBusinessProfile().toMap();
+    LedgerStatement insert(db, QStringLiteral("INSERT INTO business_profiles (%1) VALUES (%2)")
+                                   .arg(row.keys().join(QStringLiteral(", ")), placeholders(row.size())));
+    insert.bindAll(row).exec();
+}
+
+void migrateSchema(QSqlDatabase& db) {
+    for (const ColumnUpgrade& u : kColumnUpgrades)
+        addColumnIfMissing(db, QString::fromLatin1(u.table), QString::fromLatin1(u.column),
+                           QString::fromLatin1(u.declaration));
+}
+
+void addColumnIfMissing(QSqlDatabase& db, const QString& table, const QString& column,
+                        const QString& declaration) {
+    // Only ever called with the constant names of the upgrade table.
+    bool found = false;
+    {
+        LedgerStatement info(db, QStringLiteral("PRAGMA table_info(") + table + QLatin1Char(')'));
+        info.exec();
+        const int nameAt = 1;  // cid, name, type, notnull, dflt_value, pk
+        while (info.next())
+            if (info.value(nameAt).toString() == column) found = true;
+    }
+    if (!found)
+        LedgerStatement::run(db, QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD COLUMN ") + column +
+                                     QLatin1Char(' ') + declaration);
+}
+
+}  // namespace quillet

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/core/ledger/ledger_error.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+
+namespace quillet {
+
+// The ledger file's name inside the data folder.
+inline constexpr const char* kLedgerFileName = "quillet_ledger.db";
+// Kept in the SQLite header's user version.
+inline constexpr int kLedgerSchemaVersion = 1;
+
+// The ledger's path inside a data folder.
+QString ledgerPathIn(const QString& dataFolder);
+
+// Opens the ledger at `path` on the calling thread: configures the connection, creates the
+// schema (with the version stamp, in one transaction) when the file is new, and adds missing
+// columns. A second open of the same path on the same thread gives the same connection; each
+// open must be paired with one releaseLedgerDatabase. A file that is not a SQLite database fails
+// with a LedgerError and is left exactly as it was. Creates the folder when it is missing.
+QSqlDatabase openLedgerDatabase(const QString& path);
+// Drops one user of the connection; the last one closes it.
+void releaseLedgerDatabase(const QString& path);
+
+// The steps of the open, each on the given connection.
+void configureDatabase(QSqlDatabase& db);
+void createSchema(QSqlDatabase& db, int version);
+void migrateSchema(QSqlDatabase& db);
+void addColumnIfMissing(QSqlDatabase& db, const QString& table, const QString& column,
+                        const QString& declaration);
+
+// One column that older ledgers may lack, added by migrateSchema.
+struct ColumnUpgrade {
+    const char* table;
+    const char* column;
+    const char* declaration;
+};
+inline constexpr ColumnUpgrade kColumnUpgrades[] = {
+    {"business_profiles", "default_terms", "TEXT NOT NULL DEFAULT ''"},
+    {"business_profiles", "website", "TEXT NOT NULL DEFAULT ''"},
+    {"business_profiles", "logo_path", "TEXT NOT NULL DEFAULT ''"},
+    {"business_profiles", "seal_path", "TEXT NOT NULL DEFAULT ''"},
+    {"business_profiles", "signature_path", "TEXT NOT NULL DEFAULT ''"},
+    {"business_profiles", "brand_color_hex", "TEXT NOT NULL DEFAULT '#112B75'"},
+    {"business_profiles", "invoice_template", "TEXT NOT NULL DEFAULT 'wave'"},
+    {"business_profiles", "show_header_logo", "INTEGER NOT NULL DEFAULT 1"},
+    {"business_profiles", "show_watermark", "INTEGER NOT NULL DEFAULT 1"},
+    {"business_profiles", "watermark_opacity", "REAL NOT NULL DEFAULT 0.09"},
+    {"business_profiles", "show_signature", "INTEGER NOT NULL DEFAULT 1"},
+    {"business_profiles", "show_seal", "INTEGER NOT NULL DEFAULT 1"},
+    {"business_profiles", "signatory_name", "TEXT NOT NULL DEFAULT ''"},
+    {"business_profiles", "custom_page_path", "TEXT NOT NULL DEFAULT ''"},
+    {"business_profiles", "custom_page_top_margin", "REAL NOT NULL DEFAULT 115.0"},
+    {"parties", "company_name", "TEXT NOT NULL DEFAULT ''"},
+    {"parties", "logo_path", "TEXT NOT NULL DEFAULT ''"},
+    {"items", "image_path", "TEXT NOT NULL DEFAULT ''"},
+    {"invoices", "party_company_name", "TEXT NOT NULL DEFAULT ''"},
+    {"invoices", "party_logo_path", "TEXT NOT NULL DEFAULT ''"},
+    {"invoices", "tax_applied", "INTEGER NOT NULL DEFAULT 1"},
+};
+
+// The error of a failed statement, as the database gave it.
+LedgerError ledgerErrorOf(const QSqlError& error, const QString& statement = {});
+
+}  // namespace quillet

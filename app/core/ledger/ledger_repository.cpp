@@ -1,0 +1,723 @@
+#include "app/core/ledger/ledger_repository.h"
+
+#include "app/core/ledger/ledger_row_reader.h"
+#include "app/core/ledger/ledger_statement.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QMap>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace quillet {
+
+namespace {
+
+const QString kSale = QStringLiteral("sale");
+const QString kEstimate = QStringLiteral("estimate");
+
+QString placeholders(qsizetype n) {
+    QString s;
+    s.reserve(n * 3);
+    for (qsizetype i = 0; i < n; ++i) s += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    return s;
+}
+
+// The keys of a row map come from a record's constant column list, never from data.
+QString insertSql(const QString& table, const RowMap& row) {
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, row.keys().join(QStringLiteral(", ")), placeholders(row.size()));
+}
+
+// "UPDATE table SET a = ?, b = ? WHERE id = ?" over the row's keys other than id.
+QString updateByIdSql(const QString& table, const RowMap& row) {
+    QStringList sets;
+    for (const auto& [key, value] : row)
+        if (key != QLatin1String("id")) sets << key + QStringLiteral(" = ?");
+    return QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, sets.join(QStringLiteral(", ")));
+}
+
+void bindAllButId(LedgerStatement& st, const RowMap& row) {
+    for (const auto& [key, value] : row)
+        if (key != QLatin1String("id")) st.bind(value);
+}
+
+QString nowText() { return clock::now().toIsoText(); }
+
+// The stored row of one invoice, or none.
+std::optional<Invoice> storedInvoice(const QSqlDatabase& db, qint64 id) {
+    LedgerStatement st(db, QStringLiteral("SELECT * FROM invoices WHERE id = ?"));
+    st.bind(id).exec();
+    RowReader<Invoice> reader(st);
+    if (!st.next()) return std::nullopt;
+    return reader.read();
+}
+
+// The raw (item_id, item_name, qty) of an invoice's stored lines, in stored order.
+struct StoredLine {
+    std::optional<qint64> itemId;
+    QString itemName;
+    double qty = 0;
+};
+QList<StoredLine> storedLines(const QSqlDatabase& db, qint64 invoiceId) {
+    static const QString kItemId = QStringLiteral("item_id");
+    static const QString kItemName = QStringLiteral("item_name");
+    static const QString kQty = QStringLiteral("qty");
+    LedgerStatement st(db, QStringLiteral("SELECT item_id, item_name, qty FROM invoice_items WHERE invoice_id = ?"));
+    st.bind(invoiceId).exec();
+    QList<StoredLine> out;
+    while (st.next()) {
+        RowMap m;
+        m.reserve(3);
+        m.append(kItemId, st.rowValue(0));
+        m.append(kItemName, st.rowValue(1));
+        m.append(kQty, st.rowValue(2));
+        out.append({rowread::reference(m, kItemId, 0), rowread::text(m, kItemName, {}, 1),
+                    rowread::number(m, kQty, 0, 2)});
+    }
+    return out;
+}
+
+QLocale englishLocale() { return QLocale(QLocale::English); }
+
+double sumOf(LedgerStatement& st, const QString& column) {
+    st.exec();
+    if (!st.next()) return 0;
+    RowMap m{{column, st.rowValue(0)}};
+    return rowread::number(m, column, 0, 0);
+}
+
+// SQLite's TRIM(x) with one argument removes spaces only.
+QStringView trimSpaces(QStringView s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == QLatin1Char(' ')) ++b;
+    while (e > b && s[e - 1] == QLatin1Char(' ')) --e;
+    return s.sliced(b, e - b);
+}
+
+// SQLite's LOWER() without ICU folds ASCII letters only.
+QString asciiLower(QStringView s) {
+    QString out = s.toString();
+    for (QChar& c : out)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+    return out;
+}
+
+}  // namespace
+
+LedgerRepository::LedgerRepository(QString databasePath) : path_(std::move(databasePath)) {}
+
+LedgerRepository::~LedgerRepository() {
+    if (db_) {
+        db_.reset();
+        releaseLedgerDatabase(path_);
+    }
+}
+
+QSqlDatabase& LedgerRepository::database() {
+    if (!db_) {
+        db_ = openLedgerDatabase(path_);
+        connectionName_ = db_->connectionName();
+    }
+    return *db_;
+}
+
+// ---- transactions ----
+
+void LedgerRepository::begin() {
+    LedgerStatement::run(database(), QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void LedgerRepository::commit() {
+    LedgerStatement::run(database(), QStringLiteral("COMMIT"));
+}
+
+void LedgerRepository::rollback() {
+    // Errors are ignored here: SQLite may already have rolled back on its own, and the error
+    // that brought us here is the one the caller must see.
+    QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
+}
+
+// ---- reads ----
+
+BusinessProfile LedgerRepository::loadBusinessProfile() {
+    QSqlDatabase& db = database();
+    {
+        LedgerStatement st(db, QStringLiteral("SELECT * FROM business_profiles WHERE id = 1 LIMIT 1"));
+        st.exec();
+        RowReader<BusinessProfile> reader(st);
+        if (st.next()) return reader.read();
+    }
+    const RowMap row = defaultBusinessProfile().toMap();
+    LedgerStatement insert(db, insertSql(QStringLiteral("business_profiles"), row));
+    insert.bindAll(row).exec();
+    return defaultBusinessProfile();
+}
+
+QList<Item> LedgerRepository::fetchItems() {
+    LedgerStatement st(database(), QStringLiteral("SELECT * FROM items ORDER BY name COLLATE NOCASE ASC"));
+    st.exec();
+    return RowReader<Item>(st).readAll();
+}
+
+QList<Party> LedgerRepository::fetchParties() {
+    LedgerStatement st(database(), QStringLiteral("SELECT * FROM parties ORDER BY name COLLATE NOCASE ASC"));
+    st.exec();
+    return RowReader<Party>(st).readAll();
+}
+
+QList<Expense> LedgerRepository::fetchExpenses() {
+    LedgerStatement st(database(),
+                       QStringLiteral("SELECT * FROM expenses ORDER BY expense_date DESC, id DESC LIMIT 150"));
+    st.exec();
+    return RowReader<Expense>(st).readAll();
+}
+
+QList<Invoice> LedgerRepository::fetchInvoices(std::optional<LocalDateTime> from, std::optional<LocalDateTime> to,
+                                               std::optional<int> limit) {
+    QSqlDatabase& db = database();
+    QStringList conditions;
+    if (from) conditions << QStringLiteral("issue_date >= ?");
+    if (to) conditions << QStringLiteral("issue_date < ?");
+    QString sql = QStringLiteral("SELECT * FROM invoices");
+    if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY issue_date DESC, id DESC");
+    if (limit) sql += QStringLiteral(" LIMIT ?");
+
+    QList<Invoice> invoices;
+    {
+        LedgerStatement st(db, sql);
+        if (from) st.bind(from->toIsoText());
+        if (to) st.bind(to->toIsoText());
+        if (limit) st.bind(qint64(*limit));
+        st.exec();
+        invoices = RowReader<Invoice>(st).readAll();
+    }
+    if (invoices.isEmpty()) return invoices;
+
+    // All lines in one statement, the ids bound as one JSON array: no limit on host parameters.
+    QHash<qint64, qsizetype> indexOfId;
+    indexOfId.reserve(invoices.size());
+    QString ids;
+    ids.reserve(invoices.size() * 8 + 2);
+    ids += QLatin1Char('[');
+    for (qsizetype i = 0; i < invoices.size(); ++i) {
+        const qint64 id = invoices[i].id.value_or(0);
+        if (!invoices[i].id) continue;  // a row without id has no lines to find
+        if (ids.size() > 1) ids += QLatin1Char(',');
+        ids += QString::number(id);
+        indexOfId.insert(id, i);
+    }
+    ids += QLatin1Char(']');
+
+    LedgerStatement lines(db, QStringLiteral(
+                                  "SELECT * FROM invoice_items WHERE invoice_id IN (SELECT value FROM json_each(?))"));
+    lines.bind(ids).exec();
+    RowReader<InvoiceLine> reader(lines);
+    while (lines.next()) {
+        InvoiceLine line = reader.read();
+        if (!line.invoiceId) continue;
+        const auto it = indexOfId.constFind(*line.invoiceId);
+        if (it != indexOfId.constEnd()) invoices[it.value()].lines.append(std::move(line));
+    }
+    return invoices;
+}
+
+QList<int> LedgerRepository::fetchInvoiceYears() {
+    const int year = clock::now().date().year();
+    QList<int> years{year, year - 1};
+    LedgerStatement st(database(), QStringLiteral("SELECT DISTINCT substr(issue_date, 1, 4) AS yr FROM invoices"));
+    st.exec();
+    while (st.next()) {
+        const QVariant v = st.value(0);
+        bool ok = false;
+        const int y = v.isNull() ? 0 : v.toString().toInt(&ok);
+        if (!ok || y < 2000 || y > 2100 || years.contains(y)) continue;
+        years.append(y);
+    }
+    std::sort(years.begin(), years.end(), std::greater<int>());
+    return years;
+}
+
+DashboardSummary LedgerRepository::loadDashboardSummary() {
+    QSqlDatabase& db = database();
+    const QLocale english = englishLocale();
+    const QDate today = clock::now().date();
+    // Bounds are local midnights. The seven days step by calendar day, so that a day of 23 or 25
+    // hours (a daylight-saving change) neither skips nor repeats a day.
+    const auto midnight = [](const QDate& d) { return LocalDateTime(QDateTime(d, QTime(0, 0))).toIsoText(); };
+    const QDate monthStart(today.year(), today.month(), 1);
+    const QString t0 = midnight(today);
+    const QString m0 = midnight(monthStart);
+    const QString w0 = midnight(today.addDays(-6));
+    const QString n = midnight(monthStart.addMonths(1));
+    const QString y0 = midnight(QDate(today.year(), 1, 1));
+    const QString y1 = midnight(QDate(today.year() + 1, 1, 1));
+
+    static const QString kTotal = QStringLiteral("total");
+    DashboardSummary s;
+    const QString salesSince = QStringLiteral(
+        "SELECT COALESCE(SUM(grand_total), 0) AS total FROM invoices WHERE doc_type = 'sale' AND issue_date >= ?");
+    {
+        LedgerStatement st(db, salesSince);
+        st.bind(t0);
+        s.todaySales = sumOf(st, kTotal);
+    }
+    {
+        LedgerStatement st(db, salesSince);
+        st.bind(m0);
+        s.monthSales = sumOf(st, kTotal);
+    }
+    {
+        LedgerStatement st(db, QStringLiteral(
+                                   "SELECT COALESCE(SUM(CASE WHEN balance > 0 THEN balance ELSE 0 END), 0) AS total FROM parties"));
+        s.receivables = sumOf(st, kTotal);
+    }
+    {
+        LedgerStatement st(db, QStringLiteral("SELECT COALESCE(SUM(amount), 0) AS total FROM expenses WHERE expense_date >= ?"));
+        st.bind(m0);
+        s.monthExpenses = sumOf(st, kTotal);
+    }
+    {
+        LedgerStatement st(db, QStringLiteral("SELECT COUNT(*) AS cnt FROM invoices"));
+        st.exec();
+        if (st.next()) {
+            static const QString kCnt = QStringLiteral("cnt");
+            RowMap m{{kCnt, st.rowValue(0)}};
+            s.invoiceCount = rowread::integer(m, kCnt, 0, 0);
+        }
+    }
+    {
+        LedgerStatement st(db, QStringLiteral(
+                                   "SELECT COALESCE(SUM((ii.unit_price - COALESCE(it.purchase_price, 0)) * ii.qty - ii.discount_amount), 0) AS gross_profit\n"
+                                   "FROM invoice_items ii\n"
+                                   "INNER JOIN invoices i ON i.id = ii.invoice_id\n"
+                                   "LEFT JOIN items it ON it.id = ii.item_id\n"
+                                   "WHERE i.doc_type = 'sale' AND i.issue_date >= ?"));
+        st.bind(m0);
+        s.netProfit = sumOf(st, QStringLiteral("gross_profit")) - s.monthExpenses;
+    }
+
+    // Reads (key text, total) rows of a grouped statement; a none key reads as the empty text.
+    const auto keyedTotals = [](LedgerStatement& st) {
+        QList<std::pair<QString, double>> rows;
+        st.exec();
+        while (st.next()) {
+            const QVariant key = st.value(0);
+            RowMap m{{kTotal, st.rowValue(1)}};
+            rows.append({key.isNull() ? QString() : key.toString(), rowread::number(m, kTotal, 0, 0)});
+        }
+        return rows;
+    };
+    {
+        LedgerStatement st(db, QStringLiteral(
+                                   "SELECT substr(issue_date, 1, 10) AS day_key, COALESCE(SUM(grand_total), 0) AS total "
+                                   "FROM invoices WHERE doc_type = 'sale' AND issue_date >= ? GROUP BY day_key ORDER BY day_key ASC"));
+        st.bind(w0);
+        QHash<QString, double> byDay;
+        for (const auto& [key, total] : keyedTotals(st)) byDay.insert(key, total);
+        for (int back = 6; back >= 0; --back) {
+            const QDate d = today.addDays(-back);
+            s.lastSevenDays.append({english.toString(d, QStringLiteral("ddd")),
+                                    byDay.value(d.toString(QStringLiteral("yyyy-MM-dd")), 0.0)});
+        }
+    }
+    {
+        LedgerStatement st(db, QStringLiteral(
+                                   "SELECT substr(issue_date, 1, 10) AS day_key, COALESCE(SUM(grand_total), 0) AS total "
+                                   "FROM invoices WHERE doc_type = 'sale' AND issue_date >= ? AND issue_date < ? GROUP BY day_key"));
+        st.bind(m0).bind(n);
+        double weeks[4] = {0, 0, 0, 0};
+        for (const auto& [key, total] : keyedTotals(st)) {
+            if (key.size() < 10) continue;
+            bool ok = false;
+            int day = key.mid(8, 2).toInt(&ok);
+            if (!ok) day = 1;
+            weeks[day <= 7 ? 0 : day <= 14 ? 1 : day <= 21 ? 2 : 3] += total;
+        }
+        s.monthWeeks = {{QStringLiteral("1-7"), weeks[0]},
+                        {QStringLiteral("8-14"), weeks[1]},
+                        {QStringLiteral("15-21"), weeks[2]},
+                        {QStringLiteral("22-%1").arg(monthStart.daysInMonth()), weeks[3]}};
+    }
+    {
+        LedgerStatement st(db, QStringLiteral(
+                                   "SELECT substr(issue_date, 1, 7) AS ym_key, COALESCE(SUM(grand_total), 0) AS total "
+                                   "FROM invoices WHERE doc_type = 'sale' AND issue_date >= ? AND issue_date < ? GROUP BY ym_key"));
+        st.bind(y0).bind(y1);
+        QHash<QString, double> byMonth;
+        st.exec();
+        while (st.next()) {
+            const QVariant key = st.value(0);
+            if (key.isNull()) continue;
+            RowMap m{{kTotal, st.rowValue(1)}};
+            byMonth.insert(key.toString(), rowread::number(m, kTotal, 0, 0));
+        }
+        for (int month = 1; month <= 12; ++month) {
+            const QDate d(today.year(), month, 1);
+            s.yearMonths.append({english.toString(d, QStringLiteral("MMM")),
+                                 byMonth.value(d.toString(QStringLiteral("yyyy-MM")), 0.0)});
+        }
+    }
+    {
+        LedgerStatement st(db, QStringLiteral(
+                                   "SELECT ii.item_name AS name, COALESCE(SUM(ii.qty), 0) AS qty_sold, COALESCE(SUM(ii.line_total), 0) AS revenue\n"
+                                   "FROM invoice_items ii\n"
+                                   "INNER JOIN invoices i ON i.id = ii.invoice_id\n"
+                                   "WHERE i.doc_type = 'sale'\n"
+                                   "GROUP BY ii.item_name\n"
+                                   "ORDER BY revenue DESC\n"
+                                   "LIMIT 5"));
+        static const QString kName = QStringLiteral("name");
+        static const QString kQty = QStringLiteral("qty_sold");
+        static const QString kRevenue = QStringLiteral("revenue");
+        st.exec();
+        while (st.next()) {
+            RowMap m{{kName, st.rowValue(0)}, {kQty, st.rowValue(1)}, {kRevenue, st.rowValue(2)}};
+            s.topProducts.append({rowread::text(m, kName, {}, 0), rowread::number(m, kQty, 0, 1),
+                                  rowread::number(m, kRevenue, 0, 2)});
+        }
+    }
+    {
+        LedgerStatement st(db, QStringLiteral(
+                                   "SELECT method, COALESCE(SUM(amount), 0) AS total\n"
+                                   "FROM payments\n"
+                                   "WHERE direction = 'in'\n"
+                                   "GROUP BY method\n"
+                                   "ORDER BY total DESC"));
+        static const QString kMethod = QStringLiteral("method");
+        st.exec();
+        while (st.next()) {
+            RowMap m{{kMethod, st.rowValue(0)}, {kTotal, st.rowValue(1)}};
+            s.paymentSplit.append({rowread::text(m, kMethod, QStringLiteral("cash"), 0), rowread::number(m, kTotal, 0, 1)});
+        }
+    }
+    return s;
+}
+
+// ---- invoice transactions ----
+
+void LedgerRepository::adjustStock(std::optional<qint64> itemId, const std::optional<QString>& itemName, double delta) {
+    if (delta == 0) return;
+    const QString stamp = nowText();
+    if (!itemId) {
+        const QString name = itemName.value_or(QString()).trimmed();
+        if (name.isEmpty()) return;
+        LedgerStatement st(database(), QStringLiteral(
+                                           "UPDATE items SET stock_qty = stock_qty + ?, updated_at = ? "
+                                           "WHERE LOWER(TRIM(name)) = LOWER(?) AND is_service = 0"));
+        st.bind(delta).bind(stamp).bind(name).exec();
+        return;
+    }
+    LedgerStatement st(database(), QStringLiteral(
+                                       "UPDATE items SET stock_qty = stock_qty + ?, updated_at = ? WHERE id = ? AND is_service = 0"));
+    st.bind(delta).bind(stamp).bind(*itemId).exec();
+}
+
+void LedgerRepository::addToPartyBalance(qint64 partyId, double amount) {
+    LedgerStatement st(database(), QStringLiteral("UPDATE parties SET balance = balance + ? WHERE id = ?"));
+    st.bind(amount).bind(partyId).exec();
+}
+
+void LedgerRepository::insertPayment(std::optional<qint64> partyId, std::optional<qint64> invoiceId,
+                                     const QString& direction, double amount, const QString& method,
+                                     const QString& paidAt, const QString& notes) {
+    LedgerStatement st(database(), QStringLiteral(
+                                       "INSERT INTO payments (party_id, invoice_id, direction, amount, method, paid_at, notes) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    st.bind(referenceValue(partyId)).bind(referenceValue(invoiceId)).bind(direction).bind(amount).bind(method)
+        .bind(paidAt).bind(notes).exec();
+}
+
+void LedgerRepository::advanceInvoiceCounter() {
+    LedgerStatement::run(database(), QStringLiteral("UPDATE business_profiles SET next_invoice_no = next_invoice_no + 1 WHERE id = 1"));
+}
+
+void LedgerRepository::insertLines(qint64 invoiceId, const QList<InvoiceLine>& lines, bool moveStock, double stockSign) {
+    if (lines.isEmpty()) return;
+    std::optional<LedgerStatement> insert;
+    for (const InvoiceLine& line : lines) {
+        const RowMap row = line.toMap(invoiceId);
+        // A line with an id of its own needs a statement with the id column; the rest share one.
+        if (!insert || line.id) insert.emplace(database(), insertSql(QStringLiteral("invoice_items"), row));
+        insert->bindAll(row).exec();
+        if (line.id) insert.reset();
+        if (moveStock) adjustStock(line.itemId, line.itemName, stockSign * line.qty);
+    }
+}
+
+void LedgerRepository::undoStoredInvoice(const Invoice& stored) {
+    if (stored.docType == kEstimate || !stored.id) return;
+    const bool sale = stored.docType == kSale;
+    for (const StoredLine& line : storedLines(database(), *stored.id))
+        adjustStock(line.itemId, line.itemName, (sale ? 1.0 : -1.0) * line.qty);
+    if (stored.partyId && stored.balanceDue != 0)
+        addToPartyBalance(*stored.partyId, sale ? -stored.balanceDue : stored.balanceDue);
+}
+
+Invoice LedgerRepository::insertInvoice(const Invoice& invoice) {
+    return inTransaction([&] {
+        QSqlDatabase& db = database();
+        const RowMap row = invoice.toMap();
+        LedgerStatement insert(db, insertSql(QStringLiteral("invoices"), row));
+        insert.bindAll(row).exec();
+        const qint64 id = insert.lastInsertId();
+
+        const bool estimate = invoice.docType == kEstimate;
+        const bool sale = invoice.docType == kSale;
+        insertLines(id, invoice.lines, !estimate, sale ? -1.0 : 1.0);
+        if (!estimate) {
+            if (invoice.partyId && invoice.balanceDue != 0)
+                addToPartyBalance(*invoice.partyId, sale ? invoice.balanceDue : -invoice.balanceDue);
+            if (invoice.paidAmount > 0)
+                insertPayment(invoice.partyId, id, sale ? QStringLiteral("in") : QStringLiteral("out"),
+                              invoice.paidAmount, invoice.paymentMethod, invoice.issueDate.toIsoText(),
+                              QStringLiteral("Initial payment for ") + invoice.invoiceNumber);
+            advanceInvoiceCounter();
+        }
+
+        Invoice stored = invoice;
+        stored.id = id;
+        for (InvoiceLine& line : stored.lines) line = line.withInvoiceId(id);
+        return stored;
+    });
+}
+
+Invoice LedgerRepository::replaceInvoice(const Invoice& invoice) {
+    if (!invoice.id) return insertInvoice(invoice);
+    return inTransaction([&] {
+        QSqlDatabase& db = database();
+        const qint64 id = *invoice.id;
+        const std::optional<Invoice> stored = storedInvoice(db, id);
+        if (!stored) return invoice;
+        undoStoredInvoice(*stored);
+
+        LedgerStatement(db, QStringLiteral("DELETE FROM invoice_items WHERE invoice_id = ?")).bind(id).exec();
+        LedgerStatement(db, QStringLiteral("DELETE FROM payments WHERE invoice_id = ?")).bind(id).exec();
+
+        const RowMap row = invoice.toMap();
+        LedgerStatement update(db, updateByIdSql(QStringLiteral("invoices"), row));
+        bindAllButId(update, row);
+        update.bind(id).exec();
+
+        const bool estimate = invoice.docType == kEstimate;
+        const bool sale = invoice.docType == kSale;
+        insertLines(id, invoice.lines, !estimate, sale ? -1.0 : 1.0);
+        if (!estimate) {
+            if (invoice.partyId && invoice.balanceDue != 0)
+                addToPartyBalance(*invoice.partyId, sale ? invoice.balanceDue : -invoice.balanceDue);
+            if (invoice.paidAmount > 0)
+                insertPayment(invoice.partyId, id, sale ? QStringLiteral("in") : QStringLiteral("out"),
+                              invoice.paidAmount, invoice.paymentMethod, invoice.issueDate.toIsoText(),
+                              QStringLiteral("Updated payment for ") + invoice.invoiceNumber);
+        }
+        return invoice;
+    });
+}
+
+void LedgerRepository::removeInvoice(qint64 invoiceId) {
+    inTransaction([&] {
+        QSqlDatabase& db = database();
+        const std::optional<Invoice> stored = storedInvoice(db, invoiceId);
+        if (!stored) return;
+        undoStoredInvoice(*stored);
+        LedgerStatement(db, QStringLiteral("DELETE FROM invoices WHERE id = ?")).bind(invoiceId).exec();
+    });
+}
+
+void LedgerRepository::convertEstimateToSale(qint64 invoiceId) {
+    inTransaction([&] {
+        QSqlDatabase& db = database();
+        const std::optional<Invoice> stored = storedInvoice(db, invoiceId);
+        if (!stored || stored->docType != kEstimate) return;
+
+        QString prefix = QStringLiteral("INV-");
+        qint64 number = 1001;
+        {
+            LedgerStatement st(db, QStringLiteral(
+                                       "SELECT invoice_prefix, next_invoice_no FROM business_profiles WHERE id = 1 LIMIT 1"));
+            st.exec();
+            if (st.next()) {
+                static const QString kPrefix = QStringLiteral("invoice_prefix");
+                static const QString kNext = QStringLiteral("next_invoice_no");
+                RowMap m{{kPrefix, st.rowValue(0)}, {kNext, st.rowValue(1)}};
+                prefix = rowread::text(m, kPrefix, prefix, 0);
+                number = rowread::integer(m, kNext, number, 1);
+            }
+        }
+        const QString newNumber = prefix + QString::number(number);
+        const QString now = nowText();
+
+        for (const StoredLine& line : storedLines(db, invoiceId)) adjustStock(line.itemId, line.itemName, -line.qty);
+        if (stored->partyId && stored->balanceDue != 0) addToPartyBalance(*stored->partyId, stored->balanceDue);
+        if (stored->paidAmount > 0)
+            insertPayment(stored->partyId, invoiceId, QStringLiteral("in"), stored->paidAmount, stored->paymentMethod, now,
+                          QStringLiteral("Converted from %1 to %2").arg(stored->invoiceNumber, newNumber));
+        LedgerStatement update(db, QStringLiteral(
+                                       "UPDATE invoices SET invoice_number = ?, doc_type = 'sale', issue_date = ? WHERE id = ?"));
+        update.bind(newNumber).bind(now).bind(invoiceId).exec();
+        advanceInvoiceCounter();
+    });
+}
+
+void LedgerRepository::applyInvoicePayment(qint64 invoiceId, const QString& method, double amount) {
+    if (!(amount > 0)) return;
+    inTransaction([&] {
+        QSqlDatabase& db = database();
+        const std::optional<Invoice> stored = storedInvoice(db, invoiceId);
+        if (!stored) return;
+        // Clamped to [0, due] even when the stored due is below 0.
+        const double applied = std::max(0.0, std::min(amount, stored->balanceDue));
+        if (!(applied > 0)) return;
+
+        const double paid = stored->paidAmount + applied;
+        const double rest = std::max(0.0, std::min(stored->grandTotal - paid, stored->grandTotal));
+        const bool partial = rest > 0.01;
+        LedgerStatement update(db, QStringLiteral(
+                                       "UPDATE invoices SET paid_amount = ?, balance_due = ?, status = ? WHERE id = ?"));
+        update.bind(paid).bind(partial ? rest : 0.0).bind(partial ? QStringLiteral("partial") : QStringLiteral("paid"))
+            .bind(invoiceId).exec();
+
+        const bool sale = stored->docType == kSale;
+        if (stored->partyId) addToPartyBalance(*stored->partyId, sale ? -applied : applied);
+        insertPayment(stored->partyId, invoiceId, sale ? QStringLiteral("in") : QStringLiteral("out"), applied, method,
+                      nowText(), QStringLiteral("Payment for ") + stored->invoiceNumber);
+    });
+}
+
+// ---- catalogue, party, expense and profile writes ----
+
+void LedgerRepository::upsertBusinessProfile(const BusinessProfile& profile) {
+    // The counter never goes down: a profile read before the last sale still carries the old
+    // number, and writing it back would hand out that number again.
+    static const QString sql = [] {
+        QStringList values;
+        for (const QString& c : BusinessProfile::columns())
+            values << (c == QLatin1String("next_invoice_no")
+                           ? QStringLiteral("MAX(?, COALESCE((SELECT next_invoice_no FROM business_profiles WHERE id = ?), 0))")
+                           : QStringLiteral("?"));
+        return QStringLiteral("INSERT OR REPLACE INTO business_profiles (%1) VALUES (%2)")
+            .arg(BusinessProfile::columns().join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    }();
+    const RowMap row = profile.toMap();
+    LedgerStatement st(database(), sql);
+    for (const auto& [key, value] : row) {
+        st.bind(value);
+        if (key == QLatin1String("next_invoice_no")) st.bind(profile.id);
+    }
+    st.exec();
+}
+
+qint64 LedgerRepository::upsertItem(const Item& item) {
+    const RowMap row = item.toMap();
+    if (!item.id) {
+        LedgerStatement st(database(), insertSql(QStringLiteral("items"), row));
+        st.bindAll(row).exec();
+        return st.lastInsertId();
+    }
+    LedgerStatement st(database(), updateByIdSql(QStringLiteral("items"), row));
+    bindAllButId(st, row);
+    st.bind(*item.id).exec();
+    return *item.id;
+}
+
+void LedgerRepository::removeItem(qint64 itemId) {
+    LedgerStatement(database(), QStringLiteral("DELETE FROM items WHERE id = ?")).bind(itemId).exec();
+}
+
+void LedgerRepository::incrementItemStock(qint64 itemId, double qty) {
+    LedgerStatement st(database(), QStringLiteral(
+                                       "UPDATE items SET stock_qty = stock_qty + ?, updated_at = ? WHERE id = ? AND is_service = 0"));
+    st.bind(qty).bind(nowText()).bind(itemId).exec();
+}
+
+int LedgerRepository::mergeImportedItems(const QList<Item>& items) {
+    return inTransaction([&] {
+        QSqlDatabase& db = database();
+        // One read of the catalogue instead of a LOWER(TRIM(name)) scan per entry; the keys follow
+        // SQLite's rules (TRIM of spaces on the stored name, LOWER of ASCII letters on both sides),
+        // and the first row by id is the one a scan would have found first.
+        struct Known {
+            qint64 id;
+            double stock;
+        };
+        QHash<QString, Known> byName;
+        {
+            LedgerStatement st(db, QStringLiteral("SELECT * FROM items ORDER BY id"));
+            st.exec();
+            RowReader<Item> reader(st);
+            while (st.next()) {
+                const Item it = reader.read();
+                const QString key = asciiLower(trimSpaces(it.name));
+                if (it.id && !byName.contains(key)) byName.insert(key, {*it.id, it.stockQty});
+            }
+        }
+
+        int processed = 0;
+        for (const Item& item : items) {
+            const QString key = asciiLower(item.name.trimmed());
+            auto found = byName.find(key);
+            if (found == byName.end()) {
+                const RowMap row = item.toMap();
+                LedgerStatement insert(db, insertSql(QStringLiteral("items"), row));
+                insert.bindAll(row).exec();
+                // Found by a later entry the way the stored row would be: by its trimmed name.
+                const QString storedKey = asciiLower(trimSpaces(item.name));
+                if (!byName.contains(storedKey)) byName.insert(storedKey, {insert.lastInsertId(), item.stockQty});
+            } else {
+                Known& known = found.value();
+                known.stock += item.stockQty;
+                QString sql = QStringLiteral("UPDATE items SET stock_qty = ?");
+                if (item.salePrice > 0) sql += QStringLiteral(", sale_price = ?");
+                if (!item.unit.isEmpty()) sql += QStringLiteral(", unit = ?");
+                sql += QStringLiteral(", updated_at = ? WHERE id = ?");
+                LedgerStatement update(db, sql);
+                update.bind(known.stock);
+                if (item.salePrice > 0) update.bind(item.salePrice);
+                if (!item.unit.isEmpty()) update.bind(item.unit);
+                update.bind(nowText()).bind(known.id).exec();
+            }
+            ++processed;
+        }
+        return processed;
+    });
+}
+
+qint64 LedgerRepository::upsertParty(const Party& party) {
+    const RowMap row = party.toMap();
+    if (!party.id) {
+        LedgerStatement st(database(), insertSql(QStringLiteral("parties"), row));
+        st.bindAll(row).exec();
+        return st.lastInsertId();
+    }
+    LedgerStatement st(database(), updateByIdSql(QStringLiteral("parties"), row));
+    bindAllButId(st, row);
+    st.bind(*party.id).exec();
+    return *party.id;
+}
+
+void LedgerRepository::removeParty(qint64 partyId) {
+    LedgerStatement(database(), QStringLiteral("DELETE FROM parties WHERE id = ?")).bind(partyId).exec();
+}
+
+void LedgerRepository::settlePartyBalance(const QString& direction, const QString& method, qint64 partyId, double amount) {
+    if (!(amount > 0)) return;
+    inTransaction([&] {
+        addToPartyBalance(partyId, direction == QLatin1String("in") ? -amount : amount);
+        insertPayment(partyId, std::nullopt, direction, amount, method, nowText(), QStringLiteral("Khata settlement"));
+    });
+}
+
+qint64 LedgerRepository::insertExpense(const Expense& expense) {
+    const RowMap row = expense.toMap();
+    LedgerStatement st(database(), insertSql(QStringLiteral("expenses"), row));
+    st.bindAll(row).exec();
+    return st.lastInsertId();
+}
+
+void LedgerRepository::removeExpense(qint64 expenseId) {
+    LedgerStatement(database(), QStringLiteral("DELETE FROM expenses WHERE id = ?")).bind(expenseId).exec();
+}
+
+}  // namespace quillet

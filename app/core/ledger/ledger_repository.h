@@ -1,0 +1,121 @@
+#pragma once
+
+#include "app/core/ledger/dashboard_summary.h"
+#include "app/core/ledger/ledger_database.h"
+#include "app/core/ledger/ledger_error.h"
+#include "app/core/records/business_profile.h"
+#include "app/core/records/expense.h"
+#include "app/core/records/invoice.h"
+#include "app/core/records/item.h"
+#include "app/core/records/local_date_time.h"
+#include "app/core/records/party.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+
+namespace quillet {
+
+// Every query and transaction of the ledger, on one connection, synchronous. In the program it
+// lives on the LedgerWorker's thread; tests use it directly on a temporary file.
+class LedgerRepository {
+public:
+    explicit LedgerRepository(QString databasePath);
+    ~LedgerRepository();
+    LedgerRepository(const LedgerRepository&) = delete;
+    LedgerRepository& operator=(const LedgerRepository&) = delete;
+
+    const QString& databasePath() const { return path_; }
+    // The open connection; opened (created or upgraded) on first use.
+    QSqlDatabase& database();
+
+    // Reads.
+    BusinessProfile loadBusinessProfile();
+    QList<Item> fetchItems();
+    QList<Party> fetchParties();
+    QList<Expense> fetchExpenses();
+    // Newest first; `limit` none means no limit.
+    QList<Invoice> fetchInvoices(std::optional<LocalDateTime> from = std::nullopt,
+                                 std::optional<LocalDateTime> to = std::nullopt,
+                                 std::optional<int> limit = 5000);
+    QList<int> fetchInvoiceYears();
+    DashboardSummary loadDashboardSummary();
+
+    // Invoice transactions.
+    Invoice insertInvoice(const Invoice& invoice);
+    Invoice replaceInvoice(const Invoice& invoice);
+    void removeInvoice(qint64 invoiceId);
+    // Changes the stock of goods inside the caller's transaction: by id when one is given (an id
+    // that no longer exists changes nothing), else every goods item whose name matches the
+    // trimmed name with SQLite's LOWER(TRIM(name)). Services never change; 0 does nothing.
+    void adjustStock(std::optional<qint64> itemId, const std::optional<QString>& itemName, double delta);
+    void convertEstimateToSale(qint64 invoiceId);
+    void applyInvoicePayment(qint64 invoiceId, const QString& method, double amount);
+
+    // Catalogue, party, expense and profile writes.
+    void upsertBusinessProfile(const BusinessProfile& profile);
+    qint64 upsertItem(const Item& item);
+    void removeItem(qint64 itemId);
+    void incrementItemStock(qint64 itemId, double qty);
+    int mergeImportedItems(const QList<Item>& items);
+    qint64 upsertParty(const Party& party);
+    void removeParty(qint64 partyId);
+    void settlePartyBalance(const QString& direction, const QString& method, qint64 partyId, double amount);
+    qint64 insertExpense(const Expense& expense);
+    void removeExpense(qint64 expenseId);
+
+    // Runs fn inside one BEGIN IMMEDIATE ... COMMIT; any exception rolls back and is rethrown
+    // unchanged. Called while a transaction is already open (an operation used as an inner step of
+    // a larger job, such as the sample data), fn simply runs inside the outer transaction, which
+    // then stands or falls as a whole.
+    template <typename F>
+    auto inTransaction(F fn) -> decltype(fn()) {
+        if (transactionDepth_ > 0) {
+            DepthGuard guard(transactionDepth_);
+            return fn();
+        }
+        begin();
+        DepthGuard guard(transactionDepth_);
+        try {
+            if constexpr (std::is_void_v<decltype(fn())>) {
+                fn();
+                commit();
+            } else {
+                auto r = fn();
+                commit();
+                return r;
+            }
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+    bool inTransactionNow() const { return transactionDepth_ > 0; }
+
+private:
+    void begin();
+    void commit();
+    void rollback();
+
+    void undoStoredInvoice(const Invoice& stored);
+    void insertLines(qint64 invoiceId, const QList<InvoiceLine>& lines, bool moveStock, double stockSign);
+    void addToPartyBalance(qint64 partyId, double amount);
+    void insertPayment(std::optional<qint64> partyId, std::optional<qint64> invoiceId, const QString& direction,
+                       double amount, const QString& method, const QString& paidAt, const QString& notes);
+    void advanceInvoiceCounter();
+
+    struct DepthGuard {
+        explicit DepthGuard(int& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+        int& depth;
+    };
+
+    int transactionDepth_ = 0;
+    QString path_;
+    QString connectionName_;
+    std::optional<QSqlDatabase> db_;
+};
+
+}  // namespace quillet

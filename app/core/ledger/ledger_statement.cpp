@@ -1,0 +1,56 @@
+#include "app/core/ledger/ledger_statement.h"
+
+#include "app/core/ledger/ledger_database.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace quillet {
+
+LedgerStatement::LedgerStatement(const QSqlDatabase& db, const QString& sql) : sql_(sql), query_(db) {
+    query_.setForwardOnly(true);
+    if (!query_.prepare(sql_)) fail();
+}
+
+LedgerStatement& LedgerStatement::bind(const QVariant& v) {
+    if (v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->isNull())
+        query_.addBindValue(QVariant(QStringLiteral("")));
+    else
+        query_.addBindValue(v);
+    return *this;
+}
+
+LedgerStatement& LedgerStatement::bindAll(const RowMap& map) {
+    for (const auto& [key, value] : map) bind(value);
+    return *this;
+}
+
+LedgerStatement& LedgerStatement::exec() {
+    if (!query_.exec()) fail();
+    return *this;
+}
+
+bool LedgerStatement::next() {
+    if (query_.next()) return true;
+    if (query_.lastError().isValid()) fail();
+    return false;
+}
+
+int LedgerStatement::columnIndex(const QString& name) const {
+    return query_.record().indexOf(name);
+}
+
+qint64 LedgerStatement::lastInsertId() const {
+    return query_.lastInsertId().toLongLong();
+}
+
+void LedgerStatement::run(const QSqlDatabase& db, const QString& sql) {
+    LedgerStatement st(db, sql);
+    st.exec();
+}
+
+void LedgerStatement::fail() const {
+    throw ledgerErrorOf(query_.lastError(), sql_);
+}
+
+}  // namespace quillet

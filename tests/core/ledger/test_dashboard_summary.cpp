@@ -1,0 +1,199 @@
+#include "ledger_fixture.h"
+
+#include <QtTest>
+
+#include <ctime>
+
+using namespace quillet;
+using namespace quillet::testing;
+
+namespace {
+
+QStringList labelsOf(const QList<TrendPoint>& points) {
+    QStringList out;
+    for (const auto& p : points) out << p.label;
+    return out;
+}
+QList<double> valuesOf(const QList<TrendPoint>& points) {
+    QList<double> out;
+    for (const auto& p : points) out << p.value;
+    return out;
+}
+
+// Runs the test body in another time zone, restoring the process's zone after.
+class TimeZoneScope {
+public:
+    explicit TimeZoneScope(const char* zone) : had_(qEnvironmentVariableIsSet("TZ")), old_(qgetenv("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~TimeZoneScope() {
+        if (had_)
+            qputenv("TZ", old_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool had_;
+    QByteArray old_;
+};
+
+}  // namespace
+
+class TestDashboardSummary : public QObject {
+    Q_OBJECT
+
+private slots:
+    void emptyLedger() {
+        PinnedClock pin(at(2024, 2, 29, 10));  // a Thursday in a leap year
+        LedgerFixture f;
+        const DashboardSummary s = f.repo().loadDashboardSummary();
+        QCOMPARE(s.todaySales, 0.0);
+        QCOMPARE(s.monthSales, 0.0);
+        QCOMPARE(s.receivables, 0.0);
+        QCOMPARE(s.monthExpenses, 0.0);
+        QCOMPARE(s.netProfit, 0.0);
+        QCOMPARE(s.invoiceCount, 0);
+        QCOMPARE(labelsOf(s.lastSevenDays), QStringList({"Fri", "Sat", "Sun", "Mon", "Tue", "Wed", "Thu"}));
+        QCOMPARE(valuesOf(s.lastSevenDays), QList<double>(7, 0.0));
+        QCOMPARE(labelsOf(s.monthWeeks), QStringList({"1-7", "8-14", "15-21", "22-29"}));
+        QCOMPARE(valuesOf(s.monthWeeks), QList<double>(4, 0.0));
+        QCOMPARE(labelsOf(s.yearMonths),
+                 QStringList({"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"}));
+        QCOMPARE(valuesOf(s.yearMonths), QList<double>(12, 0.0));
+        QVERIFY(s.topProducts.isEmpty());
+        QVERIFY(s.paymentSplit.isEmpty());
+    }
+
+    void lastBucketEndsOnTheMonthsLastDay_data() {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("leap February") << QDate(2024, 2, 1) << "22-29";
+        QTest::newRow("February") << QDate(2023, 2, 28) << "22-28";
+        QTest::newRow("century, not leap") << QDate(2100, 2, 10) << "22-28";
+        QTest::newRow("April") << QDate(2024, 4, 30) << "22-30";
+        QTest::newRow("December") << QDate(2024, 12, 31) << "22-31";
+    }
+    void lastBucketEndsOnTheMonthsLastDay() {
+        QFETCH(QDate, today);
+        QFETCH(QString, label);
+        PinnedClock pin(LocalDateTime(QDateTime(today, QTime(23, 59, 59, 999))));
+        LedgerFixture f;
+        QCOMPARE(f.repo().loadDashboardSummary().monthWeeks.last().label, label);
+    }
+
+    void salesFallIntoTheirPeriods() {
+        PinnedClock pin(at(2024, 4, 10, 15));  // Wednesday
+        LedgerFixture f;
+        const qint64 pen = f.addItem(QStringLiteral("Pen"), 1000, false, 6);
+        const auto sale = [&](const QString& no, LocalDateTime when, double price, const QString& type = "sale") {
+            f.repo().insertInvoice(LedgerFixture::invoice(no, type, when, {LedgerFixture::line(pen, "Pen", 1, price)}));
+        };
+        sale("today-midnight", at(2024, 4, 10, 0, 0, 0, 0), 1);
+        sale("yesterday-late", at(2024, 4, 9, 23, 59), 2);
+        sale("month-start", at(2024, 4, 1, 0, 0), 4);
+        sale("before-month", at(2024, 3, 31, 23, 59, 59, 999), 8);
+        sale("week-edge-out", at(2024, 4, 3, 23, 59), 16);
+        sale("week-edge-in", at(2024, 4, 4, 0, 0), 32);
+        sale("later-this-month", at(2024, 4, 25), 64);
+        sale("next-month", at(2024, 5, 3), 128);
+        sale("last-year", at(2023, 12, 31, 23, 59), 256);
+        sale("estimate", at(2024, 4, 10, 9), 512, "estimate");
+        sale("purchase", at(2024, 4, 10, 9), 1024, "purchase");
+
+        const DashboardSummary s = f.repo().loadDashboardSummary();
+        // No upper bound on "since": the sales dated ahead count as today's.
+        QCOMPARE(s.todaySales, 1.0 + 64 + 128);
+        QCOMPARE(s.monthSales, 1.0 + 2 + 4 + 16 + 32 + 64 + 128);
+        QCOMPARE(s.invoiceCount, 11);
+        QCOMPARE(labelsOf(s.lastSevenDays), QStringList({"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"}));
+        QCOMPARE(valuesOf(s.lastSevenDays), QList<double>({32, 0, 0, 0, 0, 2, 1}));
+        QCOMPARE(valuesOf(s.monthWeeks), QList<double>({4 + 16 + 32, 1 + 2, 0, 64}));
+        QList<double> months(12, 0.0);
+        months[2] = 8;
+        months[3] = 1 + 2 + 4 + 16 + 32 + 64;
+        months[4] = 128;
+        QCOMPARE(valuesOf(s.yearMonths), months);
+        // Purchase price 6 per pen, over this month's sales from the 1st on (the future ones too).
+        QCOMPARE(s.netProfit, (1.0 + 2 + 4 + 16 + 32 + 64 + 128) - 7 * 6);
+    }
+
+    void profitExpensesAndReceivables() {
+        PinnedClock pin(at(2024, 6, 20));
+        LedgerFixture f;
+        const qint64 pen = f.addItem(QStringLiteral("Pen"), 10, false, 4);
+        const qint64 gone = f.addItem(QStringLiteral("Gone"), 10, false, 50);
+        InvoiceLine discounted = LedgerFixture::line(pen, "Pen", 2, 10);  // (10 - 4) * 2 - 3 = 9
+        discounted.discountAmount = 3;
+        f.repo().insertInvoice(LedgerFixture::invoice(
+            "S1", "sale", at(2024, 6, 5),
+            {discounted, LedgerFixture::line({}, "Typed", 1, 7), LedgerFixture::line(gone, "Gone", 1, 60)}));
+        f.repo().removeItem(gone);  // its line now counts with purchase price 0
+
+        for (const auto& [amount, when] : {std::pair{100.0, at(2024, 6, 1, 0, 0)}, {40.0, at(2024, 5, 31, 23, 59)}}) {
+            Expense e;
+            e.title = QStringLiteral("Rent");
+            e.amount = amount;
+            e.expenseDate = when;
+            f.repo().insertExpense(e);
+        }
+        f.addParty(QStringLiteral("Owes us"), 500);
+        f.addParty(QStringLiteral("We owe"), -300, QStringLiteral("supplier"));
+        f.addParty(QStringLiteral("Owes a bit"), 200);
+
+        const DashboardSummary s = f.repo().loadDashboardSummary();
+        QCOMPARE(s.monthExpenses, 100.0);
+        QCOMPARE(s.netProfit, 9.0 + 7 + 60 - 100);
+        QCOMPARE(s.receivables, 700.0);
+    }
+
+    void topProductsAndPaymentSplit() {
+        PinnedClock pin(at(2024, 6, 20));
+        LedgerFixture f;
+        const auto sell = [&](const QString& no, QList<InvoiceLine> lines, const QString& method,
+                              const QString& type = "sale") {
+            Invoice inv = LedgerFixture::invoice(no, type, at(2024, 1, 1), std::move(lines));
+            inv.paymentMethod = method;
+            return f.repo().insertInvoice(inv);
+        };
+        sell("1", {LedgerFixture::line({}, "Pen", 3, 10), LedgerFixture::line({}, "pen", 1, 10)}, "cash");
+        sell("2", {LedgerFixture::line({}, "Ink", 1, 100)}, "upi");
+        sell("3", {LedgerFixture::line({}, "Pad", 2, 20), LedgerFixture::line({}, "Pen", 1, 10)}, "upi");
+        sell("4", {LedgerFixture::line({}, "Clip", 1, 1), LedgerFixture::line({}, "Tape", 1, 2)}, "card");
+        sell("5", {LedgerFixture::line({}, "Quote only", 9, 1000)}, "quote", "estimate");
+        sell("6", {LedgerFixture::line({}, "Bought", 5, 1000)}, "bank", "purchase");
+        const Invoice deleted = sell("7", {LedgerFixture::line({}, "Deleted", 1, 5)}, "card");
+        f.repo().removeInvoice(*deleted.id);
+
+        const DashboardSummary s = f.repo().loadDashboardSummary();
+        QCOMPARE(s.topProducts.size(), 5);
+        QCOMPARE(s.topProducts[0], (TopProduct{QStringLiteral("Ink"), 1, 100}));
+        QCOMPARE(s.topProducts[1], (TopProduct{QStringLiteral("Pen"), 4, 40}));
+        QCOMPARE(s.topProducts[2], (TopProduct{QStringLiteral("Pad"), 2, 40}));
+        QCOMPARE(s.topProducts[3], (TopProduct{QStringLiteral("pen"), 1, 10}));
+        QCOMPARE(s.topProducts[4].name, QStringLiteral("Tape"));
+
+        // Payments out never show; a deleted invoice's payment still does.
+        QCOMPARE(s.paymentSplit, (QList<PaymentSplitRow>{{QStringLiteral("upi"), 150},
+                                                         {QStringLiteral("cash"), 40},
+                                                         {QStringLiteral("card"), 8}}));
+    }
+
+    void sevenDaysAcrossADaylightSavingChange() {
+        // In a zone with summer time, 31 March 2024 had 23 hours; stepping back by 24-hour
+        // periods from a later midnight would land on 30 March twice and skip the 31st.
+        TimeZoneScope zone("Europe/Berlin");
+        PinnedClock pin(at(2024, 4, 2, 12));
+        LedgerFixture f;
+        f.repo().insertInvoice(LedgerFixture::invoice("S", "sale", at(2024, 3, 31, 12), {LedgerFixture::line({}, "Pen", 1, 5)}));
+        f.repo().insertInvoice(LedgerFixture::invoice("T", "sale", at(2024, 3, 27, 0, 0), {LedgerFixture::line({}, "Pen", 1, 3)}));
+        const DashboardSummary s = f.repo().loadDashboardSummary();
+        QCOMPARE(labelsOf(s.lastSevenDays), QStringList({"Wed", "Thu", "Fri", "Sat", "Sun", "Mon", "Tue"}));
+        QCOMPARE(valuesOf(s.lastSevenDays), QList<double>({3, 0, 0, 0, 5, 0, 0}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDashboardSummary)
+#include "test_dashboard_summary.moc"

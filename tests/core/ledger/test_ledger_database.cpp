@@ -1,0 +1,341 @@
+#include "ledger_fixture.h"
+
+#include "app/core/ledger/ledger_database.h"
+
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QtTest>
+
+using namespace quillet;
+using namespace quillet::testing;
+
+namespace {
+
+// Writes a ledger as an older version of the program left it: schema version 1, but without the
+// columns that later versions added.
+void writeOlderLedger(const QString& path) {
+    const QString name = QStringLiteral("older-ledger");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        const QStringList sql = {
+            "CREATE TABLE business_profiles (id INTEGER PRIMARY KEY, name TEXT NOT NULL, country_code TEXT NOT NULL, "
+            "state_code TEXT NOT NULL, currency_code TEXT NOT NULL, currency_symbol TEXT NOT NULL, tax_regime TEXT NOT NULL, "
+            "tax_id TEXT NOT NULL DEFAULT '', address TEXT NOT NULL DEFAULT '', phone TEXT NOT NULL DEFAULT '', "
+            "email TEXT NOT NULL DEFAULT '', upi_id TEXT NOT NULL DEFAULT '', invoice_prefix TEXT NOT NULL DEFAULT 'INV-', "
+            "next_invoice_no INTEGER NOT NULL DEFAULT 1001, ui_locale TEXT NOT NULL DEFAULT 'en', "
+            "invoice_locale TEXT NOT NULL DEFAULT 'en', onboarding_done INTEGER NOT NULL DEFAULT 0)",
+            "CREATE TABLE parties (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, phone TEXT NOT NULL DEFAULT '', "
+            "email TEXT NOT NULL DEFAULT '', type TEXT NOT NULL DEFAULT 'customer', tax_id TEXT NOT NULL DEFAULT '', "
+            "state_code TEXT NOT NULL DEFAULT '', billing_address TEXT NOT NULL DEFAULT '', balance REAL NOT NULL DEFAULT 0, "
+            "created_at TEXT NOT NULL)",
+            "CREATE TABLE items (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, sku TEXT NOT NULL DEFAULT '', "
+            "barcode TEXT NOT NULL DEFAULT '', hsn_sac TEXT NOT NULL DEFAULT '', is_service INTEGER NOT NULL DEFAULT 0, "
+            "unit TEXT NOT NULL DEFAULT 'pcs', sale_price REAL NOT NULL, purchase_price REAL NOT NULL DEFAULT 0, "
+            "tax_rate REAL NOT NULL DEFAULT 18, tax_inclusive INTEGER NOT NULL DEFAULT 0, stock_qty REAL NOT NULL DEFAULT 0, "
+            "low_stock_alert REAL NOT NULL DEFAULT 5, updated_at TEXT NOT NULL)",
+            "CREATE TABLE invoices (id INTEGER PRIMARY KEY AUTOINCREMENT, invoice_number TEXT NOT NULL UNIQUE, "
+            "doc_type TEXT NOT NULL DEFAULT 'sale', party_id INTEGER, party_name TEXT NOT NULL, "
+            "party_phone TEXT NOT NULL DEFAULT '', party_tax_id TEXT NOT NULL DEFAULT '', issue_date TEXT NOT NULL, "
+            "is_interstate INTEGER NOT NULL DEFAULT 0, subtotal REAL NOT NULL, discount_total REAL NOT NULL DEFAULT 0, "
+            "tax_total REAL NOT NULL DEFAULT 0, cgst_total REAL NOT NULL DEFAULT 0, sgst_total REAL NOT NULL DEFAULT 0, "
+            "igst_total REAL NOT NULL DEFAULT 0, grand_total REAL NOT NULL, paid_amount REAL NOT NULL DEFAULT 0, "
+            "balance_due REAL NOT NULL DEFAULT 0, status TEXT NOT NULL DEFAULT 'paid', "
+            "payment_method TEXT NOT NULL DEFAULT 'cash', notes TEXT NOT NULL DEFAULT '', "
+            "FOREIGN KEY (party_id) REFERENCES parties(id) ON DELETE SET NULL)",
+            "CREATE TABLE invoice_items (id INTEGER PRIMARY KEY AUTOINCREMENT, invoice_id INTEGER NOT NULL, item_id INTEGER, "
+            "item_name TEXT NOT NULL, hsn_sac TEXT NOT NULL DEFAULT '', qty REAL NOT NULL, unit TEXT NOT NULL, "
+            "unit_price REAL NOT NULL, discount_amount REAL NOT NULL DEFAULT 0, tax_rate REAL NOT NULL DEFAULT 0, "
+            "tax_inclusive INTEGER NOT NULL DEFAULT 0, cgst_amount REAL NOT NULL DEFAULT 0, sgst_amount REAL NOT NULL DEFAULT 0, "
+            "igst_amount REAL NOT NULL DEFAULT 0, tax_amount REAL NOT NULL DEFAULT 0, line_total REAL NOT NULL, "
+            "FOREIGN KEY (invoice_id) REFERENCES invoices(id) ON DELETE CASCADE)",
+            "CREATE TABLE payments (id INTEGER PRIMARY KEY AUTOINCREMENT, party_id INTEGER, invoice_id INTEGER, "
+            "direction TEXT NOT NULL DEFAULT 'in', amount REAL NOT NULL, method TEXT NOT NULL DEFAULT 'cash', "
+            "paid_at TEXT NOT NULL, notes TEXT NOT NULL DEFAULT '')",
+            "CREATE TABLE expenses (id INTEGER PRIMARY KEY AUTOINCREMENT, category TEXT NOT NULL, title TEXT NOT NULL, "
+            "amount REAL NOT NULL, method TEXT NOT NULL DEFAULT 'cash', expense_date TEXT NOT NULL, notes TEXT NOT NULL DEFAULT '')",
+            "INSERT INTO business_profiles (id, name, country_code, state_code, currency_code, currency_symbol, tax_regime, "
+            "next_invoice_no, onboarding_done) VALUES (1, 'Old Shop', 'IN', 'KA', 'INR', 'Rs', 'india_gst', 1042, 1)",
+            "INSERT INTO parties (name, created_at) VALUES ('Asha', '2023-05-01T10:00:00.000')",
+            "INSERT INTO items (name, sale_price, stock_qty, updated_at) VALUES ('Pen', 10, 7, '2023-05-01T10:00:00.000')",
+            "INSERT INTO invoices (invoice_number, party_id, party_name, issue_date, subtotal, grand_total) "
+            "VALUES ('INV-1041', 1, 'Asha', '2023-05-02T11:00:00.000', 20, 20)",
+            "INSERT INTO invoice_items (invoice_id, item_id, item_name, qty, unit, unit_price, line_total) "
+            "VALUES (1, 1, 'Pen', 2, 'pcs', 10, 20)",
+            "PRAGMA user_version = 1",
+        };
+        for (const QString& s : sql) {
+            QSqlQuery q(db);
+            QVERIFY2(q.exec(s), qPrintable(q.lastError().text() + " in " + s));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QStringList namesOf(LedgerFixture& f, const QString& type) {
+    QStringList out;
+    LedgerStatement st(f.repo().database(),
+                       QStringLiteral("SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+    st.bind(type).exec();
+    while (st.next()) out << st.value(0).toString();
+    return out;
+}
+
+QStringList columnsOf(LedgerFixture& f, const QString& table) {
+    QStringList out;
+    LedgerStatement st(f.repo().database(), QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+    st.bind(table).exec();
+    while (st.next()) out << st.value(0).toString();
+    return out;
+}
+
+}  // namespace
+
+class TestLedgerDatabase : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newFileHasTheSchemaAndTheDefaultProfile() {
+        LedgerFixture f;
+        QVERIFY(!QFile::exists(f.path()));
+        f.repo().database();
+        QVERIFY(QFile::exists(f.path()));
+
+        QCOMPARE(namesOf(f, QStringLiteral("table")),
+                 QStringList({"business_profiles", "expenses", "invoice_items", "invoices", "items", "parties", "payments"}));
+        QCOMPARE(namesOf(f, QStringLiteral("index")),
+                 QStringList({"idx_expenses_date", "idx_inv_items_inv", "idx_invoices_date", "idx_invoices_party",
+                              "idx_items_barcode", "idx_items_name", "idx_parties_name"}));
+        QCOMPARE(f.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+        QCOMPARE(f.scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
+        QCOMPARE(f.count(QStringLiteral("business_profiles")), 1);
+        QCOMPARE(f.repo().loadBusinessProfile(), defaultBusinessProfile());
+        QCOMPARE(columnsOf(f, QStringLiteral("invoices")), Invoice::columns());
+        QCOMPARE(columnsOf(f, QStringLiteral("business_profiles")), BusinessProfile::columns());
+
+        // The next open changes nothing: every upgrade column is already there.
+        const int schemaVersion = f.scalar(QStringLiteral("PRAGMA schema_version")).toInt();
+        f.reopen();
+        QCOMPARE(f.scalar(QStringLiteral("PRAGMA schema_version")).toInt(), schemaVersion);
+        QCOMPARE(f.count(QStringLiteral("business_profiles")), 1);
+    }
+
+    void samePathSharesOneConnection() {
+        LedgerFixture f;
+        auto second = std::make_unique<LedgerRepository>(f.path());
+        QCOMPARE(second->database().connectionName(), f.repo().database().connectionName());
+        second.reset();  // the first user keeps the connection open
+        QCOMPARE(f.repo().loadBusinessProfile().name, QStringLiteral("Quillet Store"));
+    }
+
+    void olderFileGetsTheMissingColumnsWithTheirDefaults() {
+        QTemporaryDir dir;
+        const QString path = ledgerPathIn(dir.path());
+        writeOlderLedger(path);
+        LedgerRepository repo(path);
+
+        const BusinessProfile p = repo.loadBusinessProfile();
+        QCOMPARE(p.name, QStringLiteral("Old Shop"));
+        QCOMPARE(p.nextInvoiceNo, 1042);
+        QCOMPARE(p.brandColorHex, QStringLiteral("#112B75"));
+        QCOMPARE(p.invoiceTemplate, QStringLiteral("wave"));
+        QVERIFY(p.showHeaderLogo && p.showWatermark && p.showSignature && p.showSeal);
+        QCOMPARE(p.watermarkOpacity, 0.09);
+        QCOMPARE(p.customPageTopMargin, 115.0);
+
+        // The added columns come last in the table; reads go by name, not position.
+        const QList<Invoice> invoices = repo.fetchInvoices();
+        QCOMPARE(invoices.size(), 1);
+        QVERIFY(invoices[0].taxApplied);
+        QCOMPARE(invoices[0].partyName, QStringLiteral("Asha"));
+        QCOMPARE(invoices[0].grandTotal, 20.0);
+        QCOMPARE(invoices[0].lines.size(), 1);
+        QCOMPARE(repo.fetchItems()[0].imagePath, QString());
+        QCOMPARE(repo.fetchParties()[0].companyName, QString());
+        QCOMPARE(repo.fetchInvoices()[0].issueDate, at(2023, 5, 2, 11));
+    }
+
+    void otherVersionIsStampedAndUpgraded() {
+        QTemporaryDir dir;
+        const QString path = ledgerPathIn(dir.path());
+        writeOlderLedger(path);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v7"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = 7"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("v7"));
+
+        LedgerRepository repo(path);
+        LedgerStatement st(repo.database(), QStringLiteral("PRAGMA user_version"));
+        st.exec();
+        QVERIFY(st.next());
+        QCOMPARE(st.value(0).toInt(), 1);
+        QCOMPARE(repo.loadBusinessProfile().name, QStringLiteral("Old Shop"));  // not created anew
+        QVERIFY(repo.fetchInvoices()[0].taxApplied);
+    }
+
+    void failedCreationLeavesNoTables() {
+        // A version-0 file that already holds a table of the same name: the creation fails, and
+        // the tables created before the failure are rolled back with it.
+        QTemporaryDir dir;
+        const QString path = ledgerPathIn(dir.path());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("clash"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery(db).exec(QStringLiteral("CREATE TABLE items (x)"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("clash"));
+
+        {
+            LedgerRepository repo(path);
+            try {
+                repo.database();
+                QFAIL("the open should fail");
+            } catch (const LedgerError& e) {
+                QVERIFY2(e.databaseText().contains(QStringLiteral("already exists")), e.what());
+            }
+        }
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("SELECT group_concat(name) FROM sqlite_master")) && q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("items"));
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
+            QCOMPARE(q.value(0).toInt(), 0);
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    }
+
+    void fileThatIsNoLedgerFailsAndIsLeftAlone_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray text;
+        while (text.size() < 5000) text += "Quillet notes: this is a plain text file, not a database.\n";
+        QTest::newRow("text") << text;
+
+        QByteArray noise(16384, Qt::Uninitialized);
+        QRandomGenerator gen(42);
+        for (char& c : noise) c = char(gen.bounded(256));
+        QTest::newRow("random bytes") << noise;
+
+        // A real ledger whose pages after the first were overwritten: the header still reads.
+        QTemporaryDir dir;
+        {
+            LedgerRepository repo(ledgerPathIn(dir.path()));
+            for (int i = 0; i < 50; ++i) {
+                Item it;
+                it.name = QStringLiteral("Item %1 with a long enough name to fill pages").arg(i);
+                it.updatedAt = at(2024, 1, 1);
+                repo.upsertItem(it);
+            }
+        }
+        QByteArray damaged = readBytes(ledgerPathIn(dir.path()));
+        QVERIFY(damaged.size() > 8192);
+        for (qsizetype i = 4096; i < damaged.size(); ++i) damaged[i] = char(0xA5 ^ (i & 0x3F));
+        QTest::newRow("damaged pages") << damaged;
+
+        // A SQLite header over a cut-off file.
+        QTest::newRow("truncated") << readBytes(ledgerPathIn(dir.path())).left(6000);
+    }
+
+    void fileThatIsNoLedgerFailsAndIsLeftAlone() {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = ledgerPathIn(dir.path());
+        {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+        }
+        bool failed = false;
+        {
+            LedgerRepository repo(path);
+            try {
+                repo.database();
+                repo.loadBusinessProfile();
+                repo.fetchItems();
+                repo.fetchInvoices();
+            } catch (const LedgerError& e) {
+                failed = true;
+                QVERIFY(!e.databaseText().isEmpty());
+            }
+            // Trying again fails again: nothing was replaced by a fresh ledger.
+            if (failed) {
+                try {
+                    repo.database();
+                    repo.loadBusinessProfile();
+                    repo.fetchItems();
+                    failed = false;
+                } catch (const LedgerError&) {
+                }
+            }
+        }
+        QVERIFY(failed);
+        QCOMPARE(readBytes(path), bytes);
+        QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
+    }
+
+    void notADatabaseSaysSo() {
+        QTemporaryDir dir;
+        const QString path = ledgerPathIn(dir.path());
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(4096, 'x'));
+        out.close();
+        LedgerRepository repo(path);
+        try {
+            repo.database();
+            QFAIL("the open should fail");
+        } catch (const LedgerError& e) {
+            QCOMPARE(e.databaseText(), QStringLiteral("file is not a database"));
+            QCOMPARE(e.nativeErrorCode(), QStringLiteral("26"));
+        }
+    }
+
+    void foreignKeysAct() {
+        LedgerFixture f;
+        const qint64 party = f.addParty(QStringLiteral("Ravi"));
+        const qint64 pen = f.addItem(QStringLiteral("Pen"), 10);
+        Invoice inv = LedgerFixture::invoice(QStringLiteral("INV-1"), QStringLiteral("sale"), at(2024, 3, 1),
+                                             {LedgerFixture::line(pen, QStringLiteral("Pen"), 1, 10)}, 0, party);
+        inv.partyPhone = QStringLiteral("98300");
+        const Invoice stored = f.repo().insertInvoice(inv);
+
+        // Unknown party: the insert fails with the foreign key error and nothing stays.
+        Invoice stray = LedgerFixture::invoice(QStringLiteral("INV-2"), QStringLiteral("sale"), at(2024, 3, 1), {}, 0, 999);
+        try {
+            f.repo().insertInvoice(stray);
+            QFAIL("a missing party must fail the insert");
+        } catch (const LedgerError& e) {
+            QCOMPARE(e.nativeErrorCode(), QStringLiteral("787"));
+        }
+        QCOMPARE(f.count(QStringLiteral("invoices")), 1);
+
+        f.repo().removeParty(party);
+        const QList<Invoice> after = f.repo().fetchInvoices();
+        QCOMPARE(after.size(), 1);
+        QVERIFY(!after[0].partyId);
+        QCOMPARE(after[0].partyName, QStringLiteral("Customer"));
+        QCOMPARE(after[0].partyPhone, QStringLiteral("98300"));
+
+        f.repo().removeItem(pen);
+        QCOMPARE(f.repo().fetchInvoices()[0].lines[0].itemId, std::optional<qint64>(pen));
+
+        f.repo().removeInvoice(*stored.id);
+        QCOMPARE(f.count(QStringLiteral("invoice_items")), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLedgerDatabase)
+#include "test_ledger_database.moc"
