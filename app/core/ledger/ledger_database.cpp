@@ -216,7 +216,7 @@ void openSequence(QSqlDatabase& db) {
 
 }  // namespace
 
-QString ledgerPathIn(const QString& dataFolder) {
+QString ledgerDatabasePathIn(const QString& dataFolder) {
     return QDir(dataFolder).filePath(QString::fromLatin1(kLedgerFileName));
 }
 

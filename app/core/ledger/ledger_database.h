@@ -14,7 +14,7 @@ inline constexpr const char* kLedgerFileName = "quillet_ledger.db";
 inline constexpr int kLedgerSchemaVersion = 1;
 
 // The ledger's path inside a data folder.
-QString ledgerPathIn(const QString& dataFolder);
+QString ledgerDatabasePathIn(const QString& dataFolder);
 
 // Opens the ledger at `path` on the calling thread: configures the connection, creates the
 // schema (with the version stamp, in one transaction) when the file is new, and adds missing

@@ -1,5 +1,6 @@
 #include "app/core/ledger/ledger_repository.h"
 
+#include "app/core/ledger/ledger_cursor.h"
 #include "app/core/ledger/ledger_row_reader.h"
 #include "app/core/ledger/ledger_statement.h"
 
@@ -47,8 +48,8 @@ QString nowText() { return clock::now().toIsoText(); }
 
 // The stored row of one invoice, or none.
 std::optional<Invoice> storedInvoice(const QSqlDatabase& db, qint64 id) {
-    LedgerStatement st(db, QStringLiteral("SELECT * FROM invoices WHERE id = ?"));
-    st.bind(id).exec();
+    LedgerCursor st(db, QStringLiteral("SELECT * FROM invoices WHERE id = ?"));
+    st.bind(id);
     RowReader<Invoice> reader(st);
     if (!st.next()) return std::nullopt;
     return reader.read();
@@ -144,8 +145,7 @@ void LedgerRepository::rollback() {
 BusinessProfile LedgerRepository::loadBusinessProfile() {
     QSqlDatabase& db = database();
     {
-        LedgerStatement st(db, QStringLiteral("SELECT * FROM business_profiles WHERE id = 1 LIMIT 1"));
-        st.exec();
+        LedgerCursor st(db, QStringLiteral("SELECT * FROM business_profiles WHERE id = 1 LIMIT 1"));
         RowReader<BusinessProfile> reader(st);
         if (st.next()) return reader.read();
     }
@@ -156,21 +156,17 @@ BusinessProfile LedgerRepository::loadBusinessProfile() {
 }
 
 QList<Item> LedgerRepository::fetchItems() {
-    LedgerStatement st(database(), QStringLiteral("SELECT * FROM items ORDER BY name COLLATE NOCASE ASC"));
-    st.exec();
+    LedgerCursor st(database(), QStringLiteral("SELECT * FROM items ORDER BY name COLLATE NOCASE ASC"));
     return RowReader<Item>(st).readAll();
 }
 
 QList<Party> LedgerRepository::fetchParties() {
-    LedgerStatement st(database(), QStringLiteral("SELECT * FROM parties ORDER BY name COLLATE NOCASE ASC"));
-    st.exec();
+    LedgerCursor st(database(), QStringLiteral("SELECT * FROM parties ORDER BY name COLLATE NOCASE ASC"));
     return RowReader<Party>(st).readAll();
 }
 
 QList<Expense> LedgerRepository::fetchExpenses() {
-    LedgerStatement st(database(),
-                       QStringLiteral("SELECT * FROM expenses ORDER BY expense_date DESC, id DESC LIMIT 150"));
-    st.exec();
+    LedgerCursor st(database(), QStringLiteral("SELECT * FROM expenses ORDER BY expense_date DESC, id DESC LIMIT 150"));
     return RowReader<Expense>(st).readAll();
 }
 
@@ -187,11 +183,10 @@ QList<Invoice> LedgerRepository::fetchInvoices(std::optional<LocalDateTime> from
 
     QList<Invoice> invoices;
     {
-        LedgerStatement st(db, sql);
+        LedgerCursor st(db, sql);
         if (from) st.bind(from->toIsoText());
         if (to) st.bind(to->toIsoText());
         if (limit) st.bind(qint64(*limit));
-        st.exec();
         invoices = RowReader<Invoice>(st).readAll();
     }
     if (invoices.isEmpty()) return invoices;
@@ -211,9 +206,8 @@ QList<Invoice> LedgerRepository::fetchInvoices(std::optional<LocalDateTime> from
     }
     ids += QLatin1Char(']');
 
-    LedgerStatement lines(db, QStringLiteral(
-                                  "SELECT * FROM invoice_items WHERE invoice_id IN (SELECT value FROM json_each(?))"));
-    lines.bind(ids).exec();
+    LedgerCursor lines(db, QStringLiteral("SELECT * FROM invoice_items WHERE invoice_id IN (SELECT value FROM json_each(?))"));
+    lines.bind(ids);
     RowReader<InvoiceLine> reader(lines);
     while (lines.next()) {
         InvoiceLine line = reader.read();
@@ -644,8 +638,7 @@ int LedgerRepository::mergeImportedItems(const QList<Item>& items) {
         };
         QHash<QString, Known> byName;
         {
-            LedgerStatement st(db, QStringLiteral("SELECT * FROM items ORDER BY id"));
-            st.exec();
+            LedgerCursor st(db, QStringLiteral("SELECT * FROM items ORDER BY id"));
             RowReader<Item> reader(st);
             while (st.next()) {
                 const Item it = reader.read();

@@ -1,50 +1,78 @@
 #pragma once
 
-#include "app/core/ledger/ledger_statement.h"
-#include "app/core/records/row_value.h"
+#include "app/core/ledger/ledger_cursor.h"
+#include "app/core/records/business_profile.h"
+#include "app/core/records/expense.h"
+#include "app/core/records/invoice.h"
+#include "app/core/records/invoice_line.h"
+#include "app/core/records/item.h"
+#include "app/core/records/party.h"
 
+#include <QHash>
 #include <QList>
-#include <QStringList>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace quillet {
 
+// Local midnights by day, so that reading a stored date costs one local-time conversion.
+class DayMidnights {
+public:
+    // Milliseconds since the epoch of local midnight of `day`, or none when Qt finds none.
+    std::optional<qint64> of(const QDate& day);
+
+private:
+    QHash<qint64, std::optional<qint64>> byJulianDay_;
+};
+
+// What the records read from a stored date text: its date and time, or now when unreadable.
+// Equal to the records' own reading; the common stored shape takes a shortcut.
+LocalDateTime readStoredDate(const QString& text, DayMidnights& midnights);
+
 // Reads the rows of a "SELECT *" into records. The result's columns are matched to the record's
-// column names once per statement (an upgraded table has its added columns last), then every
-// row is read by index into a row map keyed by the record's shared column names, so the
-// record's own fromMap rules apply unchanged (defaults, RowTypeError on a wrong kind).
+// column names once per statement (an upgraded table has its added columns last); every row is
+// then read by index with the rules of the record's fromMap: defaults for a missing column or
+// none, RowTypeError on a value of the wrong kind.
 template <typename Record>
 class RowReader {
 public:
-    explicit RowReader(LedgerStatement& st) : st_(st) {
+    explicit RowReader(LedgerCursor& cursor) : c_(cursor) {
         const QStringList& cols = Record::columns();
-        positions_.reserve(size_t(cols.size()));
-        for (const QString& c : cols) positions_.push_back(st.columnIndex(c));
+        at_.reserve(size_t(cols.size()));
+        for (const QString& col : cols) at_.push_back(c_.columnIndex(col));
     }
 
     // The current row.
-    Record read() const {
+    Record read();
+    // The current row as the row map that the record's fromMap reads.
+    RowMap rowMap() const {
         const QStringList& cols = Record::columns();
         RowMap m;
         m.reserve(cols.size());
-        for (qsizetype i = 0; i < cols.size(); ++i) {
-            const int at = positions_[size_t(i)];
-            if (at >= 0) m.append(cols[i], st_.rowValue(at));
-        }
-        return Record::fromMap(m);
+        for (qsizetype i = 0; i < cols.size(); ++i)
+            if (at_[size_t(i)] >= 0) m.append(cols[i], c_.value(at_[size_t(i)]));
+        return m;
     }
-
     // Every remaining row.
     QList<Record> readAll() {
         QList<Record> out;
-        while (st_.next()) out.append(read());
+        while (c_.next()) out.append(read());
         return out;
     }
 
 private:
-    LedgerStatement& st_;
-    std::vector<int> positions_;
+    LedgerCursor& c_;
+    std::vector<int> at_;
+    DayMidnights midnights_;
 };
+
+template <> Item RowReader<Item>::read();
+template <> Party RowReader<Party>::read();
+template <> Expense RowReader<Expense>::read();
+template <> Invoice RowReader<Invoice>::read();
+template <> InvoiceLine RowReader<InvoiceLine>::read();
+template <> BusinessProfile RowReader<BusinessProfile>::read();
 
 }  // namespace quillet

@@ -133,7 +133,7 @@ private slots:
 
     void olderFileGetsTheMissingColumnsWithTheirDefaults() {
         QTemporaryDir dir;
-        const QString path = ledgerPathIn(dir.path());
+        const QString path = ledgerDatabasePathIn(dir.path());
         writeOlderLedger(path);
         LedgerRepository repo(path);
 
@@ -160,7 +160,7 @@ private slots:
 
     void otherVersionIsStampedAndUpgraded() {
         QTemporaryDir dir;
-        const QString path = ledgerPathIn(dir.path());
+        const QString path = ledgerDatabasePathIn(dir.path());
         writeOlderLedger(path);
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v7"));
@@ -184,7 +184,7 @@ private slots:
         // A version-0 file that already holds a table of the same name: the creation fails, and
         // the tables created before the failure are rolled back with it.
         QTemporaryDir dir;
-        const QString path = ledgerPathIn(dir.path());
+        const QString path = ledgerDatabasePathIn(dir.path());
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("clash"));
             db.setDatabaseName(path);
@@ -232,7 +232,7 @@ private slots:
         // A real ledger whose pages after the first were overwritten: the header still reads.
         QTemporaryDir dir;
         {
-            LedgerRepository repo(ledgerPathIn(dir.path()));
+            LedgerRepository repo(ledgerDatabasePathIn(dir.path()));
             for (int i = 0; i < 50; ++i) {
                 Item it;
                 it.name = QStringLiteral("Item %1 with a long enough name to fill pages").arg(i);
@@ -240,19 +240,19 @@ private slots:
                 repo.upsertItem(it);
             }
         }
-        QByteArray damaged = readBytes(ledgerPathIn(dir.path()));
+        QByteArray damaged = readBytes(ledgerDatabasePathIn(dir.path()));
         QVERIFY(damaged.size() > 8192);
         for (qsizetype i = 4096; i < damaged.size(); ++i) damaged[i] = char(0xA5 ^ (i & 0x3F));
         QTest::newRow("damaged pages") << damaged;
 
         // A SQLite header over a cut-off file.
-        QTest::newRow("truncated") << readBytes(ledgerPathIn(dir.path())).left(6000);
+        QTest::newRow("truncated") << readBytes(ledgerDatabasePathIn(dir.path())).left(6000);
     }
 
     void fileThatIsNoLedgerFailsAndIsLeftAlone() {
         QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
-        const QString path = ledgerPathIn(dir.path());
+        const QString path = ledgerDatabasePathIn(dir.path());
         {
             QFile out(path);
             QVERIFY(out.open(QIODevice::WriteOnly));
@@ -288,7 +288,7 @@ private slots:
 
     void notADatabaseSaysSo() {
         QTemporaryDir dir;
-        const QString path = ledgerPathIn(dir.path());
+        const QString path = ledgerDatabasePathIn(dir.path());
         QFile out(path);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(QByteArray(4096, 'x'));

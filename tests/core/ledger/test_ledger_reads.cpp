@@ -1,6 +1,11 @@
 #include "ledger_fixture.h"
 
+#include "app/core/ledger/ledger_cursor.h"
+#include "app/core/ledger/ledger_row_reader.h"
+
 #include <QtTest>
+
+#include <ctime>
 
 using namespace quillet;
 using namespace quillet::testing;
@@ -31,6 +36,63 @@ QStringList numbersOf(const QList<Invoice>& list) {
     for (const auto& i : list) out << i.invoiceNumber;
     return out;
 }
+
+// The outcome of reading a row: the record, or the column a RowTypeError names.
+template <typename Record, typename Read>
+std::variant<Record, QString> outcome(Read read) {
+    try {
+        return read();
+    } catch (const RowTypeError& e) {
+        return e.column();
+    }
+}
+
+// Reads rows of literal values both ways: by index, and through the record's own fromMap.
+template <typename Record>
+void compareReaders(LedgerFixture& f, const QStringList& literals) {
+    const QStringList& cols = Record::columns();
+    const auto check = [&](const QStringList& values, const QString& what) {
+        QStringList select;
+        for (qsizetype i = 0; i < cols.size(); ++i)
+            if (!values[i].isEmpty()) select << values[i] + QStringLiteral(" AS ") + cols[i];
+        LedgerCursor c(f.repo().database(), QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")));
+        QVERIFY(c.next());
+        RowReader<Record> reader(c);
+        const auto fast = outcome<Record>([&] { return reader.read(); });
+        const auto reference = outcome<Record>([&] { return Record::fromMap(reader.rowMap()); });
+        QVERIFY2(fast == reference, qPrintable(what));
+    };
+    const QStringList plain(cols.size(), QStringLiteral("NULL"));
+    for (qsizetype col = 0; col < cols.size(); ++col) {
+        for (const QString& literal : literals) {
+            QStringList values = plain;
+            values[col] = literal;
+            check(values, cols[col] + QStringLiteral(" = ") + literal);
+        }
+        QStringList missing = plain;
+        missing[col].clear();
+        check(missing, cols[col] + QStringLiteral(" missing"));
+    }
+}
+
+class TimeZoneScope {
+public:
+    explicit TimeZoneScope(const QByteArray& zone) : had_(qEnvironmentVariableIsSet("TZ")), old_(qgetenv("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~TimeZoneScope() {
+        if (had_)
+            qputenv("TZ", old_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool had_;
+    QByteArray old_;
+};
 
 }  // namespace
 
@@ -160,6 +222,48 @@ private slots:
         QCOMPARE(list[0].title, QStringLiteral("E159"));
         QCOMPARE(list[1].title, QStringLiteral("E158"));
         QCOMPARE(list.last().title, QStringLiteral("E10"));
+    }
+
+    void readingByIndexFollowsTheRecordRules() {
+        PinnedClock pin(at(2031, 7, 7));
+        LedgerFixture f;
+        const QStringList literals = {"NULL", "0", "1", "2", "-1", "2.5", "1.0", "'x'", "''", "X'C3A9'",
+                                      "'2024-03-05T14:07:09.120'", "'2024-03-05T14:07:09.120456'",
+                                      "'2024-02-30T10:00:00.000'", "'2024-03-05T24:00:00.000'", "'2024-03-05 14:07:09'",
+                                      "'2024-03-05T14:07:09.120+05:30'", "'global_vat'"};
+        compareReaders<Item>(f, literals);
+        compareReaders<Party>(f, literals);
+        compareReaders<Expense>(f, literals);
+        compareReaders<Invoice>(f, literals);
+        compareReaders<InvoiceLine>(f, literals);
+        compareReaders<BusinessProfile>(f, literals);
+    }
+
+    void storedDatesReadAsTheRecordsReadThem_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("UTC") << QByteArray("UTC");
+        QTest::newRow("Kolkata") << QByteArray("Asia/Kolkata");
+        QTest::newRow("Berlin") << QByteArray("Europe/Berlin");
+        QTest::newRow("Sao Paulo (midnight skipped in 2018)") << QByteArray("America/Sao_Paulo");
+    }
+    void storedDatesReadAsTheRecordsReadThem() {
+        QFETCH(QByteArray, zone);
+        TimeZoneScope scope(zone);
+        PinnedClock pin(at(2031, 7, 7));
+        const QStringList texts = {
+            "2024-03-31T02:30:00.000", "2024-03-31T01:59:59.999", "2024-03-31T03:00:00.000",  // Berlin gap
+            "2024-10-27T02:30:00.000", "2024-10-27T02:30:00.000001",                          // Berlin fold
+            "2018-11-04T00:00:00.000", "2018-11-04T00:30:00.000", "2018-11-04T12:00:00.000",  // Sao Paulo gap
+            "2019-02-16T23:30:00.000", "2024-02-29T23:59:59.999999", "1970-01-01T00:00:00.000",
+            "9999-12-31T23:59:59.999", "0000-01-01T00:00:00.000", "2024-13-01T00:00:00.000", "2024-00-10T00:00:00.000",
+            "2024-01-01T12:60:00.000", "２０２４-01-01T00:00:00.000", "2024-01-01T00:00:00.0000", "2024-01-01X00:00:00.000"};
+        DayMidnights midnights;
+        for (const QString& t : texts) {
+            const std::optional<LocalDateTime> expected = parseDateOrNull(t);
+            const LocalDateTime read = readStoredDate(t, midnights);
+            QVERIFY2(read == expected.value_or(at(2031, 7, 7)), qPrintable(t + " read as " + read.toIsoText()));
+            QCOMPARE(read.toIsoText(), expected.value_or(at(2031, 7, 7)).toIsoText());
+        }
     }
 
     void storedValueOfTheWrongKindFailsTheRead() {

@@ -15,7 +15,7 @@ class TestLedgerWorker : public QObject {
 private slots:
     void jobsRunInOrderOnOneThread() {
         QTemporaryDir dir;
-        LedgerWorker worker(ledgerPathIn(dir.path()));
+        LedgerWorker worker(ledgerDatabasePathIn(dir.path()));
         auto seen = std::make_shared<QList<int>>();  // touched by the worker thread only
         QList<QFuture<QThread*>> futures;
         for (int i = 0; i < 200; ++i)
@@ -35,7 +35,7 @@ private slots:
 
     void repositoryWorkGoesThroughTheWorker() {
         QTemporaryDir dir;
-        LedgerWorker worker(ledgerPathIn(dir.path()));
+        LedgerWorker worker(ledgerDatabasePathIn(dir.path()));
         QFuture<qint64> id = worker.run([](LedgerRepository& r) {
             Item it;
             it.name = QStringLiteral("Pen");
@@ -51,7 +51,7 @@ private slots:
 
     void errorsKeepTheirType() {
         QTemporaryDir dir;
-        LedgerWorker worker(ledgerPathIn(dir.path()));
+        LedgerWorker worker(ledgerDatabasePathIn(dir.path()));
         QFuture<void> dbError = worker.run([](LedgerRepository& r) {
             LedgerStatement::run(r.database(), QStringLiteral("INSERT INTO nowhere VALUES (1)"));
         });
@@ -90,7 +90,7 @@ private slots:
 
     void closingRunsEveryQueuedJobAndTheConnection() {
         QTemporaryDir dir;
-        const QString path = ledgerPathIn(dir.path());
+        const QString path = ledgerDatabasePathIn(dir.path());
         QList<QFuture<qint64>> futures;
         {
             LedgerWorker worker(path);

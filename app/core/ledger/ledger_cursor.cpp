@@ -1,0 +1,97 @@
+#include "app/core/ledger/ledger_cursor.h"
+
+#include "app/core/ledger/ledger_error.h"
+
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+namespace quillet {
+
+namespace {
+
+sqlite3* handleOf(const QSqlDatabase& db) {
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        throw LedgerError(QStringLiteral("The ledger connection is not open"), QString());
+    sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+    if (!handle) throw LedgerError(QStringLiteral("The ledger connection is not open"), QString());
+    return handle;
+}
+
+}  // namespace
+
+LedgerCursor::LedgerCursor(const QSqlDatabase& db, const QString& sql) : db_(handleOf(db)), sql_(sql) {
+    const int rc = sqlite3_prepare16_v2(db_, sql_.utf16(), int(sql_.size() * 2), &stmt_, nullptr);
+    if (rc != SQLITE_OK) fail(rc);
+}
+
+LedgerCursor::~LedgerCursor() { sqlite3_finalize(stmt_); }
+
+LedgerCursor& LedgerCursor::bind(const QString& v) {
+    // A null QString is the empty text here, never SQL NULL.
+    const void* data = v.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(v.utf16());
+    const int rc = sqlite3_bind_text16(stmt_, ++bound_, data, int(v.size() * 2), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK) fail(rc);
+    return *this;
+}
+
+LedgerCursor& LedgerCursor::bind(qint64 v) {
+    const int rc = sqlite3_bind_int64(stmt_, ++bound_, v);
+    if (rc != SQLITE_OK) fail(rc);
+    return *this;
+}
+
+bool LedgerCursor::next() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    fail(rc);
+}
+
+int LedgerCursor::columnCount() const { return sqlite3_column_count(stmt_); }
+
+int LedgerCursor::columnIndex(const QString& name) const {
+    const QByteArray wanted = name.toUtf8();
+    for (int i = 0, n = columnCount(); i < n; ++i)
+        if (sqlite3_stricmp(sqlite3_column_name(stmt_, i), wanted.constData()) == 0) return i;
+    return -1;
+}
+
+RowValue::Kind LedgerCursor::kind(int i) const {
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER: return RowValue::Kind::Integer;
+    case SQLITE_FLOAT: return RowValue::Kind::Real;
+    case SQLITE_NULL: return RowValue::Kind::Null;
+    default: return RowValue::Kind::Text;  // text, or a blob read as text
+    }
+}
+
+QString LedgerCursor::text(int i) const {
+    if (sqlite3_column_type(stmt_, i) == SQLITE_BLOB)
+        return QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(stmt_, i)), sqlite3_column_bytes(stmt_, i));
+    const void* p = sqlite3_column_text16(stmt_, i);
+    return QString(static_cast<const QChar*>(p), sqlite3_column_bytes16(stmt_, i) / 2);
+}
+
+qint64 LedgerCursor::integer(int i) const { return sqlite3_column_int64(stmt_, i); }
+
+double LedgerCursor::real(int i) const { return sqlite3_column_double(stmt_, i); }
+
+RowValue LedgerCursor::value(int i) const {
+    switch (kind(i)) {
+    case RowValue::Kind::Null: return RowValue();
+    case RowValue::Kind::Integer: return RowValue(integer(i));
+    case RowValue::Kind::Real: return RowValue(real(i));
+    case RowValue::Kind::Text: return RowValue(text(i));
+    }
+    return RowValue();
+}
+
+void LedgerCursor::fail(int rc) const {
+    Q_UNUSED(rc);
+    // The extended code of the connection, as QSQLITE reports it (it turns extended codes on).
+    throw LedgerError(QString::fromUtf8(sqlite3_errmsg(db_)), QString::number(sqlite3_extended_errcode(db_)), sql_);
+}
+
+}  // namespace quillet

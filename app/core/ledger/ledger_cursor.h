@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/core/records/row_value.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace quillet {
+
+// A read-only statement stepped through the sqlite3 handle of the QSQLITE connection, for the
+// large reads: it skips the driver's per-column QVariant copies. Values keep the kinds the driver
+// would give (a blob reads as UTF-8 text). Failures throw a LedgerError with SQLite's own text and
+// extended code, as LedgerStatement does.
+class LedgerCursor {
+public:
+    LedgerCursor(const QSqlDatabase& db, const QString& sql);
+    ~LedgerCursor();
+    LedgerCursor(const LedgerCursor&) = delete;
+    LedgerCursor& operator=(const LedgerCursor&) = delete;
+
+    LedgerCursor& bind(const QString& v);
+    LedgerCursor& bind(qint64 v);
+
+    // The next row; false at the end.
+    bool next();
+
+    int columnCount() const;
+    // The position of a result column (names compare as SQLite does, ASCII case aside), or -1.
+    int columnIndex(const QString& name) const;
+
+    RowValue::Kind kind(int i) const;
+    QString text(int i) const;  // for a text or blob column
+    qint64 integer(int i) const;
+    double real(int i) const;
+    RowValue value(int i) const;
+
+private:
+    [[noreturn]] void fail(int rc) const;
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    QString sql_;
+    int bound_ = 0;
+};
+
+}  // namespace quillet
