@@ -464,6 +464,20 @@ int main(int argc, char** argv) {
     row("loadDashboardSummary", medianMs(runs, [&] { repo.loadDashboardSummary(); }),
         medianMs(runs, [&] { floorDashboard(raw, bounds); }));
 
+    // The stock import: 10000 rows over the 1000 items (a third new names, the rest matching in
+    // other letter case and with spaces around).
+    QList<Item> rows;
+    for (int i = 0; i < 10000; ++i) {
+        Item it;
+        it.name = i % 3 ? QStringLiteral("  product %1 ").arg(i % 1000 + 1) : QStringLiteral("Imported %1").arg(i);
+        it.stockQty = 2;
+        it.salePrice = i % 2 ? 30 : 0;
+        it.updatedAt = clock::now();
+        rows << it;
+    }
+    const double merge = medianMs(std::max(1, runs / 5), [&] { repo.mergeImportedItems(rows); });
+    std::printf("%-28s %10.3f ms %13s\n", "mergeImportedItems (10000)", merge, "-");
+
     sqlite3_close(raw);
     return 0;
 }
