@@ -7,7 +7,11 @@ std::optional<qint64> DayMidnights::of(const QDate& day) {
     auto it = byJulianDay_.constFind(key);
     if (it != byJulianDay_.constEnd()) return it.value();
     const QDateTime midnight(day, QTime(0, 0), Qt::LocalTime);
-    const std::optional<qint64> ms = midnight.isValid() ? std::optional<qint64>(midnight.toMSecsSinceEpoch()) : std::nullopt;
+    const QDateTime next(day.addDays(1), QTime(0, 0), Qt::LocalTime);
+    std::optional<qint64> ms;
+    if (midnight.isValid() && next.isValid() &&
+        next.toMSecsSinceEpoch() - midnight.toMSecsSinceEpoch() == qint64(24) * 3600 * 1000)
+        ms = midnight.toMSecsSinceEpoch();
     byJulianDay_.insert(key, ms);
     return ms;
 }
@@ -15,8 +19,8 @@ std::optional<qint64> DayMidnights::of(const QDate& day) {
 namespace {
 
 // The shape every date of ours is written in: "yyyy-MM-ddTHH:mm:ss.zzz", optionally with three
-// more digits of microseconds. parseDateOrNull gives midnight of the day plus the time of day;
-// with midnight cached that is one conversion from the epoch. Anything else, or a value out of
+// more digits of microseconds. On an ordinary day that is midnight of the day plus the time of
+// day; with midnight cached that is one conversion from the epoch. Anything else, or a value out of
 // the ordinary ranges, goes the general way.
 std::optional<LocalDateTime> readCanonicalDate(const QString& t, DayMidnights& midnights) {
     const qsizetype n = t.size();

@@ -20,7 +20,9 @@ namespace quillet {
 // Local midnights by day, so that reading a stored date costs one local-time conversion.
 class DayMidnights {
 public:
-    // Milliseconds since the epoch of local midnight of `day`, or none when Qt finds none.
+    // Milliseconds since the epoch of local midnight of `day`, or none when Qt finds none or the
+    // day is not 24 hours long (a clock change: its times must be read from their wall-clock
+    // fields, not as an offset from midnight).
     std::optional<qint64> of(const QDate& day);
 
 private:

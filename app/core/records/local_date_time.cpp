@@ -60,7 +60,13 @@ std::optional<LocalDateTime> parseDateOrNull(const QString& text) {
     const QString zone = m.captured(8).trimmed();
     QDateTime dt;
     if (zone.isEmpty()) {
-        dt = QDateTime(date, QTime(0, 0), Qt::LocalTime).addMSecs(msOfDay);
+        // Wall-clock fields are taken as they stand; adding elapsed time to midnight would move
+        // every time of a day with a clock change by the change.
+        const QTime wall(hour, minute, second, int(micros / 1000));
+        if (wall.isValid())
+            dt = QDateTime(date, wall, Qt::LocalTime);
+        else
+            dt = QDateTime(date, QTime(0, 0), Qt::LocalTime).addMSecs(msOfDay);
     } else {
         int offsetSeconds = 0;
         if (!m.captured(9).isEmpty()) {

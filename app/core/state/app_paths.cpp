@@ -1,6 +1,6 @@
 #include "app/core/state/app_paths.h"
 
-#include "app/core/ledger/ledger_repository.h"
+#include "app/core/ledger/ledger_database.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -11,9 +11,7 @@ QString defaultDataFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-QString ledgerPathIn(const QString& dataFolder) {
-    return QDir(dataFolder).filePath(QString::fromLatin1(kLedgerFileName));
-}
+QString ledgerPathIn(const QString& dataFolder) { return ledgerDatabasePathIn(dataFolder); }
 
 QString preferencesPathIn(const QString& dataFolder) {
     return QDir(dataFolder).filePath(QStringLiteral("quillet_preferences.ini"));

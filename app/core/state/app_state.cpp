@@ -23,18 +23,6 @@ AppState::SampleDataWriter& writerSlot() {
     return w;
 }
 
-// Awaits a future and keeps its error instead of throwing, so that every read of a reload is
-// waited for before the first error is passed on.
-template <typename T>
-QCoro::Task<std::optional<T>> settle(QFuture<T> f, std::exception_ptr& error) {
-    try {
-        T value = co_await f;
-        co_return value;
-    } catch (...) {
-        if (!error) error = std::current_exception();
-    }
-    co_return std::nullopt;
-}
 }  // namespace
 
 void AppState::setSampleDataWriter(SampleDataWriter writer) {
@@ -86,14 +74,23 @@ QCoro::Task<> AppState::reloadAll() {
     auto fDashboard = worker_->run([](LedgerRepository& r) { return r.loadDashboardSummary(); });
     auto fYears = worker_->run([](LedgerRepository& r) { return r.fetchInvoiceYears(); });
 
+    // Every read is waited for before the first error is passed on.
     std::exception_ptr error;
-    auto profile = co_await settle(fProfile, error);
-    auto items = co_await settle(fItems, error);
-    auto parties = co_await settle(fParties, error);
-    auto invoices = co_await settle(fInvoices, error);
-    auto expenses = co_await settle(fExpenses, error);
-    auto dashboard = co_await settle(fDashboard, error);
-    auto years = co_await settle(fYears, error);
+    std::optional<BusinessProfile> profile;
+    std::optional<QList<Item>> items;
+    std::optional<QList<Party>> parties;
+    std::optional<QList<Invoice>> invoices;
+    std::optional<QList<Expense>> expenses;
+    std::optional<DashboardSummary> dashboard;
+    std::optional<QList<int>> years;
+    const auto keep = [&error] { if (!error) error = std::current_exception(); };
+    try { profile = co_await fProfile; } catch (...) { keep(); }
+    try { items = co_await fItems; } catch (...) { keep(); }
+    try { parties = co_await fParties; } catch (...) { keep(); }
+    try { invoices = co_await fInvoices; } catch (...) { keep(); }
+    try { expenses = co_await fExpenses; } catch (...) { keep(); }
+    try { dashboard = co_await fDashboard; } catch (...) { keep(); }
+    try { years = co_await fYears; } catch (...) { keep(); }
     if (error) std::rethrow_exception(error);
 
     profile_ = std::move(*profile);
@@ -107,87 +104,99 @@ QCoro::Task<> AppState::reloadAll() {
 }
 
 QCoro::Task<Invoice> AppState::saveNewInvoice(Invoice invoice) {
-    Invoice stored = co_await worker_->run([invoice = std::move(invoice)](LedgerRepository& r) {
+    auto job = worker_->run([invoice = std::move(invoice)](LedgerRepository& r) {
         return r.insertInvoice(invoice);
     });
+    Invoice stored = co_await job;
     co_await reloadAll();
     co_return stored;
 }
 
 QCoro::Task<Invoice> AppState::updateInvoice(Invoice invoice) {
-    Invoice stored = co_await worker_->run([invoice = std::move(invoice)](LedgerRepository& r) {
+    auto job = worker_->run([invoice = std::move(invoice)](LedgerRepository& r) {
         return r.replaceInvoice(invoice);
     });
+    Invoice stored = co_await job;
     co_await reloadAll();
     co_return stored;
 }
 
 QCoro::Task<> AppState::deleteInvoice(qint64 invoiceId) {
-    co_await worker_->run([invoiceId](LedgerRepository& r) { r.removeInvoice(invoiceId); });
+    auto job = worker_->run([invoiceId](LedgerRepository& r) { r.removeInvoice(invoiceId); });
+    co_await job;
     co_await reloadAll();
 }
 
 QCoro::Task<> AppState::recordPayment(qint64 invoiceId, QString method, double amount) {
-    co_await worker_->run([invoiceId, method, amount](LedgerRepository& r) {
+    auto job = worker_->run([invoiceId, method, amount](LedgerRepository& r) {
         r.applyInvoicePayment(invoiceId, method, amount);
     });
+    co_await job;
     co_await reloadAll();
 }
 
 QCoro::Task<> AppState::convertEstimate(qint64 invoiceId) {
-    co_await worker_->run([invoiceId](LedgerRepository& r) { r.convertEstimateToSale(invoiceId); });
+    auto job = worker_->run([invoiceId](LedgerRepository& r) { r.convertEstimateToSale(invoiceId); });
+    co_await job;
     co_await reloadAll();
 }
 
 QCoro::Task<> AppState::saveItem(Item item) {
-    co_await worker_->run([item = std::move(item)](LedgerRepository& r) { return r.upsertItem(item); });
+    auto job = worker_->run([item = std::move(item)](LedgerRepository& r) { return r.upsertItem(item); });
+    co_await job;
     co_await reloadAll();
 }
 
 QCoro::Task<> AppState::deleteItem(qint64 itemId) {
-    co_await worker_->run([itemId](LedgerRepository& r) { r.removeItem(itemId); });
+    auto job = worker_->run([itemId](LedgerRepository& r) { r.removeItem(itemId); });
+    co_await job;
     co_await reloadAll();
 }
 
 QCoro::Task<> AppState::addStock(qint64 itemId, double qty) {
-    co_await worker_->run([itemId, qty](LedgerRepository& r) { r.incrementItemStock(itemId, qty); });
+    auto job = worker_->run([itemId, qty](LedgerRepository& r) { r.incrementItemStock(itemId, qty); });
+    co_await job;
     co_await reloadAll();
 }
 
 QCoro::Task<int> AppState::importItems(QList<Item> items) {
-    const int count = co_await worker_->run(
-        [items = std::move(items)](LedgerRepository& r) { return r.mergeImportedItems(items); });
+    auto job = worker_->run([items = std::move(items)](LedgerRepository& r) { return r.mergeImportedItems(items); });
+    const int count = co_await job;
     co_await reloadAll();
     co_return count;
 }
 
 QCoro::Task<qint64> AppState::saveParty(Party party) {
-    const qint64 id =
-        co_await worker_->run([party = std::move(party)](LedgerRepository& r) { return r.upsertParty(party); });
+    auto job = worker_->run([party = std::move(party)](LedgerRepository& r) { return r.upsertParty(party); });
+    const qint64 id = co_await job;
     co_await reloadAll();
     co_return id;
 }
 
 QCoro::Task<> AppState::deleteParty(qint64 partyId) {
-    co_await worker_->run([partyId](LedgerRepository& r) { r.removeParty(partyId); });
+    auto job = worker_->run([partyId](LedgerRepository& r) { r.removeParty(partyId); });
+    co_await job;
     co_await reloadAll();
 }
 
 QCoro::Task<> AppState::settleBalance(QString direction, QString method, qint64 partyId, double amount) {
-    co_await worker_->run([direction, method, partyId, amount](LedgerRepository& r) {
+    auto job = worker_->run([direction, method, partyId, amount](LedgerRepository& r) {
         r.settlePartyBalance(direction, method, partyId, amount);
     });
+    co_await job;
     co_await reloadAll();
 }
 
 QCoro::Task<> AppState::addExpense(Expense expense) {
-    co_await worker_->run(
+    auto job = worker_->run(
         [expense = std::move(expense)](LedgerRepository& r) { return r.insertExpense(expense); });
+    co_await job;
     co_await reloadAll();
 }
 
 QCoro::Task<> AppState::deleteExpense(qint64 expenseId) {
-    co_await worker_->run([expenseId](LedgerRepository& r) { r.removeExpense(expenseId); });
+    auto job = worker_->run([expenseId](LedgerRepository& r) { r.removeExpense(expenseId); });
+    co_await job;
     co_await reloadAll();
 }
 
@@ -201,15 +210,17 @@ QCoro::Task<> AppState::completeOnboarding(BusinessProfile profile, bool withSam
         writer = writerSlot();
     }
     const bool india = finished.countryCode.toUpper() == QLatin1String("IN");
-    co_await worker_->run([finished, writer, india](LedgerRepository& r) {
+    auto job = worker_->run([finished, writer, india](LedgerRepository& r) {
         r.upsertBusinessProfile(finished);
         if (writer) writer(r, india);
     });
+    co_await job;
     co_await reloadAll();
 }
 
 QCoro::Task<> AppState::saveProfile(BusinessProfile profile) {
-    co_await worker_->run([profile](LedgerRepository& r) { r.upsertBusinessProfile(profile); });
+    auto job = worker_->run([profile](LedgerRepository& r) { r.upsertBusinessProfile(profile); });
+    co_await job;
     profile_ = std::move(profile);
     notify();
 }
@@ -219,7 +230,8 @@ QCoro::Task<> AppState::setUiLanguage(QString localeCode) {
     ch.uiLocale = localeCode;
     profile_ = profile_.copyWith(ch);
     const BusinessProfile toWrite = profile_;
-    co_await worker_->run([toWrite](LedgerRepository& r) { r.upsertBusinessProfile(toWrite); });
+    auto job = worker_->run([toWrite](LedgerRepository& r) { r.upsertBusinessProfile(toWrite); });
+    co_await job;
     notify();
 }
 
@@ -257,9 +269,10 @@ void AppState::clearBillRequest() {
 }
 
 QCoro::Task<QList<Invoice>> AppState::fetchInvoicesBetween(LocalDateTime start, LocalDateTime end) {
-    co_return co_await worker_->run([start, end](LedgerRepository& r) {
+    auto job = worker_->run([start, end](LedgerRepository& r) {
         return r.fetchInvoices(start, end, std::nullopt);
     });
+    co_return co_await job;
 }
 
 QList<Item> AppState::lowStockItems() const {

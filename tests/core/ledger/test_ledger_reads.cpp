@@ -261,7 +261,12 @@ private slots:
         for (const QString& t : texts) {
             const std::optional<LocalDateTime> expected = parseDateOrNull(t);
             const LocalDateTime read = readStoredDate(t, midnights);
-            QVERIFY2(read == expected.value_or(at(2031, 7, 7)), qPrintable(t + " read as " + read.toIsoText()));
+            // Wall-clock fields, not instants: inside the repeated hour of a clock change Qt may
+            // pick either of the two instants, and both write back as the same text.
+            const LocalDateTime want = expected.value_or(at(2031, 7, 7));
+            QVERIFY2(read.date() == want.date() && read.dateTime().time() == want.dateTime().time() &&
+                         read.microRemainder() == want.microRemainder(),
+                     qPrintable(t + " read as " + read.toIsoText()));
             QCOMPARE(read.toIsoText(), expected.value_or(at(2031, 7, 7)).toIsoText());
         }
     }

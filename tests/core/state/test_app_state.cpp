@@ -1,0 +1,290 @@
+#include "app/core/ledger/ledger_error.h"
+#include "app/core/state/app_paths.h"
+#include "app/core/state/app_state.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "support/await_task.h"
+
+using namespace quillet;
+
+namespace {
+
+Item good(const QString& name, double stock, double alert = 5) {
+    Item it;
+    it.name = name;
+    it.salePrice = 100;
+    it.stockQty = stock;
+    it.lowStockAlert = alert;
+    it.updatedAt = clock::now();
+    return it;
+}
+
+Invoice saleOf(const QString& number, std::optional<qint64> itemId, double qty, double total, double paid) {
+    Invoice inv;
+    inv.invoiceNumber = number;
+    inv.issueDate = clock::now();
+    inv.subtotal = total;
+    inv.grandTotal = total;
+    inv.paidAmount = paid;
+    inv.balanceDue = total - paid;
+    inv.status = paid >= total ? QStringLiteral("paid") : QStringLiteral("partial");
+    InvoiceLine line;
+    line.itemId = itemId;
+    line.itemName = QStringLiteral("Pen");
+    line.qty = qty;
+    line.unitPrice = total / qty;
+    line.lineTotal = total;
+    inv.lines = {line};
+    return inv;
+}
+
+}  // namespace
+
+class TestAppState : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startupOnFreshFolderCreatesLedger() {
+        QTemporaryDir dir;
+        AppState state(dir.path());
+        QSignalSpy spy(&state, &AppState::changed);
+        QVERIFY(!state.ready());
+        test::awaitTask(state.initialize());
+        QVERIFY(state.ready());
+        QVERIFY(QFile::exists(ledgerPathIn(dir.path())));
+        QCOMPARE(state.profile(), defaultBusinessProfile());
+        QVERIFY(!state.darkMode());
+        const int year = clock::now().date().year();
+        QCOMPARE(state.years(), (QList<int>{year, year - 1}));
+        // One notification from the reload, one from becoming ready.
+        QCOMPARE(spy.count(), 2);
+    }
+
+    void corruptLedgerFailsStartupAndStaysUnchanged() {
+        QTemporaryDir dir;
+        QByteArray garbage = "This is not a ledger, just some bytes that a shop owner would not lose.\n";
+        garbage = garbage.repeated(200);
+        {
+            QFile f(ledgerPathIn(dir.path()));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(garbage);
+        }
+        {
+            AppState state(dir.path());
+            QSignalSpy spy(&state, &AppState::changed);
+            bool failed = false;
+            try {
+                test::awaitTask(state.initialize());
+            } catch (const std::exception&) {
+                failed = true;
+            }
+            QVERIFY(failed);
+            QVERIFY(!state.ready());
+            QCOMPARE(spy.count(), 0);
+        }
+        QFile f(ledgerPathIn(dir.path()));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), garbage);
+    }
+
+    void operationsReloadAndNotifyOnce() {
+        QTemporaryDir dir;
+        AppState state(dir.path());
+        test::awaitTask(state.initialize());
+        QSignalSpy spy(&state, &AppState::changed);
+
+        test::awaitTask(state.saveItem(good(QStringLiteral("Pen"), 10)));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(state.items().size(), 1);
+        const qint64 penId = *state.items().first().id;
+
+        Party customer;
+        customer.name = QStringLiteral("Asha");
+        customer.createdAt = clock::now();
+        const qint64 partyId = test::awaitTask(state.saveParty(customer));
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(state.parties().size(), 1);
+        QCOMPARE(*state.parties().first().id, partyId);
+
+        Invoice sale = saleOf(QStringLiteral("INV-1001"), penId, 2, 1000, 400);
+        sale.partyId = partyId;
+        const Invoice stored = test::awaitTask(state.saveNewInvoice(sale));
+        QCOMPARE(spy.count(), 3);
+        QVERIFY(stored.id.has_value());
+        QCOMPARE(state.invoices().size(), 1);
+        QCOMPARE(state.items().first().stockQty, 8.0);
+        QCOMPARE(state.parties().first().balance, 600.0);
+        QCOMPARE(state.profile().nextInvoiceNo, qint64(1002));
+        QCOMPARE(state.dashboard().invoiceCount, qint64(1));
+
+        test::awaitTask(state.recordPayment(*stored.id, QStringLiteral("upi"), 250));
+        QCOMPARE(spy.count(), 4);
+        QCOMPARE(state.invoices().first().paidAmount, 650.0);
+        QCOMPARE(state.parties().first().balance, 350.0);
+
+        // An amount of zero changes nothing stored but still reloads and notifies.
+        test::awaitTask(state.recordPayment(*stored.id, QStringLiteral("upi"), 0));
+        QCOMPARE(spy.count(), 5);
+        QCOMPARE(state.invoices().first().paidAmount, 650.0);
+
+        test::awaitTask(state.addStock(penId, 5));
+        QCOMPARE(state.items().first().stockQty, 13.0);
+
+        Expense rent;
+        rent.title = QStringLiteral("Rent");
+        rent.amount = 500;
+        rent.expenseDate = clock::now();
+        test::awaitTask(state.addExpense(rent));
+        QCOMPARE(state.expenses().size(), 1);
+        test::awaitTask(state.deleteExpense(*state.expenses().first().id));
+        QVERIFY(state.expenses().isEmpty());
+
+        test::awaitTask(state.deleteInvoice(*stored.id));
+        QVERIFY(state.invoices().isEmpty());
+        QCOMPARE(state.items().first().stockQty, 15.0);
+        QCOMPARE(state.parties().first().balance, 0.0);
+        QCOMPARE(spy.count(), 9);
+    }
+
+    void failingOperationKeepsStateAndPassesTheError() {
+        QTemporaryDir dir;
+        AppState state(dir.path());
+        test::awaitTask(state.initialize());
+        test::awaitTask(state.saveItem(good(QStringLiteral("Pen"), 10)));
+        const qint64 penId = *state.items().first().id;
+        test::awaitTask(state.saveNewInvoice(saleOf(QStringLiteral("INV-1001"), penId, 1, 100, 100)));
+
+        QSignalSpy spy(&state, &AppState::changed);
+        const auto invoicesBefore = state.invoices();
+        const auto itemsBefore = state.items();
+        const auto profileBefore = state.profile();
+        bool unique = false;
+        try {
+            test::awaitTask(state.saveNewInvoice(saleOf(QStringLiteral("INV-1001"), penId, 3, 300, 300)));
+        } catch (const LedgerError& e) {
+            unique = e.isUniqueViolation();
+        }
+        QVERIFY(unique);
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(state.invoices(), invoicesBefore);
+        QCOMPARE(state.items(), itemsBefore);
+        QCOMPARE(state.profile(), profileBefore);
+
+        // The ledger itself is as before too.
+        test::awaitTask(state.reloadAll());
+        QCOMPARE(state.items().first().stockQty, 9.0);
+        QCOMPARE(state.profile().nextInvoiceNo, qint64(1002));
+    }
+
+    void billRequestProtocol() {
+        QTemporaryDir dir;
+        AppState state(dir.path());
+        QSignalSpy spy(&state, &AppState::changed);
+        state.requestNewBill(QStringLiteral("sale"));
+        state.requestNewBill(QStringLiteral("sale"));
+        QCOMPARE(state.billRequestSerial(), qint64(2));
+        QCOMPARE(spy.count(), 2);
+        state.requestNewBill(QStringLiteral("purchase"), QStringLiteral("Acme (Ravi)"), QStringLiteral("98300"));
+        QCOMPARE(*state.pendingMode(), QStringLiteral("purchase"));
+        QCOMPARE(*state.pendingPartyName(), QStringLiteral("Acme (Ravi)"));
+        QCOMPARE(*state.pendingPartyPhone(), QStringLiteral("98300"));
+        QVERIFY(!state.pendingInvoice());
+
+        Invoice est;
+        est.docType = QStringLiteral("estimate");
+        est.invoiceNumber = QStringLiteral("EST-1");
+        state.requestEditInvoice(est);
+        QCOMPARE(state.billRequestSerial(), qint64(4));
+        QCOMPARE(*state.pendingMode(), QStringLiteral("estimate"));
+        QVERIFY(!state.pendingPartyName());
+        QCOMPARE(state.pendingInvoice()->invoiceNumber, QStringLiteral("EST-1"));
+
+        state.clearBillRequest();
+        QCOMPARE(state.billRequestSerial(), qint64(4));
+        QVERIFY(!state.pendingInvoice() && !state.pendingMode() && !state.pendingPartyName() &&
+                !state.pendingPartyPhone());
+        QCOMPARE(spy.count(), 4);  // clearing does not notify
+    }
+
+    void darkModePreferenceSurvivesRestart() {
+        QTemporaryDir dir;
+        {
+            AppState state(dir.path());
+            test::awaitTask(state.initialize());
+            QVERIFY(!state.darkMode());
+            QSignalSpy spy(&state, &AppState::changed);
+            test::awaitTask(state.setDarkMode());
+            QVERIFY(state.darkMode());
+            test::awaitTask(state.setDarkMode(true));  // same value: still written and notified
+            QCOMPARE(spy.count(), 2);
+        }
+        AppState again(dir.path());
+        test::awaitTask(again.initialize());
+        QVERIFY(again.darkMode());
+    }
+
+    void languageAndProfileSavesSkipTheReload() {
+        QTemporaryDir dir;
+        AppState state(dir.path());
+        test::awaitTask(state.initialize());
+        QSignalSpy spy(&state, &AppState::changed);
+        test::awaitTask(state.setUiLanguage(QStringLiteral("bn")));
+        QCOMPARE(state.profile().uiLocale, QStringLiteral("bn"));
+        QCOMPARE(spy.count(), 1);
+
+        ProfileChanges ch;
+        ch.name = QStringLiteral("Ma Tara Stores");
+        test::awaitTask(state.saveProfile(state.profile().copyWith(ch)));
+        QCOMPARE(state.profile().name, QStringLiteral("Ma Tara Stores"));
+        QCOMPARE(spy.count(), 2);
+
+        test::awaitTask(state.reloadAll());
+        QCOMPARE(state.profile().name, QStringLiteral("Ma Tara Stores"));
+        QCOMPARE(state.profile().uiLocale, QStringLiteral("bn"));
+    }
+
+    void lowStockLeavesOutServices() {
+        QTemporaryDir dir;
+        AppState state(dir.path());
+        test::awaitTask(state.initialize());
+        test::awaitTask(state.saveItem(good(QStringLiteral("Atta"), 5, 5)));   // at the alert level
+        test::awaitTask(state.saveItem(good(QStringLiteral("Bread"), 6, 5)));  // above it
+        Item repair = good(QStringLiteral("Repair"), 0, 5);
+        repair.isService = true;
+        test::awaitTask(state.saveItem(repair));
+        const auto low = state.lowStockItems();
+        QCOMPARE(low.size(), 1);
+        QCOMPARE(low.first().name, QStringLiteral("Atta"));
+    }
+
+    void periodFetchHasNoCap() {
+        QTemporaryDir dir;
+        AppState state(dir.path());
+        test::awaitTask(state.initialize());
+        const LocalDateTime base = LocalDateTime(QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+        state.worker().run([base](LedgerRepository& r) {
+            r.inTransaction([&] {
+                for (int i = 0; i < 5003; ++i) {
+                    Invoice inv;
+                    inv.invoiceNumber = QStringLiteral("EST-%1").arg(i);
+                    inv.docType = QStringLiteral("estimate");
+                    inv.issueDate = base.addMSecs(qint64(i) * 1000);
+                    r.insertInvoice(inv);
+                }
+            });
+        }).waitForFinished();
+        test::awaitTask(state.reloadAll());
+        QCOMPARE(state.invoices().size(), 5000);
+        const auto all = test::awaitTask(state.fetchInvoicesBetween(
+            LocalDateTime::fromDate(QDate(2026, 3, 1)), LocalDateTime::fromDate(QDate(2026, 3, 2))));
+        QCOMPARE(all.size(), 5003);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppState)
+#include "test_app_state.moc"
