@@ -1,0 +1,56 @@
+#include "app/core/shell/desktop_file_dialogs.h"
+
+#include "app/core/shell/file_helpers.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <qcoro/qcorosignal.h>
+
+#include <stdexcept>
+
+namespace quillet {
+
+QCoro::Task<std::optional<QString>> DesktopFileDialogs::openFile(QWidget* parent, QString title, FileFilter filter) {
+    auto* dialog = new QFileDialog(parent ? parent->window() : nullptr, title);
+    QPointer<QFileDialog> guard(dialog);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setNameFilters(nameFiltersFor(filter));
+    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::HomeLocation));
+    dialog->open();
+    const auto result = co_await qCoro(dialog, &QDialog::finished);
+    if (!guard) co_return std::nullopt;
+    std::optional<QString> path;
+    if (result == QDialog::Accepted && !guard->selectedFiles().isEmpty())
+        path = guard->selectedFiles().constFirst();
+    guard->deleteLater();
+    co_return path;
+}
+
+QCoro::Task<std::optional<QString>> DesktopFileDialogs::saveBytes(QWidget* parent, QString title,
+                                                                 QString suggestedName, QByteArray bytes) {
+    auto* dialog = new QFileDialog(parent ? parent->window() : nullptr, title);
+    QPointer<QFileDialog> guard(dialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog->selectFile(suggestedName);
+    dialog->open();
+    const auto result = co_await qCoro(dialog, &QDialog::finished);
+    if (!guard) co_return std::nullopt;
+    std::optional<QString> path;
+    if (result == QDialog::Accepted && !guard->selectedFiles().isEmpty())
+        path = guard->selectedFiles().constFirst();
+    guard->deleteLater();
+    if (!path) co_return std::nullopt;
+    QSaveFile f(*path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw std::runtime_error(QStringLiteral("Could not write %1: %2").arg(*path, f.errorString()).toStdString());
+    co_return path;
+}
+
+}  // namespace quillet

@@ -1,0 +1,46 @@
+#include "app/core/shell/elided_label.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+
+namespace quillet {
+
+ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setWordWrap(false);
+}
+
+void ElidedLabel::setFullText(const QString& text) {
+    full_ = text;
+    setToolTip(QString());
+    elide();
+    updateGeometry();
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(QStringLiteral("…")) * 3, fm.height()};
+}
+
+QSize ElidedLabel::sizeHint() const {
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(full_) + 2, fm.height()};
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void ElidedLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) elide();
+}
+
+void ElidedLabel::elide() {
+    const QFontMetrics fm(font());
+    const QString shown = fm.elidedText(full_, Qt::ElideRight, qMax(0, contentsRect().width()));
+    if (shown != text()) QLabel::setText(shown);
+}
+
+}  // namespace quillet

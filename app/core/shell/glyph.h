@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+
+namespace quillet {
+
+// The program's own line icons, drawn from small vector shapes on a 24-unit grid. Each has an
+// outlined form and, where it makes sense, a filled one (the selected navigation entry).
+enum class Glyph {
+    dashboard,
+    pointOfSale,
+    receipt,
+    inventory,
+    people,
+    barChart,
+    settings,
+    add,
+    addCart,
+    bolt,
+    moon,
+    sun,
+    upload,
+    trash,
+    store,
+    qrCode,
+    business,
+    rocket,
+    phone,
+    badge,
+    location,
+    globe,
+    image,
+    check,
+};
+
+// The glyph as a pixmap of `logicalSize` logical pixels at the given device pixel ratio.
+QPixmap glyphPixmap(Glyph glyph, const QColor& color, int logicalSize, bool filled = false, qreal dpr = 1.0);
+// An icon holding the glyph at 1x and 2x.
+QIcon glyphIcon(Glyph glyph, const QColor& color, bool filled = false, int logicalSize = 24);
+
+}  // namespace quillet
