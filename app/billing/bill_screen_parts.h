@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QBoxLayout;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QWidget;
+
+namespace quillet {
+
+class BillScreenField;
+
+// Small building blocks shared by the bill screen's cards.
+namespace billparts {
+
+// A raised card (the theme's "card" role) with a vertical layout of the given inner spacing.
+QFrame* makeCard(QWidget* parent, int padding = 16, int spacing = 12);
+// A 1-pixel divider line.
+QFrame* makeDivider(QWidget* parent);
+// A small caption above a field; the returned label is the caption, the widget the column.
+QWidget* captioned(QWidget* field, QLabel** captionOut, const QString& caption, QWidget* parent);
+
+// Keeps a line edit and a state field in step: the screen's replacements show at once (the
+// selection is dropped and the cursor goes to the end); the user's edits go to `onUserEdit`, or
+// straight into the field when none is given.
+void bindField(QLineEdit* edit, BillScreenField& field, std::function<void(const QString&)> onUserEdit = {});
+
+// Shows one page of a stacked widget. The hidden pages stop counting for the stack's minimum
+// size, so a page built for wide windows does not hold a narrow window wide.
+void showStackPage(QStackedWidget* stack, QWidget* page);
+
+// Sets the label only when it differs (a label's setText relayouts even for the same text).
+void setTextIfChanged(QLabel* label, const QString& text);
+
+}  // namespace billparts
+}  // namespace quillet
