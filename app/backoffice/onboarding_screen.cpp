@@ -6,8 +6,10 @@
 #include "app/core/shell/logo_mark.h"
 #include "app/core/shell/theme.h"
 #include "app/core/shell/toggle_switch.h"
+#include "app/core/state/app_state.h"
 #include "app/core/text/translator.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -238,6 +240,7 @@ OnboardingScreen::OnboardingScreen(AppState& state, PlatformServices services, Q
     connect(name_, &QLineEdit::returnPressed, start_, &QPushButton::click);
 
     connect(state_, &OnboardingScreenState::changed, this, &OnboardingScreen::refresh);
+    connect(&state, &AppState::changed, this, &OnboardingScreen::refresh);
     refresh();
 }
 
@@ -250,7 +253,8 @@ QWidget* OnboardingScreen::fieldBlock(QLabel*& label, QLineEdit*& edit, Glyph gl
     col->addWidget(label);
     edit = new QLineEdit(block);
     edit->setMinimumHeight(42);
-    edit->addAction(glyphIcon(glyph, activeTheme().textSecondary, false, 18), QLineEdit::LeadingPosition);
+    QAction* icon = edit->addAction(glyphIcon(glyph, activeTheme().textSecondary, false, 18), QLineEdit::LeadingPosition);
+    fieldIcons_.append({icon, glyph});
     col->addWidget(edit);
     return block;
 }
@@ -268,6 +272,10 @@ void OnboardingScreen::refresh() {
     wordMark->setText(QStringLiteral("<span style='color:%1'>Quil</span><span style='color:#D98A0B'>let</span>")
                           .arg(t.dark ? QStringLiteral("#F8FAFC") : QStringLiteral("#112B75")));
     tagline_->setText(tr.tagline().toUpper());
+    // Spaced capitals suit Latin letters; spacing would pull Bengali and Devanagari clusters apart.
+    tagline_->setFont(appFont(11.5, 700, state_->language() == QuilletLocale::en ? 1.5 : 0));
+    for (const auto& [action, glyph] : fieldIcons_)
+        action->setIcon(glyphIcon(glyph, t.textSecondary, false, 18));
     welcome_->setText(tr.translate(QStringLiteral("welcome_title")));
     welcomeSub_->setText(tr.translate(QStringLiteral("welcome_sub")));
     languageLabel_->setText(tr.translate(QStringLiteral("choose_language")));

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QWidget>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -83,6 +84,7 @@ private:
     ToggleSwitch* demo_;
     QPushButton* start_;
     QTimer* spin_;
+    QList<std::pair<QAction*, Glyph>> fieldIcons_;
     int spinAngle_ = 0;
 };
 

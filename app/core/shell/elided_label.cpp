@@ -5,6 +5,11 @@
 
 namespace quillet {
 
+QString elideToWidth(const QFontMetrics& metrics, const QString& text, int width) {
+    if (metrics.horizontalAdvance(text) <= width) return text;
+    return metrics.elidedText(text, Qt::ElideRight, width);
+}
+
 ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setWordWrap(false);
@@ -39,7 +44,7 @@ void ElidedLabel::changeEvent(QEvent* event) {
 
 void ElidedLabel::elide() {
     const QFontMetrics fm(font());
-    const QString shown = fm.elidedText(full_, Qt::ElideRight, qMax(0, contentsRect().width()));
+    const QString shown = elideToWidth(fm, full_, qMax(0, contentsRect().width()));
     if (shown != text()) QLabel::setText(shown);
 }
 

@@ -2,7 +2,14 @@
 
 #include <QLabel>
 
+class QFontMetrics;
+
 namespace quillet {
+
+// The text cut with an ellipsis only when it does not fit: Qt's elidedText measures complex
+// scripts (Devanagari, Bengali) a little wider than horizontalAdvance and would cut a text that
+// fits.
+QString elideToWidth(const QFontMetrics& metrics, const QString& text, int width);
 
 // A one-line label that cuts its text with an ellipsis to the width it is given.
 class ElidedLabel : public QLabel {

@@ -133,6 +133,7 @@ GlyphShape shapeOf(Glyph g) {
                 {},
                 true};
     case Glyph::check: return {QStringLiteral("<path d='M5 12.5l4.5 4.5L19 7.5'/>"), {}, true};
+    case Glyph::chevronDown: return {QStringLiteral("<path stroke-width='2.4' d='M6 9.5l6 6 6-6'/>"), {}, true};
     }
     return {};
 }

@@ -33,6 +33,7 @@ enum class Glyph {
     globe,
     image,
     check,
+    chevronDown,
 };
 
 // The glyph as a pixmap of `logicalSize` logical pixels at the given device pixel ratio.

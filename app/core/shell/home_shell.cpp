@@ -126,7 +126,7 @@ void HomeShell::updateLayout() {
 void HomeShell::placeFab() {
     if (fab_->isHidden()) return;
     fab_->adjustSize();
-    const int bottom = height() - (bottomBar_->isVisible() ? bottomBar_->height() : 0);
+    const int bottom = height() - (bottomBar_->isHidden() ? 0 : bottomBar_->height());
     fab_->move(width() - fab_->width() - 18, bottom - fab_->height() - 18);
     fab_->raise();
 }
@@ -138,6 +138,7 @@ void HomeShell::resizeEvent(QResizeEvent* event) {
 
 void HomeShell::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    placeFab();
     // Take the keyboard focus so that F2 works before anything is clicked.
     QWidget* focused = window() ? window()->focusWidget() : nullptr;
     if (!focused || !isAncestorOf(focused)) setFocus(Qt::OtherFocusReason);

@@ -1,5 +1,6 @@
 #include "app/core/shell/shell_bottom_bar.h"
 
+#include "app/core/shell/elided_label.h"
 #include "app/core/shell/theme.h"
 #include "app/core/text/translator.h"
 
@@ -41,7 +42,7 @@ void ShellBottomButton::paintEvent(QPaintEvent*) {
     p.setFont(appFont(10.5, selected_ ? 700 : 500));
     const QRectF textRect(2, indicator.bottom() + 2, width() - 4, height() - indicator.bottom() - 4);
     p.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop,
-               p.fontMetrics().elidedText(text(), Qt::ElideRight, int(textRect.width())));
+               elideToWidth(p.fontMetrics(), text(), int(textRect.width())));
 }
 
 ShellBottomBar::ShellBottomBar(QWidget* parent) : QWidget(parent) {

@@ -62,7 +62,7 @@ void ShellNavButton::paintEvent(QPaintEvent*) {
     p.setFont(appFont(13.8, selected_ ? 700 : 500));
     const QRectF textRect = r.adjusted(14 + 20 + 12, 0, -10, 0);
     p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-               p.fontMetrics().elidedText(text(), Qt::ElideRight, int(textRect.width())));
+               elideToWidth(p.fontMetrics(), text(), int(textRect.width())));
 }
 
 ShellSidebar::ShellSidebar(QWidget* parent) : QWidget(parent) {

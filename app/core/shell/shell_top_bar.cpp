@@ -29,7 +29,7 @@ void TonePill::setText(const QString& text) {
 
 QSize TonePill::sizeHint() const {
     const QFontMetrics fm(pillFont());
-    return {12 + kPillIcon + 6 + fm.horizontalAdvance(text_) + 12, qMax(28, fm.height() + 10)};
+    return {12 + kPillIcon + 6 + fm.horizontalAdvance(text_) + 2 + 12, qMax(28, fm.height() + 10)};
 }
 
 QSize TonePill::minimumSizeHint() const { return {12 + kPillIcon + 40, sizeHint().height()}; }
@@ -47,7 +47,7 @@ void TonePill::paintEvent(QPaintEvent*) {
     p.setFont(pillFont());
     const QRectF textRect = r.adjusted(12 + kPillIcon + 6, 0, -12, 0);
     p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-               p.fontMetrics().elidedText(text_, Qt::ElideRight, int(textRect.width())));
+               elideToWidth(p.fontMetrics(), text_, int(textRect.width())));
 }
 
 ShellTopBar::ShellTopBar(QWidget* parent) : QWidget(parent) {

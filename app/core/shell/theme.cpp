@@ -1,8 +1,12 @@
 #include "app/core/shell/theme.h"
 
 #include "app/core/shell/app_fonts.h"
+#include "app/core/shell/glyph.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -73,6 +77,19 @@ Theme makeDark() {
 
 const Theme* g_active = nullptr;
 
+// Style sheets take the drop-down arrow only as an image file: the chevron is drawn once per
+// colour into the user's cache folder.
+QString chevronImage(const QColor& color) {
+    const QString dir =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(QStringLiteral("quillet-ui"));
+    const QString path = QDir(dir).filePath(QStringLiteral("chevron_%1.png").arg(color.name(QColor::HexRgb).mid(1)));
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(dir);
+        glyphPixmap(Glyph::chevronDown, color, 14, false, 2.0).save(path);
+    }
+    return path;
+}
+
 QString css(const QColor& c) {
     if (c.alpha() == 255) return c.name(QColor::HexRgb);
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
@@ -110,7 +127,9 @@ QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QSpinBo
 QDoubleSpinBox:focus, QDateEdit:focus { border: 2px solid @focus; padding: 6px 10px; }
 QLineEdit:disabled, QComboBox:disabled { color: @textSecondary; }
 QLineEdit[invalid="true"] { border: 2px solid @error; padding: 6px 10px; }
-QComboBox::drop-down { border: none; width: 26px; }
+QComboBox::drop-down { border: none; background: transparent; width: 30px; subcontrol-origin: padding;
+  subcontrol-position: center right; }
+QComboBox::down-arrow { image: url(@chevron); width: 14px; height: 14px; }
 QComboBox QAbstractItemView { background-color: @surface; color: @text; border: 1px solid @border;
   selection-background-color: @selection; selection-color: @text; outline: none; padding: 4px; }
 QPushButton { background-color: @surface; color: @text; border: 1px solid @border; border-radius: 12px;
@@ -167,6 +186,7 @@ QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
         {"@outlinedBorder", css(t.outlinedBorder)},
         {"@hover", css(hover)},
         {"@scroll", css(withOpacity(t.textSecondary, 0.45))},
+        {"@chevron", chevronImage(t.textSecondary)},
     };
     // Longer names first where one is the prefix of another (@textSecondary before @text).
     for (const auto& [key, value] : values) s.replace(QLatin1String(key), value);
