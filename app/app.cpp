@@ -1,15 +1,121 @@
 #include "app/app.h"
 
+#include "app/backoffice/onboarding_screen.h"
+#include "app/billing/bill_screen.h"
+#include "app/billing/stock_in_panel.h"
+#include "app/billing/voice_toggle.h"
+#include "app/backoffice/sample_data.h"
+#include "app/core/shell/app_fonts.h"
+#include "app/core/shell/desktop_file_dialogs.h"
+#include "app/core/shell/guarded_task.h"
+#include "app/core/shell/main_window.h"
+#include "app/core/shell/message_bar.h"
+#include "app/core/shell/root_app.h"
+#include "app/core/shell/theme.h"
+#include "app/core/state/app_paths.h"
+#include "app/core/state/app_state.h"
+
 #include <QApplication>
-#include <QWidget>
+#include <QDir>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <qcoro/qcorosignal.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
 
 namespace quillet {
 
-int runApplication(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Quillet - Billing & Inventory"));
+void registerLedgerHooks() { AppState::setSampleDataWriter(&seedSampleData); }
+
+ShellParts applicationParts(PlatformServices& services) {
+    ShellParts parts;
+    parts.messages = services.messages;
+    parts.makeSetupScreen = [&services](AppState& state) -> QWidget* {
+        return new OnboardingScreen(state, services);
+    };
+    parts.makePage = [&services](int index, AppState& state, ShellNavigator& navigator) -> QWidget* {
+        switch (index) {
+        case kBillPage: {
+            // After a save the shell shows the invoice history.
+            auto* bill = new BillScreen(state, services, [&navigator] { navigator.switchTab(kInvoicesPage); });
+            bill->setStockInPanel(new StockInPanel(bill->state(), services.fileDialogs));
+            bill->setVoiceButton(new VoiceToggleButton(bill->state()));
+            return bill;
+        }
+        default:
+            // Pages whose screens are not built yet stay placeholders titled with their label.
+            return nullptr;
+        }
+    };
+    return parts;
+}
+
+namespace {
+
+struct Program {
+    AppState* state = nullptr;
+    MainWindow* window = nullptr;
+    PlatformServices* services = nullptr;
+    const HostHooks* hooks = nullptr;
+};
+
+QCoro::Task<> startUp(Program program) {
+    std::exception_ptr failure;
+    try {
+        co_await program.state->initialize();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        const QString path = QDir::toNativeSeparators(program.state->ledgerPath());
+        const QString error = errorText(failure);
+        std::fprintf(stderr, "Quillet could not start.\nLedger: %s\nError: %s\n", path.toLocal8Bit().constData(),
+                     error.toLocal8Bit().constData());
+        std::fflush(stderr);
+        auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Quillet"),
+                                    QStringLiteral("Quillet could not open its ledger.\n\n%1\n\n%2").arg(path, error),
+                                    QMessageBox::Close);
+        QPointer<QMessageBox> guard(box);
+        box->open();
+        co_await qCoro(box, &QDialog::finished);
+        if (guard) guard->deleteLater();
+        QCoreApplication::exit(1);
+        co_return;
+    }
+
+    MainWindow& window = *program.window;
+    window.setContent(new RootApp(*program.state, applicationParts(*program.services)));
+    window.move(kMainWindowOrigin);
+    window.resize(kMainWindowSize);
+    if (program.hooks && program.hooks->prepareWindow) program.hooks->prepareWindow(window);
     window.show();
+    // From now on closing the window ends the program.
+    QApplication::setQuitOnLastWindowClosed(true);
+}
+
+}  // namespace
+
+int runApplication(QApplication& app, const HostHooks& hooks) {
+    registerAppFonts();
+    applyTheme(app, lightTheme());
+    registerLedgerHooks();
+    // The start-up error dialog must not end the loop on its own: the exit code decides.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // Destroyed in reverse order: the window (and every screen) before the state they use.
+    AppState state(defaultDataFolder());
+    DesktopFileDialogs fileDialogs;
+    MainWindow window;
+    PlatformServices services;
+    services.fileDialogs = &fileDialogs;
+    services.messages = window.messageBar();
+    services.dataFolder = state.dataFolder();
+    services.tempFolder = QDir::tempPath();
+
+    startUp(Program{&state, &window, &services, &hooks});
     return app.exec();
 }
 

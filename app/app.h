@@ -1,10 +1,40 @@
 #pragma once
 
+#include "app/core/shell/platform_services.h"
+#include "app/core/shell/shell_parts.h"
+
+#include <QPoint>
+#include <QSize>
+
+#include <functional>
+
+class QApplication;
 class QWidget;
 
 namespace quillet {
 
-// The composition root: builds the program's main window. Returns nullptr when start-up failed.
-int runApplication(int argc, char** argv);
+// The main window's place on the first start, in logical pixels.
+inline constexpr QPoint kMainWindowOrigin{10, 10};
+inline constexpr QSize kMainWindowSize{1360, 840};
+
+// Registers what the ledger core calls back into (the sample data of the first-run setup).
+void registerLedgerHooks();
+
+// The screens of the program for the root application: the seven shell pages (those not built
+// yet are placeholders) and the first-run setup. `services` must outlive every screen.
+ShellParts applicationParts(PlatformServices& services);
+
+// What the host adds around the window: called once the window has its final content and size,
+// just before it is first shown (the Windows host sets the outer size and the title-bar theme).
+struct HostHooks {
+    std::function<void(QWidget& window)> prepareWindow;
+};
+
+// The whole program on an existing QApplication (organisation and application names already
+// set): fonts and theme, the app state in the data folder, start-up, then the main window,
+// shown only after the state has loaded. Returns the exit code: 0 after the window closed, 1
+// when start-up failed (reported on standard error and in one plain dialog that names the
+// ledger file; the ledger is left as it was).
+int runApplication(QApplication& app, const HostHooks& hooks = {});
 
 }  // namespace quillet
