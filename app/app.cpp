@@ -2,8 +2,6 @@
 
 #include "app/backoffice/onboarding_screen.h"
 #include "app/billing/bill_screen.h"
-#include "app/billing/stock_in_panel.h"
-#include "app/billing/voice_toggle.h"
 #include "app/backoffice/sample_data.h"
 #include "app/core/shell/app_fonts.h"
 #include "app/core/shell/desktop_file_dialogs.h"
@@ -41,8 +39,6 @@ ShellParts applicationParts(PlatformServices& services) {
         case kBillPage: {
             // After a save the shell shows the invoice history.
             auto* bill = new BillScreen(state, services, [&navigator] { navigator.switchTab(kInvoicesPage); });
-            bill->setStockInPanel(new StockInPanel(bill->state(), services.fileDialogs));
-            bill->setVoiceButton(new VoiceToggleButton(bill->state()));
             return bill;
         }
         default:
