@@ -211,8 +211,12 @@ QCoro::Task<> AppState::completeOnboarding(BusinessProfile profile, bool withSam
     }
     const bool india = finished.countryCode.toUpper() == QLatin1String("IN");
     auto job = worker_->run([finished, writer, india](LedgerRepository& r) {
-        r.upsertBusinessProfile(finished);
-        if (writer) writer(r, india);
+        // The finished profile and the sample data stand or fall together, so a failed setup
+        // leaves the ledger as before and the user back on the setup screen.
+        r.inTransaction([&] {
+            r.upsertBusinessProfile(finished);
+            if (writer) writer(r, india);
+        });
     });
     co_await job;
     co_await reloadAll();

@@ -284,6 +284,32 @@ private slots:
             LocalDateTime::fromDate(QDate(2026, 3, 1)), LocalDateTime::fromDate(QDate(2026, 3, 2))));
         QCOMPARE(all.size(), 5003);
     }
+    void failedSampleDataLeavesSetupUnfinished() {
+        QTemporaryDir dir;
+        AppState state(dir.path());
+        test::awaitTask(state.initialize());
+        AppState::setSampleDataWriter([](LedgerRepository& r, bool) {
+            Item it;
+            it.name = QStringLiteral("Half-written");
+            it.updatedAt = clock::now();
+            r.upsertItem(it);
+            throw std::runtime_error("disk full");
+        });
+        bool failed = false;
+        try {
+            test::awaitTask(state.completeOnboarding(state.profile(), true));
+        } catch (const std::runtime_error&) {
+            failed = true;
+        }
+        AppState::setSampleDataWriter({});
+        QVERIFY(failed);
+        test::awaitTask(state.reloadAll());
+        QVERIFY(!state.profile().onboardingDone);
+        QVERIFY(state.items().isEmpty());
+
+        test::awaitTask(state.completeOnboarding(state.profile(), false));
+        QVERIFY(state.profile().onboardingDone);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAppState)
