@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -133,14 +134,15 @@ CartLineTile::CartLineTile(BillScreenState& state, QWidget* parent) : QWidget(pa
     qtyEdit_->setFixedWidth(42);
     qtyEdit_->setAlignment(Qt::AlignCenter);
     qtyEdit_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    qtyEdit_->setStyleSheet(QStringLiteral("QLineEdit { padding: 4px 2px; border-radius: 8px; }"));
+    qtyEdit_->setProperty("cartQty", true);
     unitCombo_ = new QComboBox(this);
     unitCombo_->addItems(unitChoices());
-    unitCombo_->setStyleSheet(QStringLiteral("QComboBox { padding: 3px 4px 3px 8px; border-radius: 8px; }"));
+    unitCombo_->setProperty("cartUnit", true);
     unitCombo_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     rateEdit_ = new QLineEdit(this);
     rateEdit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rateEdit_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    rateEdit_->setProperty("cartRate", true);
     ratePrefix_ = new QLabel(rateEdit_);
     ratePrefix_->setFont(appFont(12, 600));
     setStyleRole(ratePrefix_, "secondary");
@@ -255,21 +257,16 @@ void CartLineTile::showLine(int index, const CartLine& line, bool narrow, bool f
     static_cast<TwoLineName*>(name_)->setText(line.name);
 
     // Badge.
-    const bool dark = activeTheme().dark;
-    if (!line.item) {
-        setTextIfChanged(badge_, QStringLiteral("New Item • Manual Price"));
-        badge_->setStyleSheet(QStringLiteral("color: %1; background-color: rgba(217,119,6,%2); border-radius: 6px; "
-                                             "padding: 1px 6px;")
-                                  .arg(dark ? QStringLiteral("#FBBF24") : QStringLiteral("#B45309"), dark ? QStringLiteral("60") : QStringLiteral("36")));
-        badge_->show();
-    } else if (line.scanned) {
-        setTextIfChanged(badge_, QStringLiteral("Scanned • Auto Price"));
-        badge_->setStyleSheet(QStringLiteral("color: %1; background-color: rgba(5,150,105,%2); border-radius: 6px; "
-                                             "padding: 1px 6px;")
-                                  .arg(dark ? QStringLiteral("#34D399") : QStringLiteral("#047857"), dark ? QStringLiteral("60") : QStringLiteral("36")));
-        badge_->show();
-    } else {
-        badge_->hide();
+    const int kind = !line.item ? 1 : line.scanned ? 2 : 0;
+    const int badgeKey = kind;
+    if (badgeKey != badgeKey_) {
+        badgeKey_ = badgeKey;
+        // The look comes from the cart list's style sheet, by the badge property.
+        badge_->setText(kind == 1 ? QStringLiteral("New Item • Manual Price") : QStringLiteral("Scanned • Auto Price"));
+        badge_->setProperty("badge", kind == 1 ? QStringLiteral("manual") : QStringLiteral("scanned"));
+        badge_->style()->unpolish(badge_);
+        badge_->style()->polish(badge_);
+        badge_->setVisible(kind != 0);
     }
     const QString info = infoText(state_, line);
     if (info_->fullText() != info) {
@@ -298,10 +295,9 @@ void CartLineTile::showLine(int index, const CartLine& line, bool narrow, bool f
     if (ratePrefix_->text() != symbol) {
         ratePrefix_->setText(symbol);
         ratePrefix_->adjustSize();
+        rateEdit_->setTextMargins(ratePrefix_->width() + 2, 0, 0, 0);
     }
     ratePrefix_->move(8, (rateEdit_->height() - ratePrefix_->height()) / 2);
-    rateEdit_->setTextMargins(ratePrefix_->width() + 2, 0, 0, 0);
-    rateEdit_->setStyleSheet(QStringLiteral("QLineEdit { padding: 4px 6px; border-radius: 8px; }"));
 
     const bool gst = state_.gstOn();
     const LineTaxSplit split = computeLineTax(state_.interstate(), gst ? state_.regime() : TaxRegime::none,
@@ -398,6 +394,18 @@ void CartCard::sync() {
     const Theme& theme = activeTheme();
     if (iconTheme_ != (theme.dark ? 1 : 0)) {
         iconTheme_ = theme.dark ? 1 : 0;
+        // One sheet for every tile: a sheet per widget makes each new tile slow to build.
+        list_->setStyleSheet(
+            QStringLiteral("QLineEdit[cartQty=\"true\"] { padding: 4px 2px; border-radius: 8px; }"
+                           "QLineEdit[cartRate=\"true\"] { padding: 4px 6px; border-radius: 8px; }"
+                           "QComboBox[cartUnit=\"true\"] { padding: 3px 4px 3px 8px; border-radius: 8px; }"
+                           "QLabel[badge=\"manual\"] { color: %1; background-color: rgba(217,119,6,%3); border-radius: 6px; "
+                           "padding: 1px 6px; }"
+                           "QLabel[badge=\"scanned\"] { color: %2; background-color: rgba(5,150,105,%3); border-radius: 6px; "
+                           "padding: 1px 6px; }")
+                .arg(theme.dark ? QStringLiteral("#FBBF24") : QStringLiteral("#B45309"),
+                     theme.dark ? QStringLiteral("#34D399") : QStringLiteral("#047857"),
+                     theme.dark ? QStringLiteral("60") : QStringLiteral("36")));
         bagIcon_->setPixmap(billGlyphPixmap(BillGlyph::shoppingBag, theme.primary == colors::navy ? colors::navy : theme.primary,
                                             20, devicePixelRatioF()));
         emptyIcon_->setPixmap(billGlyphPixmap(BillGlyph::receiptLong, withOpacity(theme.textSecondary, 0.7), 44,
@@ -409,16 +417,21 @@ void CartCard::sync() {
     setTextIfChanged(emptyText_, state_.translator().translate(QStringLiteral("cart_empty")));
     body_->setCurrentIndex(cart.isEmpty() ? 0 : 1);
 
+    // Tiles of removed lines wait hidden for the next line: building one is the slow part.
     while (tiles_.size() < cart.size()) {
-        auto* tile = new CartLineTile(state_, list_);
+        CartLineTile* tile = spare_.isEmpty() ? new CartLineTile(state_, list_) : spare_.takeLast();
         listLayout_->insertWidget(int(tiles_.size()), tile);
+        tile->show();
         tiles_.append(tile);
     }
     while (tiles_.size() > cart.size()) {
         CartLineTile* tile = tiles_.takeLast();
         listLayout_->removeWidget(tile);
         tile->hide();
-        tile->deleteLater();
+        if (spare_.size() < 64)
+            spare_.append(tile);
+        else
+            tile->deleteLater();
     }
     for (int i = 0; i < cart.size(); ++i) tiles_[i]->showLine(i, cart[i], narrow_, i == 0);
     applyBoxHeight();

@@ -49,6 +49,7 @@ private:
     bool narrow_ = false;
     bool arranged_ = false;
     int styledTheme_ = -1;
+    int badgeKey_ = -1;
     double shownQty_ = -1;
     double shownPrice_ = -1;
     QString shownName_;
@@ -96,6 +97,7 @@ private:
     QWidget* list_;
     QVBoxLayout* listLayout_;
     QList<CartLineTile*> tiles_;
+    QList<CartLineTile*> spare_;
     bool narrow_ = false;
     bool fills_ = true;
     int iconTheme_ = -1;

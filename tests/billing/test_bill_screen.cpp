@@ -18,10 +18,13 @@
 #include "app/core/shell/message_bar.h"
 #include "app/core/shell/placeholder_page.h"
 #include "app/core/shell/theme.h"
+#include "app/documents/invoice_preview_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,11 +57,30 @@ signals:
     void close();
 };
 
+// A save dialog that answers with a file in a given folder and writes the bytes there.
+class ScriptedSaveDialog : public FileDialogs {
+public:
+    explicit ScriptedSaveDialog(QString folder) : folder_(std::move(folder)) {}
+    QCoro::Task<std::optional<QString>> openFile(QWidget*, QString, FileFilter) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> saveBytes(QWidget*, QString title, QString suggestedName, QByteArray bytes) override {
+        titles << title;
+        const QString path = folder_ + QLatin1Char('/') + suggestedName;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) co_return std::nullopt;
+        co_return path;
+    }
+    QStringList titles;
+
+private:
+    QString folder_;
+};
+
 // The shell with a real bill screen on page 1 and the message bar at the bottom.
 class ShellWithBill {
 public:
-    explicit ShellWithBill(BillFixture& f, QSize size = {1280, 820}) : bar(&window) {
+    explicit ShellWithBill(BillFixture& f, QSize size = {1280, 820}, FileDialogs* dialogs = nullptr) : bar(&window) {
         PlatformServices services;
+        services.fileDialogs = dialogs;
         services.messages = &bar;
         services.dataFolder = f.dir.path();
         services.tempFolder = f.dir.path();
@@ -304,6 +326,46 @@ private slots:
         QCOMPARE(ui.shell->selectedTab(), int(kBillPage));
         QCOMPARE(ui.screen->cartCard()->tiles().size(), 1);
         QVERIFY(summary->saveButton()->isEnabled());
+    }
+
+    void realDocumentSteps() {
+        BillFixture f;
+        f.addItem(kTea);
+        ScriptedSaveDialog dialogs(f.dir.path());
+        ShellWithBill ui(f, {1280, 820}, &dialogs);
+        BillScreenState& s = ui.screen->state();
+        BillSummaryCard* summary = ui.screen->summaryCard();
+
+        // Download: the invoice PDF goes through the save dialog under its number.
+        s.submitProductField(QStringLiteral("TEA-1"));
+        QTest::mouseClick(summary->downloadButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(ui.shell->selectedTab(), int(kInvoicesPage), 15000);
+        QCOMPARE(dialogs.titles, QStringList{QStringLiteral("Save Invoice PDF")});
+        const QString pdf = f.dir.path() + QStringLiteral("/INV-1001.pdf");
+        QVERIFY(QFile::exists(pdf));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString body = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(body.contains(QStringLiteral("INV-1001")), qPrintable(body.left(400)));
+        QVERIFY(body.contains(kTea.name));
+        QCOMPARE(ui.bar.text(), QStringLiteral("Saved INV-1001"));
+
+        // Print: the preview opens over the window; the bill stays until it closes.
+        ui.shell->switchTab(kBillPage);
+        s.submitProductField(QStringLiteral("TEA-1"));
+        QTest::mouseClick(summary->printButton(), Qt::LeftButton);
+        InvoicePreviewWindow* preview = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((preview = ui.window.findChild<InvoicePreviewWindow*>()) != nullptr, 15000);
+        QTRY_VERIFY(preview->isVisible());
+        QCOMPARE(f.app->invoices().size(), 2);
+        QCOMPARE(ui.screen->cartCard()->tiles().size(), 1);
+        QVERIFY(s.busy());
+        preview->reject();  // what its close button does
+        QTRY_VERIFY(!s.busy());
+        QCOMPARE(ui.screen->cartCard()->tiles().size(), 0);
+        QCOMPARE(ui.bar.text(), QStringLiteral("Saved INV-1002"));
+        QCOMPARE(ui.shell->selectedTab(), int(kInvoicesPage));
     }
 
     void modesAndEditingBanner() {
