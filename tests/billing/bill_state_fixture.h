@@ -87,11 +87,8 @@ public:
         return {};
     }
 
-    // Writes the profile straight through the worker, then reloads.
     void setProfile(const ProfileChanges& changes) {
-        const BusinessProfile profile = app->profile().copyWith(changes);
-        app->worker().run([profile](LedgerRepository& r) { r.upsertBusinessProfile(profile); }).waitForFinished();
-        QCoro::waitFor(app->reloadAll());
+        QCoro::waitFor(app->saveProfile(app->profile().copyWith(changes)));
     }
 
     // The state, started as the screen starts it.

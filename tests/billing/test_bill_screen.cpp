@@ -385,6 +385,14 @@ private slots:
         QVERIFY(!screen->summaryCard()->paymentChip(QStringLiteral("cash"))->isVisible());
         QCOMPARE(screen->summaryCard()->printButton()->text(), QStringLiteral("Save && Print Estimate"));
 
+        // The voice button stands before the Scan toggle, in the tab order too.
+        auto* voice = new QPushButton(QStringLiteral("Voice"));
+        screen->setVoiceButton(voice);
+        QTRY_VERIFY(voice->isVisible());
+        QVERIFY(voice->x() < screen->entryCard()->scanButton()->x());
+        QVERIFY(voice->x() > screen->entryCard()->productEdit()->x());
+        QCOMPARE(screen->entryCard()->productEdit()->nextInFocusChain(), voice);
+
         // Stock In shows the stock-in panel in place of the sale panel; the cart waits.
         auto* panel = new QLabel(QStringLiteral("stock panel"));
         screen->setStockInPanel(panel);
@@ -506,6 +514,10 @@ private slots:
             shoot(QStringLiteral("editing"));
             s.switchBillMode(QStringLiteral("purchase"));
             shoot(QStringLiteral("purchase"));
+            // Bengali and Hindi texts come from the fallback fonts.
+            s.switchBillMode(QStringLiteral("sale"));
+            f.setProfile({.uiLocale = QStringLiteral("bn")});
+            shoot(QStringLiteral("bengali"));
         }
         applyTheme(*qApp, lightTheme());
     }
