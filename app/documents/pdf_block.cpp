@@ -67,6 +67,18 @@ QSizeF PdfTextBlock::layout(const PdfLayoutContext& ctx, double maxWidth) {
     option.setUseDesignMetrics(true);
     layout_->setTextOption(option);
     layout_->setCacheEnabled(true);
+    // The base face swaps a hyphen between digits for a minus glyph, which a PDF reader then
+    // copies out as U+2212: "INV/24-25/7" would not be found again. A hyphen in a run of its
+    // own is shaped alone and stays a hyphen.
+    QList<QTextLayout::FormatRange> ranges;
+    for (qsizetype i = text_.indexOf(QLatin1Char('-')); i >= 0; i = text_.indexOf(QLatin1Char('-'), i + 1)) {
+        QTextLayout::FormatRange range;
+        range.start = int(i);
+        range.length = 1;
+        range.format.setProperty(QTextFormat::UserProperty, true);
+        ranges.append(range);
+    }
+    if (!ranges.isEmpty()) layout_->setFormats(ranges);
 
     double height = 0;
     double widest = 0;

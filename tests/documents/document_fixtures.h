@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -24,6 +25,9 @@
 #include <qcoro/qcorotask.h>
 
 #include <cmath>
+#include <exception>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace quillet::testing {
@@ -245,10 +249,49 @@ inline QString ocr(const QString& png, const QString& language) {
         runTool(QStringLiteral("tesseract"), {png, QStringLiteral("-"), QStringLiteral("-l"), language}).out);
 }
 
-// Runs a document task to its end (the builders finish without waiting on anything outside).
+// Runs a task to its end in a nested event loop and gives its result, rethrowing what it threw.
+// (QCoro::waitFor of QCoro 0.8 never returns when the task throws.)
+struct Settled {
+    std::exception_ptr error;
+    bool done = false;
+    QEventLoop loop;
+};
+
+template <typename T>
+QCoro::Task<> settle(QCoro::Task<T> task, std::optional<T>* out, Settled* state) {
+    try {
+        out->emplace(co_await std::move(task));
+    } catch (...) {
+        state->error = std::current_exception();
+    }
+    state->done = true;
+    state->loop.quit();
+}
+
+inline QCoro::Task<> settleVoid(QCoro::Task<> task, Settled* state) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        state->error = std::current_exception();
+    }
+    state->done = true;
+    state->loop.quit();
+}
+
 template <typename T>
 T await(QCoro::Task<T> task) {
-    return QCoro::waitFor(std::move(task));
+    Settled state;
+    if constexpr (std::is_void_v<T>) {
+        QCoro::Task<> runner = settleVoid(std::move(task), &state);
+        if (!state.done) state.loop.exec();
+        if (state.error) std::rethrow_exception(state.error);
+    } else {
+        std::optional<T> out;
+        QCoro::Task<> runner = settle(std::move(task), &out, &state);
+        if (!state.done) state.loop.exec();
+        if (state.error) std::rethrow_exception(state.error);
+        return std::move(*out);
+    }
 }
 
 }  // namespace quillet::testing
