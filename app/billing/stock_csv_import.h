@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/core/records/item.h"
+#include "app/core/records/local_date_time.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+
+namespace quillet {
+
+class BillScreenState;
+class FileDialogs;
+
+// The stock CSV file: one product a line, the cells Name,Qty,Unit,SalePrice,GST by position, an
+// optional header line.
+inline constexpr const char* kStockCsvDialogTitle = "Select Stock CSV (Name,Qty,Unit,SalePrice,GST)";
+inline constexpr const char* kStockCsvNoRowsText = "No valid CSV rows found. Format: Name,Qty,Unit,SalePrice,GST";
+// Only this much of a file is looked at for a NUL byte, the mark of a file that is not text.
+inline constexpr qsizetype kStockCsvTextProbeBytes = 8 * 1024;
+// A larger file is refused before it is read into memory.
+inline constexpr qint64 kStockCsvMaxBytes = 64 * 1024 * 1024;
+
+// The cell trimmed at both ends (white space and a byte-order mark), then without any double quote.
+QString cleanCsvCell(const QString& cell);
+
+// The cells of one line. A comma ends a cell, except inside a cell that starts with a double quote
+// and until that quote closes (so "Rice, Basmati" stays one cell); a quote that never closes
+// leaves every comma of the line a separator.
+QStringList splitStockCsvLine(const QString& line);
+
+// False when the first 8 KiB of the bytes hold a NUL byte: such a file is not text.
+bool looksLikeText(const QByteArray& bytes);
+
+// The items that the file's rows make, in file order, stamped `now`. Lines end at LF, CR LF or a
+// lone CR; blank lines are dropped before the lines are numbered, and the line number gives the
+// SKU "CSV-" + (index + 100). A first line whose first cell contains "name" is a header.
+// Malformed UTF-8 reads as replacement characters; a file that is not text gives no items.
+QList<Item> parseStockCsv(const QByteArray& bytes, const LocalDateTime& now);
+
+// "Imported / Updated <count> stock item(s)".
+QString stockCsvImportedText(int count);
+
+// The "Bulk CSV" button: pick a file, read its rows and merge them into the catalogue in one
+// transaction. Reports by a message on the bill screen. A file that cannot be read, or a merge
+// that fails, throws (start it with startGuarded so that the error is shown).
+QCoro::Task<> importStockCsv(QPointer<BillScreenState> state, FileDialogs* dialogs, QPointer<QWidget> parent);
+
+}  // namespace quillet
