@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <mutex>
 #include <cmath>
 #include <stdexcept>
 
@@ -15,13 +16,23 @@ namespace quillet {
 
 namespace {
 
+// The application's logo is compiled in and never changes, so it is decoded once per process
+// (decoding the 1024-pixel image took a third of the time of a whole invoice). A failed read is
+// not kept: the next document tries again and fails the same way.
 QImage loadAppLogo() {
+    static std::mutex mutex;
+    static QImage cached;
+    const std::lock_guard lock(mutex);
+    if (!cached.isNull()) return cached;
     ensureCompiledAssets();
     QFile file(QStringLiteral(":/branding/windows/quillet_win_1024.png"));
     if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("The application logo asset cannot be read");
-    QImage logo = QImage::fromData(file.readAll());
+    const QImage logo = QImage::fromData(file.readAll());
     if (logo.isNull()) throw std::runtime_error("The application logo asset is not an image");
-    return logo;
+    // The headers draw it at most 40 points wide: 176 pixels print at over 300 dpi, and the
+    // writer compresses a thirtieth of the pixels.
+    cached = logo.scaled(176, 176, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return cached;
 }
 
 QString documentTitle(const Invoice& invoice, const Translator& tr) {

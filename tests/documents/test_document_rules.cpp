@@ -172,7 +172,8 @@ private slots:
         p.logoPath = dir.filePath(QStringLiteral("gone.png"));
         ctx = context(saleInvoice(1), p);
         QVERIFY(!ctx.logoImage);
-        QVERIFY(ctx.headerLogo && ctx.headerLogo->width() == 1024);
+        QVERIFY(ctx.headerLogo && !ctx.headerLogo->isNull());
+        QVERIFY(ctx.headerLogo->size() != drawnLogo().size());
 
         // The page image is read only for the custom design.
         p.customPagePath = logo;

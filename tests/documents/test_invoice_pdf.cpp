@@ -273,7 +273,9 @@ private slots:
         BusinessProfile p = shopProfile();
         p.showHeaderLogo = headerLogo;
         p.logoPath = logoPath == QLatin1String("logo") ? logo_ : logoPath;
-        const PdfFile file(build(saleInvoice(2), p));
+        const QByteArray pdf = build(saleInvoice(2), p);
+        if (images == 0 && logoPath.isEmpty()) keep(pdf, QStringLiteral("sale_no_images"));
+        const PdfFile file(pdf);
         const QString list = QString::fromUtf8(runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file.path()}).out);
         // Two header lines, then one line per image (its soft mask counts as a line of its own).
         int count = 0;
