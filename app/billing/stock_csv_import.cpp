@@ -157,7 +157,7 @@ QCoro::Task<> importStockCsv(QPointer<BillScreenState> state, FileDialogs* dialo
     }
     AppState& app = state->app();
     const int count = co_await app.importItems(std::move(items));
-    if (state) state->showMessage(stockCsvImportedText(count), MessageSink::Tone::success);
+    if (state) state->showMessage(stockCsvImportedText(count));
 }
 
 }  // namespace quillet

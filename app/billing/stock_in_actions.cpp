@@ -47,7 +47,7 @@ QCoro::Task<> quickStockIn(QPointer<BillScreenState> state) {
     state->newProductNameField().clear();
     state->addQtyField().clear();
     state->salePriceField().clear();
-    state->showMessage(QStringLiteral("Stock updated for ") + name, MessageSink::Tone::success);
+    state->showMessage(QStringLiteral("Stock updated for ") + name);
 }
 
 QCoro::Task<> addStockToItem(QPointer<BillScreenState> state, Item item) {
@@ -60,8 +60,7 @@ QCoro::Task<> addStockToItem(QPointer<BillScreenState> state, Item item) {
     if (!state) co_return;
     state->refillQtyField(id).clear();
     state->showMessage(QStringLiteral("Added +") + refillQtyText(qty) + QLatin1Char(' ') + item.unit +
-                           QStringLiteral(" to ") + item.name,
-                       MessageSink::Tone::success);
+                       QStringLiteral(" to ") + item.name);
 }
 
 QCoro::Task<> saveStockProductEdit(QPointer<BillScreenState> state, Item item, StockProductEdit edit) {
@@ -69,7 +68,7 @@ QCoro::Task<> saveStockProductEdit(QPointer<BillScreenState> state, Item item, S
     const Item changed = applyStockEdit(item, edit, clock::now());
     AppState& app = state->app();
     co_await app.saveItem(changed);
-    if (state) state->showMessage(QStringLiteral("Updated \"") + changed.name + QLatin1Char('"'), MessageSink::Tone::success);
+    if (state) state->showMessage(QStringLiteral("Updated \"") + changed.name + QLatin1Char('"'));
 }
 
 QCoro::Task<> deleteConfirmedStockProduct(QPointer<BillScreenState> state, Item item) {

@@ -1,4 +1,8 @@
+#include "app/billing/bill_mode_bar.h"
+#include "app/billing/bill_screen.h"
+#include "app/billing/product_entry_card.h"
 #include "app/billing/stock_in_actions.h"
+#include "app/billing/voice_toggle.h"
 #include "app/billing/stock_in_edit_dialog.h"
 #include "app/billing/stock_in_panel.h"
 #include "app/billing/stock_in_rules.h"
@@ -442,7 +446,7 @@ private slots:
         f.addItem(QStringLiteral("Sugar"), 40, 45, 5, QStringLiteral("kg"));
         f.addItem(QStringLiteral("Detergent Powder with a long product name"), 3, 99.5, 18, QStringLiteral("pkt"));
         QTRY_COMPARE(f.panel.listedRows().size(), 4);
-        QCoreApplication::processEvents();
+        QTest::qWait(50);
         QCOMPARE(f.panel.isWide(), wide);
         if (wide) {
             QCOMPARE(f.panel.formCard()->width(), 440);
@@ -463,6 +467,35 @@ private slots:
         QCOMPARE(f.panel.isWide(), !wide);
         QCOMPARE(f.panel.nameEdit()->text(), QStringLiteral("Ghee"));
         QVERIFY(f.panel.nameEdit()->hasFocus());
+    }
+
+    void installsIntoTheBillScreen() {
+        StockFixture f;
+        f.addItem(QStringLiteral("Sugar"), 40, 45, 5, QStringLiteral("kg"));
+        ScriptedFileDialogs dialogs;
+        PlatformServices services;
+        services.fileDialogs = &dialogs;
+        services.messages = &f.messages;
+        services.dataFolder = f.dir.path();
+        BillScreen screen(*f.app, services, [] {});
+        installStockTools(screen, services);
+        screen.resize(1280, 800);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(screen.entryCard()->findChild<VoiceToggleButton*>());
+        auto* panel = qobject_cast<StockInPanel*>(screen.stockInPanel());
+        QVERIFY(panel);
+        QVERIFY(!panel->isVisible());
+        QTest::mouseClick(screen.modeBar()->segment(QStringLiteral("purchase")), Qt::LeftButton);
+        QTRY_VERIFY(panel->isVisible());
+        QTRY_COMPARE(panel->listedRows().size(), 1);
+        QTest::qWait(50);  // the layout settles before the picture (grab does not lay out)
+        QCOMPARE(panel->countLabel()->width(), panel->countLabel()->sizeHint().width());
+        QVERIFY(screen.grab().save(shotPath(QStringLiteral("bill_screen_stock_in.png"))));
+        QTest::mouseClick(screen.modeBar()->segment(QStringLiteral("sale")), Qt::LeftButton);
+        QTRY_VERIFY(!panel->isVisible());
+        QTest::qWait(50);
+        QVERIFY(screen.grab().save(shotPath(QStringLiteral("bill_screen_sale_voice.png"))));
     }
 
     void bulkCsvButtonImports() {

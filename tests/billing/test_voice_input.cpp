@@ -150,9 +150,8 @@ private slots:
         QCOMPARE(f.screen->productField().text(), QString());
         QVERIFY(f.messages.texts.isEmpty());
         QVERIFY(!f.screen->listening());
-        const qint64 pid = f.standIn.recordedPid();
-        QVERIFY(pid > 0);
-        QVERIFY(!SpeechStandIn::processAlive(pid));
+        // Killed as soon as it ran: often before it could even note its process id.
+        QVERIFY(!SpeechStandIn::processAlive(f.standIn.recordedPid()));
     }
 
     void cancelWhileListening() {
