@@ -21,11 +21,10 @@ late-text)
     sleep 1.5
     printf 'TEXT:%s\n' "$text"
     ;;
-slow-start)
-    # Nothing for a while, as PowerShell loading the speech engine.
-    sleep 1
+very-late-text)
+    # A text long after listening began: a capture that ends sooner was cut short.
     printf 'STATE:LISTENING\n'
-    sleep 1
+    sleep 5
     printf 'TEXT:%s\n' "$text"
     ;;
 error)

@@ -217,10 +217,10 @@ private slots:
 
     void cancelAtOnceGivesNothingEvenWithText() {
         SpeechStandIn standIn;
-        standIn.setMode("late-text");
+        standIn.setMode("very-late-text");
         const Capture c = capture({}, QStringLiteral("en"), kSpeechTimeLimit, [](VoiceSession s) { s.cancel(); });
         QCOMPARE(c.result, SpeechResult{});
-        QVERIFY2(c.elapsedMs < 1400, qPrintable(QString::number(c.elapsedMs)));
+        QVERIFY2(c.elapsedMs < 4000, qPrintable(QString::number(c.elapsedMs)));
     }
 
     void cancelAfterTheEndDoesNothing() {

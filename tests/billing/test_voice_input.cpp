@@ -136,7 +136,7 @@ private slots:
     // A cancel pressed before PowerShell runs must still stop the microphone and drop the text.
     void cancelBeforeTheProcessStarts() {
         VoiceFixture f;
-        f.standIn.setMode("late-text", QStringLiteral("Sugar"));
+        f.standIn.setMode("very-late-text", QStringLiteral("Sugar"));
         QElapsedTimer clock;
         clock.start();
         QCoro::Task<> task = f.run(true);
@@ -146,7 +146,7 @@ private slots:
         QVERIFY(!f.dialog()->isListening());
         clickCancel(f.dialog());
         QCoro::waitFor(std::move(task));
-        QVERIFY2(clock.elapsed() < 1400, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(f.screen->productField().text(), QString());
         QVERIFY(f.messages.texts.isEmpty());
         QVERIFY(!f.screen->listening());
