@@ -37,7 +37,9 @@ public:
     }
 
     void launch() {
-        process_->start(QIODevice::ReadOnly);
+        process_->start(QIODevice::ReadWrite);
+        // Nothing is ever written: the child reads end-of-file at once instead of waiting on its input.
+        process_->closeWriteChannel();
         // Some refusals are reported inside start() itself.
         if (process_->state() == QProcess::NotRunning && process_->error() == QProcess::FailedToStart)
             settle(false);

@@ -40,6 +40,11 @@ garbage)
     printf '\377\376 Bad\000 input \200\r\nsecond line\n' >&2
     exit 3
     ;;
+reads-input)
+    # Reads its standard input to the end first, as a console program may.
+    cat > /dev/null
+    printf 'TEXT:%s\n' "$text"
+    ;;
 quiet)
     exit 0
     ;;

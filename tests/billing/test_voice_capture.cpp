@@ -177,6 +177,8 @@ private slots:
             << errorResult("Microphone unavailable. Type product name or press Win + H to dictate.") << 0;
         QTest::newRow("split line ends, lone CR, no final line end") << QByteArray("split-lines") << QStringLiteral("Oil")
                                                                      << textResult("Oil") << 1;
+        QTest::newRow("its input is closed, so reading it ends") << QByteArray("reads-input") << QStringLiteral("Oil")
+                                                                 << textResult("Oil") << 0;
         QTest::newRow("failing program: its error output")
             << QByteArray("no-such-mode") << QString() << errorResult("unknown mode: no-such-mode") << 0;
     }
