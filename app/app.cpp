@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/backoffice/dashboard_screen.h"
 #include "app/backoffice/onboarding_screen.h"
 #include "app/billing/bill_screen.h"
 #include "app/backoffice/sample_data.h"
@@ -36,6 +37,8 @@ ShellParts applicationParts(PlatformServices& services) {
     };
     parts.makePage = [&services](int index, AppState& state, ShellNavigator& navigator) -> QWidget* {
         switch (index) {
+        case kDashboardPage:
+            return new DashboardScreen(state, [&navigator](int page) { navigator.switchTab(page); });
         case kBillPage: {
             // After a save the shell shows the invoice history.
             auto* bill = new BillScreen(state, services, [&navigator] { navigator.switchTab(kInvoicesPage); });
