@@ -3,6 +3,7 @@
 #include "app/backoffice/dashboard_screen.h"
 #include "app/backoffice/onboarding_screen.h"
 #include "app/billing/bill_screen.h"
+#include "app/billing/stock_in_panel.h"
 #include "app/backoffice/sample_data.h"
 #include "app/core/shell/app_fonts.h"
 #include "app/core/shell/desktop_file_dialogs.h"
@@ -13,6 +14,8 @@
 #include "app/core/shell/theme.h"
 #include "app/core/state/app_paths.h"
 #include "app/core/state/app_state.h"
+#include "app/documents/desktop_print_service.h"
+#include "app/documents/desktop_share_service.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,6 +45,8 @@ ShellParts applicationParts(PlatformServices& services) {
         case kBillPage: {
             // After a save the shell shows the invoice history.
             auto* bill = new BillScreen(state, services, [&navigator] { navigator.switchTab(kInvoicesPage); });
+            // The stock-in panel of mode "purchase" and the Voice toggle before Scan.
+            installStockTools(*bill, services);
             return bill;
         }
         default:
@@ -107,9 +112,13 @@ int runApplication(QApplication& app, const HostHooks& hooks) {
     // Destroyed in reverse order: the window (and every screen) before the state they use.
     AppState state(defaultDataFolder());
     DesktopFileDialogs fileDialogs;
+    DesktopShareService share;
+    DesktopPrintService print;
     MainWindow window;
     PlatformServices services;
     services.fileDialogs = &fileDialogs;
+    services.share = &share;
+    services.print = &print;
     services.messages = window.messageBar();
     services.dataFolder = state.dataFolder();
     services.tempFolder = QDir::tempPath();
