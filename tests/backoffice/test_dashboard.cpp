@@ -54,24 +54,24 @@ struct DocSpec {
     std::optional<Party> party;
 };
 
-void saveDoc(AppState& state, const DocSpec& spec) {
+void saveDoc(AppState& state, const DocSpec& want) {
     Invoice inv;
-    inv.invoiceNumber = spec.number;
-    inv.docType = spec.docType;
-    inv.issueDate = spec.when;
-    inv.subtotal = spec.total;
-    inv.grandTotal = spec.total;
-    inv.paidAmount = spec.paid;
-    inv.balanceDue = spec.total - spec.paid;
-    inv.status = spec.docType == QLatin1String("estimate") ? QStringLiteral("unpaid")
-                 : spec.paid >= spec.total                  ? QStringLiteral("paid")
-                 : spec.paid > 0                            ? QStringLiteral("partial")
+    inv.invoiceNumber = want.number;
+    inv.docType = want.docType;
+    inv.issueDate = want.when;
+    inv.subtotal = want.total;
+    inv.grandTotal = want.total;
+    inv.paidAmount = want.paid;
+    inv.balanceDue = want.total - want.paid;
+    inv.status = want.docType == QLatin1String("estimate") ? QStringLiteral("unpaid")
+                 : want.paid >= want.total                  ? QStringLiteral("paid")
+                 : want.paid > 0                            ? QStringLiteral("partial")
                                                             : QStringLiteral("unpaid");
-    inv.paymentMethod = spec.method;
-    inv.lines = spec.lines;
-    if (spec.party) {
-        inv.partyId = spec.party->id;
-        inv.partyName = spec.party->name;
+    inv.paymentMethod = want.method;
+    inv.lines = want.lines;
+    if (want.party) {
+        inv.partyId = want.party->id;
+        inv.partyName = want.party->name;
     }
     auto task = state.saveNewInvoice(inv);
     test::awaitTask(std::move(task));

@@ -48,20 +48,20 @@ public:
         QCoro::waitFor(app->initialize());
     }
 
-    Item addItem(const ItemSpec& spec) {
+    Item addItem(const ItemSpec& want) {
         Item it;
-        it.name = spec.name;
-        it.salePrice = spec.price;
-        it.unit = spec.unit;
-        it.taxRate = spec.rate;
-        it.barcode = spec.barcode;
-        it.sku = spec.sku;
-        it.stockQty = spec.stock;
-        it.isService = spec.service;
-        it.taxInclusive = spec.inclusive;
+        it.name = want.name;
+        it.salePrice = want.price;
+        it.unit = want.unit;
+        it.taxRate = want.rate;
+        it.barcode = want.barcode;
+        it.sku = want.sku;
+        it.stockQty = want.stock;
+        it.isService = want.service;
+        it.taxInclusive = want.inclusive;
         it.updatedAt = clock::now();
         QCoro::waitFor(app->saveItem(it));
-        return item(spec.name);
+        return item(want.name);
     }
 
     Item item(const QString& name) const {
