@@ -3,6 +3,7 @@
 #include "app/backoffice/dashboard_screen.h"
 #include "app/backoffice/onboarding_screen.h"
 #include "app/billing/bill_screen.h"
+#include "app/billing/invoice_history_screen.h"
 #include "app/billing/stock_in_panel.h"
 #include "app/backoffice/sample_data.h"
 #include "app/core/shell/app_fonts.h"
@@ -49,6 +50,9 @@ ShellParts applicationParts(PlatformServices& services) {
             installStockTools(*bill, services);
             return bill;
         }
+        case kInvoicesPage:
+            // Editing a document and the empty list's new-bill button open the bill page.
+            return new InvoiceHistoryScreen(state, services, [&navigator] { navigator.switchTab(kBillPage); });
         default:
             // Pages whose screens are not built yet stay placeholders titled with their label.
             return nullptr;
