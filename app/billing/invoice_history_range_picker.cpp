@@ -85,7 +85,8 @@ void InvoiceHistoryRangePicker::chooseDay(QDate day) {
 
 void InvoiceHistoryRangePicker::styleCalendar() {
     // The calendar's own parts go by these object names; the navigation bar takes the surface
-    // colour so that month and year read in both themes.
+    // colour so that month and year read in both themes. The days keep the palette's text colours,
+    // whose disabled one greys the days of the neighbouring months.
     const Theme& t = activeTheme();
     const QColor accent = t.dark ? t.secondary : t.primary;
     calendar_->setStyleSheet(
@@ -94,7 +95,7 @@ void InvoiceHistoryRangePicker::styleCalendar() {
                        " QCalendarWidget QToolButton { color: %3; font-weight: 700; padding: 4px 8px; }"
                        " QCalendarWidget QToolButton::menu-indicator { image: none; width: 0px; }"
                        " QCalendarWidget QSpinBox { padding: 2px 6px; min-width: 64px; }"
-                       " QCalendarWidget QAbstractItemView { background-color: %1; color: %3; outline: none;"
+                       " QCalendarWidget QAbstractItemView { background-color: %1; outline: none;"
                        " selection-background-color: %4; selection-color: %5; }")
             .arg(t.surface.name(), t.border.name(), t.text.name(), accent.name(),
                  (t.dark ? t.onSecondary : QColor(Qt::white)).name()));
@@ -125,11 +126,6 @@ void InvoiceHistoryRangePicker::showRange() {
     edge.setBackground(accent);
     edge.setForeground(t.dark ? t.onSecondary : QColor(Qt::white));
     edge.setFontWeight(QFont::Bold);
-    // Days of the neighbouring months read fainter, so the month shown stands out.
-    QTextCharFormat other;
-    other.setForeground(withOpacity(t.textSecondary, 0.55));
-    for (QDate d = pageStart; d <= pageEnd; d = d.addDays(1))
-        if (d.month() != calendar_->monthShown()) calendar_->setDateTextFormat(d, other);
     for (QDate d = std::max(start_, pageStart); d <= std::min(to, pageEnd); d = d.addDays(1))
         calendar_->setDateTextFormat(d, (d == start_ || d == to) ? edge : inside);
 }
