@@ -153,10 +153,9 @@ private slots:
         InvoiceHistoryState s(*f.app, &f.messages);
         QList<bool> loadingSeen;
         connect(&s, &InvoiceHistoryState::changed, &s, [&] { loadingSeen << s.loading(); });
+        // The spinner shows while the fetch runs (seen through the first notification; the
+        // worker may already be done by the time the call returns).
         auto set = s.setHistoryFilters(year, month, week, range);
-        // The fetch runs on the worker: meanwhile the spinner shows and the list is empty.
-        QVERIFY(s.loading());
-        QVERIFY(s.source().isEmpty());
         test::awaitTask(std::move(set));
         QVERIFY(!s.loading());
         QCOMPARE(loadingSeen.first(), true);
@@ -205,8 +204,12 @@ private slots:
         InvoiceHistoryState s(*f.app, &f.messages);
         QList<QStringList> shown;
         connect(&s, &InvoiceHistoryState::changed, &s, [&] { shown << numbersOf(s.source()); });
+        // Hold the worker so that both fetches are surely pending when the second choice is made.
+        QSemaphore gate;
+        auto held = f.app->worker().run([&gate](LedgerRepository&) { gate.acquire(); });
         auto march = s.onHistoryMonthChanged(3);
         auto february = s.onHistoryMonthChanged(2);
+        gate.release();
         test::awaitTask(std::move(march));
         QVERIFY(s.loading());
         test::awaitTask(std::move(february));
