@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/backoffice/dashboard_screen.h"
+#include "app/backoffice/inventory_screen.h"
 #include "app/backoffice/onboarding_screen.h"
 #include "app/billing/bill_screen.h"
 #include "app/billing/invoice_history_screen.h"
@@ -53,6 +54,8 @@ ShellParts applicationParts(PlatformServices& services) {
         case kInvoicesPage:
             // Editing a document and the empty list's new-bill button open the bill page.
             return new InvoiceHistoryScreen(state, services, [&navigator] { navigator.switchTab(kBillPage); });
+        case kInventoryPage:
+            return new InventoryScreen(state, services);
         default:
             // Pages whose screens are not built yet stay placeholders titled with their label.
             return nullptr;
