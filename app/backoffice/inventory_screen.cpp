@@ -4,7 +4,6 @@
 #include "app/backoffice/inventory_item_dialog.h"
 #include "app/backoffice/inventory_screen_state.h"
 #include "app/billing/stock_in_icons.h"
-#include "app/core/shell/confirm_dialog.h"
 #include "app/core/shell/glyph.h"
 #include "app/core/shell/guarded_task.h"
 #include "app/core/shell/platform_services.h"
@@ -103,7 +102,7 @@ void InventoryScreen::rebuildList() {
         connect(card, &InventoryItemCard::editRequested, this,
                 [this](const Item& edited) { startGuarded(openItemDialog(edited), services_.messages); });
         connect(card, &InventoryItemCard::deleteRequested, this,
-                [this](const Item& doomed) { startGuarded(confirmDelete(doomed), services_.messages); });
+                [this](const Item& doomed) { startGuarded(deleteAtOnce(doomed), services_.messages); });
         card->setNarrow(narrowCards());
         list_->insertWidget(at++, card);
         card->show();  // at once, not on the layout's next pass, so no frame shows an empty list
@@ -138,17 +137,10 @@ QCoro::Task<> InventoryScreen::openItemDialog(std::optional<Item> item) {
     co_await save;
 }
 
-QCoro::Task<> InventoryScreen::confirmDelete(Item item) {
+QCoro::Task<> InventoryScreen::deleteAtOnce(Item item) {
+    // The catalogue row goes at once; stored invoices keep their lines with the item's name.
     if (!item.id) co_return;
-    QPointer<InventoryScreen> guard(this);
-    const Translator text = app_.translator();
-    const qint64 id = *item.id;
-    auto ask = askConfirmation(window(), text.translate(QStringLiteral("delete")),
-                               QStringLiteral("Delete \"%1\"? Saved invoices keep their lines.").arg(item.name),
-                               text.translate(QStringLiteral("delete")), text.translate(QStringLiteral("cancel")), true);
-    const bool confirmed = co_await ask;
-    if (!guard || !confirmed) co_return;
-    auto job = state_->deleteItem(id);
+    auto job = state_->deleteItem(*item.id);
     co_await job;
 }
 

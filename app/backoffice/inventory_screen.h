@@ -45,7 +45,7 @@ public:
     // Opens the add dialog (none) or the edit dialog of the item, and saves on "Save".
     QCoro::Task<> openItemDialog(std::optional<Item> item);
     // Deletes the item once the user confirms.
-    QCoro::Task<> confirmDelete(Item item);
+    QCoro::Task<> deleteAtOnce(Item item);
 
     QSize minimumSizeHint() const override { return {320, 240}; }
 

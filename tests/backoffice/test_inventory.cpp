@@ -291,24 +291,13 @@ private slots:
         QVERIFY(dark.save(QDir(QUILLET_BINARY_DIR).filePath("inventory_dark.png")));
         applyTheme(*qApp, lightTheme());
 
-        // Delete asks first; cancel keeps the item, confirm removes it. (Every reload and theme
-        // switch rebuilds the cards, so the card is looked up again.)
+        // Delete removes the item at once, without asking. (Every reload and theme switch
+        // rebuilds the cards, so the card is looked up again.)
         QCoreApplication::processEvents();
         for (InventoryItemCard* c : screen.cards())
             if (c->item().name == "Sugar") sugarCard = c;
         QTest::mouseClick(sugarCard->deleteButton(), Qt::LeftButton);
-        QTRY_VERIFY(visibleTopLevel<QDialog>());
-        QDialog* ask = visibleTopLevel<QDialog>();
-        QTest::mouseClick(buttonNamed(ask, ledger.app->translator().translate("cancel")), Qt::LeftButton);
-        QTRY_VERIFY(!visibleTopLevel<QDialog>());
-        QCoreApplication::processEvents();
-        QVERIFY(ledger.find("Sugar"));
-        for (InventoryItemCard* c : screen.cards())
-            if (c->item().name == "Sugar") sugarCard = c;
-        QTest::mouseClick(sugarCard->deleteButton(), Qt::LeftButton);
-        QTRY_VERIFY(visibleTopLevel<QDialog>());
-        ask = visibleTopLevel<QDialog>();
-        QTest::mouseClick(buttonNamed(ask, ledger.app->translator().translate("delete")), Qt::LeftButton);
+        QVERIFY(!visibleTopLevel<QDialog>());
         QTRY_VERIFY(!ledger.find("Sugar"));
         QTRY_COMPARE(screen.cards().size(), 2);
         QVERIFY(messages.texts.isEmpty());
