@@ -4,6 +4,7 @@
 #include "app/backoffice/inventory_item_dialog.h"
 #include "app/backoffice/inventory_screen_state.h"
 #include "app/billing/stock_in_icons.h"
+#include "app/core/shell/confirm_dialog.h"
 #include "app/core/shell/glyph.h"
 #include "app/core/shell/guarded_task.h"
 #include "app/core/shell/platform_services.h"
