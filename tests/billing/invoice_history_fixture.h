@@ -161,48 +161,48 @@ public:
         return party(id);
     }
 
-    static Invoice makeInvoice(const DocSpec& spec) {
+    static Invoice makeInvoice(const DocSpec& doc) {
         Invoice inv;
-        inv.invoiceNumber = spec.number;
-        inv.docType = spec.docType;
-        inv.issueDate = LocalDateTime(spec.when.isValid() ? spec.when : pinnedNow());
-        inv.partyName = spec.party;
-        inv.partyId = spec.partyId;
-        inv.paymentMethod = spec.method;
-        inv.taxApplied = spec.taxApplied;
-        inv.subtotal = spec.total;
-        inv.grandTotal = spec.total;
-        if (spec.docType == QLatin1String("estimate")) {
+        inv.invoiceNumber = doc.number;
+        inv.docType = doc.docType;
+        inv.issueDate = LocalDateTime(doc.when.isValid() ? doc.when : pinnedNow());
+        inv.partyName = doc.party;
+        inv.partyId = doc.partyId;
+        inv.paymentMethod = doc.method;
+        inv.taxApplied = doc.taxApplied;
+        inv.subtotal = doc.total;
+        inv.grandTotal = doc.total;
+        if (doc.docType == QLatin1String("estimate")) {
             // As the bill page stores them: nothing paid, status "paid"; a balance only when asked
             // for (a ledger from elsewhere may hold one).
             inv.paidAmount = 0;
-            inv.balanceDue = spec.paid < 0 ? 0 : spec.total - spec.paid;
+            inv.balanceDue = doc.paid < 0 ? 0 : doc.total - doc.paid;
             inv.status = QStringLiteral("paid");
         } else {
-            inv.paidAmount = spec.paid < 0 ? spec.total : spec.paid;
-            inv.balanceDue = spec.total - inv.paidAmount;
+            inv.paidAmount = doc.paid < 0 ? doc.total : doc.paid;
+            inv.balanceDue = doc.total - inv.paidAmount;
             inv.status = inv.balanceDue <= 0 ? QStringLiteral("paid")
                          : inv.paidAmount > 0 ? QStringLiteral("partial")
                                               : QStringLiteral("unpaid");
         }
-        for (int i = 0; i < spec.lineCount; ++i) {
+        for (int i = 0; i < doc.lineCount; ++i) {
             InvoiceLine line;
-            line.itemId = spec.item ? spec.item->id : std::nullopt;
-            line.itemName = spec.item ? spec.item->name : QStringLiteral("Loose item %1").arg(i + 1);
-            line.qty = spec.qty;
-            line.unitPrice = spec.total / spec.lineCount / spec.qty;
-            line.lineTotal = spec.total / spec.lineCount;
+            line.itemId = doc.item ? doc.item->id : std::nullopt;
+            line.itemName = doc.item ? doc.item->name : QStringLiteral("Loose item %1").arg(i + 1);
+            line.qty = doc.qty;
+            line.unitPrice = doc.total / doc.lineCount / doc.qty;
+            line.lineTotal = doc.total / doc.lineCount;
             inv.lines.append(line);
         }
         return inv;
     }
 
     // Saved through the app state, which applies stock, balance and payments and reloads.
-    Invoice save(const DocSpec& spec) { return test::awaitTask(app->saveNewInvoice(makeInvoice(spec))); }
+    Invoice save(const DocSpec& doc) { return test::awaitTask(app->saveNewInvoice(makeInvoice(doc))); }
 
     // Written straight through the worker: stored, but the app state neither reloads nor notifies.
-    Invoice insertQuietly(const DocSpec& spec) {
-        const Invoice inv = makeInvoice(spec);
+    Invoice insertQuietly(const DocSpec& doc) {
+        const Invoice inv = makeInvoice(doc);
         return app->worker().run([inv](LedgerRepository& r) { return r.insertInvoice(inv); }).result();
     }
 
