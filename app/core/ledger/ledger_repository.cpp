@@ -603,17 +603,20 @@ void LedgerRepository::upsertBusinessProfile(const BusinessProfile& profile) {
     st.exec();
 }
 
-qint64 LedgerRepository::upsertItem(const Item& item) {
-    const RowMap row = item.toMap();
-    if (!item.id) {
-        LedgerStatement st(database(), insertSql(QStringLiteral("items"), row));
+qint64 LedgerRepository::upsertRow(const QString& table, const RowMap& row, std::optional<qint64> id) {
+    if (!id) {
+        LedgerStatement st(database(), insertSql(table, row));
         st.bindAll(row).exec();
         return st.lastInsertId();
     }
-    LedgerStatement st(database(), updateByIdSql(QStringLiteral("items"), row));
+    LedgerStatement st(database(), updateByIdSql(table, row));
     bindAllButId(st, row);
-    st.bind(*item.id).exec();
-    return *item.id;
+    st.bind(*id).exec();
+    return *id;
+}
+
+qint64 LedgerRepository::upsertItem(const Item& item) {
+    return upsertRow(QStringLiteral("items"), item.toMap(), item.id);
 }
 
 void LedgerRepository::removeItem(qint64 itemId) {
@@ -678,16 +681,7 @@ int LedgerRepository::mergeImportedItems(const QList<Item>& items) {
 }
 
 qint64 LedgerRepository::upsertParty(const Party& party) {
-    const RowMap row = party.toMap();
-    if (!party.id) {
-        LedgerStatement st(database(), insertSql(QStringLiteral("parties"), row));
-        st.bindAll(row).exec();
-        return st.lastInsertId();
-    }
-    LedgerStatement st(database(), updateByIdSql(QStringLiteral("parties"), row));
-    bindAllButId(st, row);
-    st.bind(*party.id).exec();
-    return *party.id;
+    return upsertRow(QStringLiteral("parties"), party.toMap(), party.id);
 }
 
 void LedgerRepository::removeParty(qint64 partyId) {

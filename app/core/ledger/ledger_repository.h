@@ -95,6 +95,8 @@ public:
     bool inTransactionNow() const { return transactionDepth_ > 0; }
 
 private:
+    // Inserts the row when `id` is none (giving the new id), else updates the row with that id.
+    qint64 upsertRow(const QString& table, const RowMap& row, std::optional<qint64> id);
     void begin();
     void commit();
     void rollback();
