@@ -3,8 +3,8 @@
 // floors measured in the same run: the store alone (insertInvoice on the worker) and the reload
 // alone (reloadAll). Run by hand: bench_bill [runs].
 
-#include "app/billing/bill_screen.h"
-#include "app/billing/bill_screen_state.h"
+#include "app/billing/bill/bill_screen.h"
+#include "app/billing/bill/bill_screen_state.h"
 #include "app/core/records/local_date_time.h"
 #include "app/core/rules/cart_totals.h"
 #include "app/core/shell/app_fonts.h"

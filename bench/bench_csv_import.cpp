@@ -6,7 +6,7 @@
 //
 //   bench_csv_import [runs]      (default 5; the best run of each stage is shown)
 
-#include "app/billing/stock_csv_import.h"
+#include "app/billing/stock_in/stock_csv_import.h"
 #include "app/core/ledger/ledger_repository.h"
 #include "app/core/records/item.h"
 #include "app/core/state/app_state.h"

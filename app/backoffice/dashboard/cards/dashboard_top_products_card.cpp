@@ -1,0 +1,110 @@
+#include "app/backoffice/dashboard/cards/dashboard_top_products_card.h"
+
+#include "app/backoffice/dashboard/cards/dashboard_card_parts.h"
+#include "app/core/shell/elided_label.h"
+#include "app/core/shell/theme.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace quillet {
+
+using namespace dashboardparts;
+
+TopProductRow::TopProductRow(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(38);
+}
+
+void TopProductRow::setProduct(int rank, const TopProduct& product, const dashboardchart::MoneyFormatter& formatMoney) {
+    rank_ = rank;
+    product_ = product;
+    revenue_ = formatMoney ? formatMoney(product.revenue) : QString();
+    setToolTip(product.name);
+    update();
+}
+
+QString TopProductRow::quantityText() const {
+    return QString::number(qRound64(product_.qtySold)) + QStringLiteral("x  •  ");
+}
+
+void TopProductRow::paintEvent(QPaintEvent*) {
+    const Theme& theme = activeTheme();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF badge(0, (height() - 26) / 2.0, 26, 26);
+    p.setPen(Qt::NoPen);
+    p.setBrush(withOpacity(brandBlue(), theme.dark ? 0.2 : 0.12));
+    p.drawEllipse(badge);
+    p.setFont(appFont(12, 800));
+    p.setPen(brandBlue());
+    p.drawText(badge, Qt::AlignCenter, QString::number(rank_));
+
+    const QFont revenueFont = appFont(14, 700);
+    const QFont qtyFont = appFont(12);
+    const int revenueWidth = tabularWidth(QFontMetrics(revenueFont), revenue_);
+    const QString qty = quantityText();
+    const int qtyWidth = QFontMetrics(qtyFont).horizontalAdvance(qty);
+    const int right = width();
+    p.setFont(revenueFont);
+    p.setPen(colors::green);
+    drawTabularText(p, QRect(right - revenueWidth, 0, revenueWidth, height()), Qt::AlignRight | Qt::AlignVCenter,
+                    revenue_);
+    p.setFont(qtyFont);
+    p.setPen(theme.textSecondary);
+    const int qtyX = right - revenueWidth - qtyWidth;
+    p.drawText(QRect(qtyX, 0, qtyWidth, height()), Qt::AlignLeft | Qt::AlignVCenter, qty);
+
+    p.setFont(appFont(14, 600));
+    p.setPen(theme.text);
+    const int nameX = 26 + 10;
+    const int nameWidth = qtyX - 8 - nameX;
+    p.drawText(QRect(nameX, 0, qMax(0, nameWidth), height()), Qt::AlignLeft | Qt::AlignVCenter,
+               elideToWidth(QFontMetrics(p.font()), product_.name, nameWidth));
+}
+
+TopProductsCard::TopProductsCard(QWidget* parent) : QFrame(parent) {
+    setStyleRole(this, "card");
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(18, 18, 18, 18);
+    column->setSpacing(0);
+    title_ = makeTitle(this);
+    column->addWidget(title_);
+    column->addSpacing(12);
+    rowsColumn_ = new QVBoxLayout;
+    rowsColumn_->setSpacing(0);
+    column->addLayout(rowsColumn_);
+    empty_ = new QLabel(QStringLiteral("No product sales yet."), this);
+    empty_->setAlignment(Qt::AlignCenter);
+    empty_->setWordWrap(true);
+    empty_->setFont(appFont(13.5, 500));
+    setStyleRole(empty_, "secondary");
+    emptyBox_ = new QWidget(this);
+    auto* emptyColumn = new QVBoxLayout(emptyBox_);
+    emptyColumn->setContentsMargins(0, 20, 0, 20);
+    empty_->setParent(emptyBox_);
+    emptyColumn->addWidget(empty_);
+    column->addWidget(emptyBox_);
+    column->addStretch(1);
+}
+
+void TopProductsCard::setData(const QString& title, const QList<TopProduct>& items,
+                              dashboardchart::MoneyFormatter formatMoney) {
+    if (title_->text() != title) title_->setText(title);
+    while (rows_.size() < items.size()) {
+        auto* row = new TopProductRow(this);
+        rowsColumn_->addWidget(row);
+        rows_.append(row);
+    }
+    while (rows_.size() > items.size()) {
+        TopProductRow* row = rows_.takeLast();
+        rowsColumn_->removeWidget(row);
+        row->deleteLater();
+        row->hide();
+    }
+    for (qsizetype i = 0; i < items.size(); ++i) rows_[i]->setProduct(int(i) + 1, items[i], formatMoney);
+    emptyBox_->setVisible(items.isEmpty());
+}
+
+}  // namespace quillet

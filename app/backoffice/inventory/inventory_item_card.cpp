@@ -1,0 +1,174 @@
+#include "app/backoffice/inventory/inventory_item_card.h"
+
+#include "app/backoffice/dashboard/dashboard_glyphs.h"
+#include "app/backoffice/inventory/inventory_icons.h"
+#include "app/backoffice/inventory/inventory_rules.h"
+#include "app/core/shell/glyph.h"
+#include "app/core/shell/list_pieces.h"
+#include "app/core/shell/theme.h"
+#include "app/core/state/app_state.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quillet {
+
+namespace {
+
+constexpr int kPicture = 44;
+
+// The photo scaled to cover the square, with rounded corners; a null pixmap when it cannot be read.
+QPixmap photoPixmap(const QString& path, qreal dpr) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) return {};
+    const int side = qRound(kPicture * dpr);
+    const QImage cover = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(0, 0, side, side), 10 * dpr, 10 * dpr);
+    painter.setClipPath(clip);
+    painter.drawImage(QPointF((side - cover.width()) / 2.0, (side - cover.height()) / 2.0), cover);
+    painter.end();
+    pixmap.setDevicePixelRatio(dpr);
+    return pixmap;
+}
+
+QPixmap badgePixmap(const Item& item, qreal dpr) {
+    const QColor tone = isLowStock(item) ? colors::amber : colors::navy;
+    const double fill = isLowStock(item) ? 0.15 : 0.12;
+    QPixmap pixmap(QSize(kPicture, kPicture) * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(withOpacity(tone, fill));
+    painter.drawEllipse(QRectF(0, 0, kPicture, kPicture));
+    const QPixmap icon = item.isService ? inventoryIconPixmap(InventoryIcon::tools, tone, 22, dpr)
+                                        : dashboardGlyphPixmap(DashboardGlyph::box, tone, 22, dpr);
+    painter.drawPixmap(QPointF(11, 11), icon);
+    return pixmap;
+}
+
+QToolButton* actionButton(const QString& tip, const QIcon& icon, int size, const char* name, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(tip);
+    button->setIcon(icon);
+    button->setIconSize(QSize(size, size));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton { padding: 3px; }"));
+    return button;
+}
+
+}  // namespace
+
+InventoryItemCard::InventoryItemCard(const Item& item, const AppState& app, QWidget* parent)
+    : QFrame(parent), item_(item) {
+    setStyleRole(this, "card");
+    const Theme& theme = activeTheme();
+    const qreal dpr = devicePixelRatioF();
+
+    picture_ = new QLabel(this);
+    picture_->setFixedSize(kPicture, kPicture);
+    const QString path = item.imagePath.trimmed();
+    QPixmap photo;
+    if (!path.isEmpty() && QFileInfo(path).isFile()) photo = photoPixmap(path, dpr);
+    // A missing or unreadable file shows the icon badge.
+    showsPhoto_ = !photo.isNull();
+    picture_->setPixmap(showsPhoto_ ? photo : badgePixmap(item, dpr));
+
+    texts_ = new QWidget(this);
+    auto* textColumn = new QVBoxLayout(texts_);
+    textColumn->setContentsMargins(0, 0, 0, 0);
+    textColumn->setSpacing(2);
+    auto* name = new QLabel(item.name, texts_);
+    name->setFont(appFont(15, 700));
+    name->setWordWrap(true);
+    summary_ = new QLabel(itemSummaryLine(item, app.translator().translate(QStringLiteral("sale_price")),
+                                          app.formatMoney(item.salePrice)),
+                          texts_);
+    summary_->setWordWrap(true);
+    setTextStyle(summary_, TextStyle::bodySmall, true);
+    textColumn->addWidget(name);
+    textColumn->addWidget(summary_);
+
+    actions_ = new QWidget(this);
+    auto* actionRow = new QHBoxLayout(actions_);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(2);
+    if (!item.isService && item.id) {
+        const qint64 id = *item.id;
+        minus_ = actionButton(QStringLiteral("-1 Stock"), inventoryIcon(InventoryIcon::minusCircle, theme.textSecondary, 20),
+                              20, "stockMinus", actions_);
+        stock_ = new QLabel(itemStockText(item), actions_);
+        stock_->setObjectName(QStringLiteral("stockText"));
+        stock_->setFont(appFont(14, 700));
+        if (isLowStock(item)) stock_->setStyleSheet(QStringLiteral("color: %1;").arg(colors::red.name()));
+        plus_ = actionButton(QStringLiteral("+1 Stock"), inventoryIcon(InventoryIcon::plusCircle, theme.textSecondary, 20),
+                             20, "stockPlus", actions_);
+        connect(minus_, &QToolButton::clicked, this, [this, id] { emit stockNudged(id, -1); });
+        connect(plus_, &QToolButton::clicked, this, [this, id] { emit stockNudged(id, 1); });
+        actionRow->addWidget(minus_);
+        actionRow->addWidget(stock_);
+        actionRow->addWidget(plus_);
+    }
+    edit_ = actionButton(QStringLiteral("Edit"), dashboardGlyphIcon(DashboardGlyph::edit, theme.textSecondary, 19), 19,
+                         "editItem", actions_);
+    delete_ = actionButton(app.translator().translate(QStringLiteral("delete")), glyphIcon(Glyph::trash, colors::red, false, 20),
+                           20, "deleteItem", actions_);
+    delete_->setEnabled(item.id.has_value());
+    connect(edit_, &QToolButton::clicked, this, [this] { emit editRequested(item_); });
+    connect(delete_, &QToolButton::clicked, this, [this] { emit deleteRequested(item_); });
+    actionRow->addWidget(edit_);
+    actionRow->addWidget(delete_);
+    setNarrow(false);
+}
+
+void InventoryItemCard::setNarrow(bool narrow) {
+    if (arranged_ && narrow == narrow_) return;
+    arranged_ = true;
+    narrow_ = narrow;
+    // Only the arrangement changes; the widgets stay (a layout owns none of them).
+    for (QObject* child : children()) {
+        if (child->objectName() == QLatin1String("cardDivider")) child->deleteLater();
+    }
+    delete layout();
+    auto* head = new QHBoxLayout;
+    head->setContentsMargins(0, 0, 0, 0);
+    head->setSpacing(0);
+    head->addWidget(picture_, 0, Qt::AlignVCenter);
+    head->addSpacing(12);
+    head->addWidget(texts_, 1);
+    if (!narrow) {
+        head->addSpacing(8);
+        head->addWidget(actions_, 0, Qt::AlignVCenter);
+        head->setContentsMargins(14, 14, 14, 14);
+        setLayout(head);
+        return;
+    }
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(0);
+    column->addLayout(head);
+    column->addSpacing(8);
+    QFrame* divider = buildThinDivider(this);
+    divider->setObjectName(QStringLiteral("cardDivider"));
+    column->addWidget(divider);
+    column->addSpacing(4);
+    column->addWidget(actions_, 0, Qt::AlignRight);
+}
+
+}  // namespace quillet

@@ -1,0 +1,191 @@
+#include "app/billing/bill/bill_screen.h"
+
+#include "app/billing/bill/bill_mode_bar.h"
+#include "app/billing/bill/bill_screen_documents.h"
+#include "app/billing/bill/bill_screen_parts.h"
+#include "app/billing/bill/bill_summary_card.h"
+#include "app/billing/bill/cart_card.h"
+#include "app/billing/bill/product_entry_card.h"
+#include "app/core/shell/guarded_task.h"
+#include "app/core/shell/theme.h"
+#include "app/core/state/app_state.h"
+
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace quillet {
+
+namespace {
+QScrollArea* verticalScroll(QWidget* parent) {
+    auto* s = new QScrollArea(parent);
+    s->setWidgetResizable(true);
+    s->setFrameShape(QFrame::NoFrame);
+    s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return s;
+}
+}  // namespace
+
+BillScreen::BillScreen(AppState& app, const PlatformServices& services, std::function<void()> onSaved, QWidget* parent)
+    : QWidget(parent), app_(app), services_(services), onSaved_(std::move(onSaved)) {
+    setObjectName(QStringLiteral("billScreen"));
+    state_ = new BillScreenState(app, services.messages, this);
+    ownDocuments_ = std::make_unique<BillScreenDocuments>(this, app, services);
+    state_->setDocumentSteps(ownDocuments_.get());
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->setSizeConstraint(QLayout::SetNoConstraint);
+    modeBar_ = new BillModeBar(*state_, this);
+    outer->addWidget(modeBar_);
+    body_ = new QStackedWidget(this);
+    outer->addWidget(body_, 1);
+
+    salePanel_ = new QStackedWidget;
+    salePanel_->setObjectName(QStringLiteral("salePanel"));
+    body_->addWidget(salePanel_);
+    stockInHost_ = new QWidget;
+    stockInHost_->setObjectName(QStringLiteral("stockInHost"));
+    auto* stockLayout = new QVBoxLayout(stockInHost_);
+    stockLayout->setContentsMargins(0, 0, 0, 0);
+    body_->addWidget(stockInHost_);
+
+    // Two columns: entry and cart on the left (the cart takes the height), the summary in its own
+    // scroll on the right.
+    wideHost_ = new QWidget;
+    auto* row = new QHBoxLayout(wideHost_);
+    row->setContentsMargins(14, 14, 14, 14);
+    row->setSpacing(14);
+    leftColumn_ = new QVBoxLayout;
+    leftColumn_->setSpacing(14);
+    row->addLayout(leftColumn_, 62);
+    summaryScroll_ = verticalScroll(wideHost_);
+    auto* summaryHost = new QWidget;
+    summaryColumn_ = new QVBoxLayout(summaryHost);
+    summaryColumn_->setContentsMargins(0, 0, 4, 0);
+    summaryScroll_->setWidget(summaryHost);
+    row->addWidget(summaryScroll_, 38);
+    salePanel_->addWidget(wideHost_);
+
+    // One column: everything in one scroll.
+    narrowScroll_ = verticalScroll(nullptr);
+    auto* narrowContent = new QWidget;
+    narrowColumn_ = new QVBoxLayout(narrowContent);
+    narrowColumn_->setContentsMargins(12, 12, 12, 24);
+    narrowColumn_->setSpacing(12);
+    narrowScroll_->setWidget(narrowContent);
+    salePanel_->addWidget(narrowScroll_);
+
+    entry_ = new ProductEntryCard(*state_, this);
+    cart_ = new CartCard(*state_);
+    summary_ = new BillSummaryCard(*state_);
+
+    connect(state_, &BillScreenState::changed, this, &BillScreen::syncAll);
+    connect(&app_, &AppState::changed, this, &BillScreen::syncAll);
+    connect(state_, &BillScreenState::productFocusRequested, entry_, &ProductEntryCard::focusProduct);
+    connect(state_, &BillScreenState::saved, this, [this] {
+        if (onSaved_) onSaved_();
+    });
+    connect(summary_, &BillSummaryCard::saveRequested, this, [this](int action) { requestSave(SavePostAction(action)); });
+
+    auto* saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    saveKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(saveKey, &QShortcut::activated, this, [this] {
+        if (isSalePanelShown()) requestSave(SavePostAction::saveOnly);
+    });
+    auto* printKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    printKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(printKey, &QShortcut::activated, this, [this] {
+        if (isSalePanelShown()) requestSave(SavePostAction::printPdf);
+    });
+
+    applyWidth(1000);
+    state_->start();
+    syncAll();
+}
+
+BillScreen::~BillScreen() = default;
+
+void BillScreen::setStockInPanel(QWidget* panel) {
+    if (stockInPanel_) {
+        stockInHost_->layout()->removeWidget(stockInPanel_);
+        stockInPanel_->deleteLater();
+    }
+    stockInPanel_ = panel;
+    if (panel) stockInHost_->layout()->addWidget(panel);
+}
+
+void BillScreen::setVoiceButton(QWidget* button) { entry_->setVoiceButton(button); }
+
+void BillScreen::setDocumentSteps(BillDocumentSteps* steps) {
+    state_->setDocumentSteps(steps ? steps : ownDocuments_.get());
+}
+
+void BillScreen::requestSave(SavePostAction action) { startGuarded(state_->saveBill(action), services_.messages); }
+
+bool BillScreen::isSalePanelShown() const { return body_->currentWidget() == salePanel_; }
+
+void BillScreen::placeCards(bool twoColumn) {
+    if (placed_ && twoColumn == twoColumn_) return;
+    // Moving a card between the two arrangements must not drop the keyboard focus.
+    QWidget* focused = focusWidget();
+    placed_ = true;
+    twoColumn_ = twoColumn;
+    for (QLayout* l : {static_cast<QLayout*>(leftColumn_), static_cast<QLayout*>(narrowColumn_),
+                       static_cast<QLayout*>(summaryColumn_)})
+        while (QLayoutItem* item = l->takeAt(0)) delete item;  // the widgets stay
+    if (twoColumn) {
+        leftColumn_->addWidget(entry_, 0);
+        leftColumn_->addWidget(cart_, 1);
+        summaryColumn_->addWidget(summary_);
+        summaryColumn_->addStretch(1);
+        billparts::showStackPage(salePanel_, wideHost_);
+        // Used from 920 only, where everything fits: its minimum must not keep a window from
+        // narrowing straight to the one-column width.
+        wideHost_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    } else {
+        narrowColumn_->addWidget(entry_);
+        narrowColumn_->addWidget(cart_);
+        narrowColumn_->addWidget(summary_);
+        narrowColumn_->addStretch(1);
+        billparts::showStackPage(salePanel_, narrowScroll_);
+    }
+    cart_->setFillsHeight(twoColumn);
+    if (focused && focused->isVisible()) focused->setFocus(Qt::OtherFocusReason);
+}
+
+void BillScreen::applyWidth(int width) {
+    modeBar_->setAvailableWidth(width);
+    placeCards(width >= 920);
+    cart_->setNarrow(width < 680);
+    entry_->setPanelWidth(width);
+    // The summary's width in the arrangement: 38 % of the row, or the whole column.
+    summary_->setCardWidth(width >= 920 ? int((width - 42) * 0.38) : width - 24);
+}
+
+void BillScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyWidth(event->size().width());
+}
+
+void BillScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Coming to the counter (F2, a new-bill button) puts the cursor in the product field.
+    if (isSalePanelShown() && !focusWidget()) entry_->focusProduct(false);
+}
+
+void BillScreen::syncAll() {
+    const bool purchase = state_->mode() == QLatin1String("purchase");
+    billparts::showStackPage(body_, purchase ? stockInHost_ : static_cast<QWidget*>(salePanel_));
+    modeBar_->sync();
+    entry_->sync();
+    cart_->sync();
+    summary_->sync();
+}
+
+}  // namespace quillet

@@ -1,0 +1,81 @@
+#include "app/billing/bill/bill_screen_parts.h"
+
+#include "app/billing/bill/bill_screen_field.h"
+#include "app/core/shell/theme.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace quillet::billparts {
+
+QFrame* makeCard(QWidget* parent, int padding, int spacing) {
+    auto* card = new QFrame(parent);
+    setStyleRole(card, "card");
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setSpacing(spacing);
+    return card;
+}
+
+QFrame* makeDivider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    setStyleRole(line, "divider");
+    line->setFixedHeight(1);
+    return line;
+}
+
+QWidget* captioned(QWidget* field, QLabel** captionOut, const QString& caption, QWidget* parent) {
+    auto* column = new QWidget(parent);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto* label = new QLabel(caption, column);
+    label->setFont(appFont(11.5, 600));
+    setStyleRole(label, "secondary");
+    layout->addWidget(label);
+    field->setParent(column);
+    layout->addWidget(field);
+    if (captionOut) *captionOut = label;
+    return column;
+}
+
+void bindField(QLineEdit* edit, BillScreenField& field, std::function<void(const QString&)> onUserEdit) {
+    edit->setText(field.text());
+    QPointer<QLineEdit> guard(edit);
+    BillScreenField* f = &field;
+    QObject::connect(&field, &BillScreenField::changed, edit, [guard, f] {
+        if (guard && guard->text() != f->text()) guard->setText(f->text());
+    });
+    QObject::connect(&field, &BillScreenField::replaced, edit, [guard, f] {
+        if (!guard) return;
+        if (guard->text() != f->text())
+            guard->setText(f->text());
+        else
+            guard->deselect();
+        guard->setCursorPosition(int(guard->text().size()));
+    });
+    if (onUserEdit)
+        QObject::connect(edit, &QLineEdit::textEdited, edit, std::move(onUserEdit));
+    else
+        QObject::connect(edit, &QLineEdit::textEdited, &field, &BillScreenField::setText);
+}
+
+void showStackPage(QStackedWidget* stack, QWidget* page) {
+    for (int i = 0; i < stack->count(); ++i) {
+        QWidget* w = stack->widget(i);
+        const QSizePolicy::Policy p = w == page ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        if (w->sizePolicy().horizontalPolicy() != p) w->setSizePolicy(p, p);
+    }
+    if (stack->currentWidget() != page) stack->setCurrentWidget(page);
+    stack->updateGeometry();
+}
+
+void setTextIfChanged(QLabel* label, const QString& text) {
+    if (label->text() != text) label->setText(text);
+}
+
+}  // namespace quillet::billparts

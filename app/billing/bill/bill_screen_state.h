@@ -1,0 +1,220 @@
+#pragma once
+
+#include "app/billing/bill/bill_screen_field.h"
+#include "app/core/records/invoice.h"
+#include "app/core/records/item.h"
+#include "app/core/records/party.h"
+#include "app/core/records/tax_regime.h"
+#include "app/core/rules/cart_line.h"
+#include "app/core/rules/cart_totals.h"
+#include "app/core/shell/platform_services.h"
+#include "app/core/text/translator.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace quillet {
+
+class AppState;
+
+// The one list of units of the bill screen, in the order the drop-downs offer them.
+const QStringList& unitChoices();
+
+// What follows a save.
+enum class SavePostAction { saveOnly, printPdf, sharePdf, downloadPdf };
+
+// The document step of a save, given the stored invoice. The bill screen supplies the real one
+// (preview window, save dialog, share); each completes when the user is done with it.
+class BillDocumentSteps {
+public:
+    virtual ~BillDocumentSteps() = default;
+    virtual QCoro::Task<> printInvoice(Invoice stored) = 0;
+    virtual QCoro::Task<> downloadInvoice(Invoice stored) = 0;
+    virtual QCoro::Task<> shareInvoice(Invoice stored) = 0;
+};
+
+// The state of the bill screen: the bill being made, the entry fields and every operation of the
+// screen's areas (product entry, cart, customer and summary, modes; voice capture and the
+// stock-in panel read and change it too). No widgets: the view binds to it and rebuilds on
+// changed(), which fires once after each change of state.
+class BillScreenState : public QObject {
+    Q_OBJECT
+public:
+    // `messages` may be null (then nothing is shown).
+    explicit BillScreenState(AppState& app, MessageSink* messages = nullptr, QObject* parent = nullptr);
+    ~BillScreenState() override;
+
+    // Once, when the screen is placed: the notes take the default terms, GST follows the tax
+    // regime, and the bill request listener is registered and run once.
+    void start();
+
+    AppState& app() const { return *app_; }
+    MessageSink* messages() const { return messages_; }
+    void setDocumentSteps(BillDocumentSteps* steps) { documents_ = steps; }
+    // The translator for the profile's UI language.
+    Translator translator() const;
+    TaxRegime regime() const;
+    // Shows a 4-second message in the window's message bar (nothing without a sink).
+    void showMessage(const QString& text, MessageSink::Tone tone = MessageSink::Tone::neutral) const;
+
+    // Text fields.
+    BillScreenField& customerField() { return customerField_; }
+    BillScreenField& phoneField() { return phoneField_; }
+    BillScreenField& productField() { return productField_; }
+    BillScreenField& qtyField() { return qtyField_; }
+    BillScreenField& priceField() { return priceField_; }
+    BillScreenField& amountReceivedField() { return amountReceivedField_; }
+    BillScreenField& notesField() { return notesField_; }
+    BillScreenField& stockSearchField() { return stockSearchField_; }
+    BillScreenField& newProductNameField() { return newProductNameField_; }
+    BillScreenField& addQtyField() { return addQtyField_; }
+    BillScreenField& salePriceField() { return salePriceField_; }
+    // The "+ Qty" field of a stock-in row, created empty on first use and kept until the screen
+    // ends (also after the item is deleted).
+    BillScreenField& refillQtyField(qint64 itemId);
+
+    // The bill.
+    const QList<CartLine>& cart() const { return cart_; }
+    const QString& mode() const { return mode_; }
+    const std::optional<Party>& selectedParty() const { return selectedParty_; }
+    const QString& entryUnit() const { return entryUnit_; }
+    double entryTaxRate() const { return entryTaxRate_; }
+    bool gstOn() const { return gstOn_; }
+    bool interstate() const { return interstate_; }
+    const QString& paymentMethod() const { return paymentMethod_; }
+    bool busy() const { return busy_; }
+    bool amountTyped() const { return amountTyped_; }
+    bool listening() const { return listening_; }
+    bool scannerMode() const { return scannerMode_; }
+    const std::optional<Invoice>& editingInvoice() const { return editingInvoice_; }
+    qint64 lastRequestSerial() const { return lastRequestSerial_; }
+    const QString& stockInUnit() const { return stockInUnit_; }
+    double stockInTaxRate() const { return stockInTaxRate_; }
+
+    // The totals of the cart as the bill stands (computed anew on every call).
+    CartTotals totals() const;
+
+    // Bill requests and editing.
+    void autoFillAmountReceived();
+    void applyBillEditorRequest();
+    void loadInvoiceForEdit(const Invoice& invoice);
+    void applyNewBillRequest(std::optional<QString> mode, std::optional<QString> partyName,
+                             std::optional<QString> partyPhone);
+
+    // Item lookups over the app state's catalogue.
+    std::optional<Item> findItemByText(const QString& text) const;
+    std::optional<Item> findItemForLine(const QString& name, std::optional<qint64> itemId = std::nullopt) const;
+    QStringList productSuggestions(const QString& text) const;
+
+    // Product entry.
+    void applyMatchedItemDefaults(const QString& text);
+    // The user typed in the product field.
+    void productTextEdited(const QString& text);
+    void chooseProductSuggestion(const QString& name);
+    void setEntryUnit(const QString& unit);
+    // Gives true when a line was added or merged.
+    bool addTypedProduct();
+    void submitProductField(const QString& text);
+    void addScannedCode(const QString& code);
+    void enableScannerMode();
+
+    // Cart lines, by index (an index outside the cart does nothing).
+    void decrementLine(int index);
+    void incrementLine(int index);
+    void setLineQtyText(int index, const QString& text);
+    void setLineUnit(int index, const QString& unit);
+    void setLinePriceText(int index, const QString& text);
+    void removeLine(int index);
+    // The clear-cart button: the cart and the amount text are emptied.
+    void clearCart();
+
+    // Customer and summary.
+    std::optional<Party> findPartyByLabel(const QString& text) const;
+    QStringList customerSuggestions(const QString& text) const;
+    void customerTextEdited(const QString& text);
+    void chooseCustomerSuggestion(const QString& label);
+    void setGstOn(bool on);
+    void setInterstate(bool on);
+    void setPaymentMethod(const QString& method);
+    // The user typed in the amount-received field.
+    void amountTextEdited(const QString& text);
+    // Stores the bill, runs the document step and clears the screen for the next customer. A
+    // failure keeps the bill on screen and says why in the message bar.
+    QCoro::Task<> saveBill(SavePostAction action);
+    // The invoice that saveBill would store now (number and date left to saveBill).
+    Invoice buildInvoice(const CartTotals& totals) const;
+
+    // Modes.
+    void switchBillMode(const QString& mode);
+    void cancelBillEdit();
+
+    // For voice capture and the stock-in panel.
+    void setListening(bool on);
+    void setStockInUnit(const QString& unit);
+    void setStockInTaxRate(double rate);
+
+signals:
+    // One change of state happened; the view rebuilds what it shows.
+    void changed();
+    // The product field should take the keyboard focus (and select all its text).
+    void productFocusRequested(bool selectAll);
+    // A save finished and the screen was cleared: the shell shows the invoice history.
+    void saved();
+
+private:
+    void notifyChanged() { emit changed(); }
+    void resetAfterEntry();
+    bool validIndex(int index) const { return index >= 0 && index < cart_.size(); }
+    QCoro::Task<QString> invoiceNumberForNewBill();
+
+    AppState* app_;
+    MessageSink* messages_;
+    BillDocumentSteps* documents_ = nullptr;
+
+    BillScreenField customerField_;
+    BillScreenField phoneField_;
+    BillScreenField productField_;
+    BillScreenField qtyField_{QStringLiteral("1")};
+    BillScreenField priceField_;
+    BillScreenField amountReceivedField_;
+    BillScreenField notesField_;
+    BillScreenField stockSearchField_;
+    BillScreenField newProductNameField_;
+    BillScreenField addQtyField_;
+    BillScreenField salePriceField_;
+    std::map<qint64, std::unique_ptr<BillScreenField>> refillQtyFields_;
+
+    QList<CartLine> cart_;
+    QString mode_ = QStringLiteral("sale");
+    std::optional<Party> selectedParty_;
+    QString entryUnit_ = QStringLiteral("pcs");
+    double entryTaxRate_ = 5.0;
+    bool gstOn_ = true;
+    bool interstate_ = false;
+    QString paymentMethod_ = QStringLiteral("cash");
+    bool busy_ = false;
+    bool amountTyped_ = false;
+    bool listening_ = false;
+    bool scannerMode_ = false;
+    std::optional<Invoice> editingInvoice_;
+    qint64 lastRequestSerial_ = -1;
+    QString stockInUnit_ = QStringLiteral("kg");
+    double stockInTaxRate_ = 5.0;
+    bool started_ = false;
+};
+
+// Text helpers of the bill screen's fields.
+// A price as the entry shows it: 250 for a whole number, else two decimals (18.50).
+QString entryPriceText(double price);
+// A quantity as a cart line shows it: 2 for a whole number, else its shortest text (1.5).
+QString cartQtyText(double qty);
+
+}  // namespace quillet

@@ -1,0 +1,70 @@
+#include "app/billing/bill/bill_summary_rules.h"
+
+#include "app/core/rules/number_input.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace quillet {
+
+QString customerLabel(const Party& party) {
+    if (!party.companyName.isEmpty()) return party.companyName + QStringLiteral(" (") + party.name + QLatin1Char(')');
+    return party.name;
+}
+
+std::optional<Party> findPartyByLabel(const QList<Party>& parties, const QString& text) {
+    const QString q = text.trimmed().toLower();
+    if (q.isEmpty()) return std::nullopt;
+    for (const Party& p : parties)
+        if (customerLabel(p).toLower() == q || p.name.toLower() == q) return p;
+    return std::nullopt;
+}
+
+QStringList customerSuggestions(const QList<Party>& parties, const QString& text) {
+    const QString q = text.trimmed().toLower();
+    QStringList out;
+    for (const Party& p : parties) {
+        if (p.type != QLatin1String("customer")) continue;
+        const QString label = customerLabel(p);
+        if (q.isEmpty()) {
+            if (out.size() == 6) break;
+            out << label;
+        } else if (label.toLower().contains(q)) {
+            out << label;
+        }
+    }
+    return out;
+}
+
+BillPayment computeBillPayment(bool estimate, const QString& amountText, const QString& paymentMethod,
+                               double grand) {
+    if (estimate) return {0, 0, QStringLiteral("paid")};
+    const double fallback = paymentMethod == QLatin1String("credit") ? 0.0 : grand;
+    const double received = parseTypedNumber(amountText.trimmed(), fallback);
+    const double paid = std::clamp(received, 0.0, std::max(grand, 0.0));
+    double balance = std::clamp(grand - paid, 0.0, std::max(grand, 0.0));
+    QString status;
+    if (balance <= 0.01)
+        status = QStringLiteral("paid");
+    else if (paid > 0)
+        status = QStringLiteral("partial");
+    else
+        status = QStringLiteral("unpaid");
+    if (balance <= 0.01) balance = 0;
+    return {paid, balance, status};
+}
+
+QString estimateNumberAt(qint64 epochMs) {
+    return QStringLiteral("EST-") + QString::number(((epochMs % 100000) + 100000) % 100000);
+}
+
+QString nextFreeEstimateNumber(const QSet<QString>& takenNumbers, qint64 epochMs) {
+    const qint64 start = ((epochMs % 100000) + 100000) % 100000;
+    for (qint64 k = 0; k < 100000; ++k) {
+        const QString candidate = estimateNumberAt(start + k);
+        if (!takenNumbers.contains(candidate)) return candidate;
+    }
+    throw std::runtime_error("Every estimate number EST-0 to EST-99999 is taken.");
+}
+
+}  // namespace quillet

@@ -1,0 +1,341 @@
+#include "app/billing/invoice_history/invoice_history_filter_bar.h"
+
+#include "app/billing/invoice_history/invoice_history_flow_layout.h"
+#include "app/billing/invoice_history/invoice_history_icons.h"
+#include "app/billing/invoice_history/invoice_history_rules.h"
+#include "app/billing/invoice_history/invoice_history_state.h"
+#include "app/core/shell/choice_chip.h"
+#include "app/core/shell/guarded_task.h"
+#include "app/core/shell/theme.h"
+#include "app/core/state/app_state.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quillet {
+
+namespace {
+
+// The small spinning ring (18 × 18, stroke 2) that stands in the badge's place while a period loads.
+class BusySpinner : public QWidget {
+public:
+    explicit BusySpinner(QWidget* parent) : QWidget(parent) {
+        setFixedSize(18, 18);
+        timer_.setInterval(40);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+            angle_ = (angle_ + 24) % 360;
+            update();
+        });
+    }
+
+protected:
+    void showEvent(QShowEvent*) override { timer_.start(); }
+    void hideEvent(QHideEvent*) override { timer_.stop(); }
+    void paintEvent(QPaintEvent*) override {
+        const Theme& t = activeTheme();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(t.dark ? t.secondary : t.primary, 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(1, 1, 16, 16), -angle_ * 16, 270 * 16);
+    }
+
+private:
+    QTimer timer_;
+    int angle_ = 0;
+};
+
+// A drop-down entry's value: none or a number.
+QVariant optionValue(std::optional<int> v) { return v ? QVariant(*v) : QVariant(); }
+std::optional<int> valueOf(const QComboBox* box, int index) {
+    const QVariant v = box->itemData(index);
+    if (!v.isValid()) return std::nullopt;
+    return v.toInt();
+}
+
+// Replaces the entries only when they differ, then shows `current`; signals stay quiet.
+void setEntries(QComboBox* box, const QList<std::pair<QString, std::optional<int>>>& entries,
+                std::optional<int> current) {
+    const QSignalBlocker quiet(box);
+    bool same = box->count() == entries.size();
+    for (int i = 0; same && i < entries.size(); ++i)
+        same = box->itemText(i) == entries[i].first && valueOf(box, i) == entries[i].second;
+    if (!same) {
+        box->clear();
+        for (const auto& [label, value] : entries) box->addItem(label, optionValue(value));
+    }
+    int index = 0;
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries[i].second == current) index = i;
+    box->setCurrentIndex(index);
+}
+
+QString badgeStyle(const Theme& t) {
+    const QColor accent = t.dark ? t.secondary : t.primary;
+    return QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: 12px; padding: 5px 12px; }")
+        .arg(withOpacity(accent, t.dark ? 0.16 : 0.09).name(QColor::HexArgb), (t.dark ? t.text : colors::navy).name());
+}
+
+}  // namespace
+
+InvoiceHistoryFilterBar::InvoiceHistoryFilterBar(InvoiceHistoryState& state, MessageSink* messages, QWidget* parent)
+    : QWidget(parent), state_(state), messages_(messages) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    wideForm_ = buildControls(false);
+    narrowForm_ = buildControls(true);
+    column->addWidget(wideForm_.host);
+    column->addWidget(narrowForm_.host);
+    bindControls(wideForm_);
+    bindControls(narrowForm_);
+    narrowForm_.host->hide();
+    sync();
+}
+
+InvoiceHistoryFilterBar::Controls InvoiceHistoryFilterBar::buildControls(bool narrow) {
+    Controls c;
+    c.host = new QWidget(this);
+    c.search = new QLineEdit(c.host);
+    c.search->setClearButtonEnabled(true);
+    c.search->addAction(historyIcon(HistoryIcon::search, activeTheme().textSecondary, 18), QLineEdit::LeadingPosition);
+    for (const QString& filter : historyStatusFilters()) {
+        auto* chip = new ChoiceChip(QString(), c.host);
+        chip->setProperty("statusFilter", filter);
+        c.chips.append(chip);
+    }
+    c.year = new QComboBox(c.host);
+    c.month = new QComboBox(c.host);
+    c.week = new QComboBox(c.host);
+    c.customDates = new QPushButton(c.host);
+    setStyleRole(c.customDates, "outlined");
+    c.clear = new QPushButton(QStringLiteral("Clear"), c.host);
+    setStyleRole(c.clear, "text");
+    c.badgeStack = new QStackedWidget(c.host);
+    c.badge = new QLabel(c.badgeStack);
+    c.badge->setFont(appFont(12.5, 700));
+    auto* spinnerHost = new QWidget(c.badgeStack);
+    auto* spinnerRow = new QHBoxLayout(spinnerHost);
+    spinnerRow->setContentsMargins(8, 0, 8, 0);
+    c.spinner = new BusySpinner(spinnerHost);
+    spinnerRow->addWidget(c.spinner);
+    c.badgeStack->addWidget(c.badge);
+    c.badgeStack->addWidget(spinnerHost);
+    c.badgeStack->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    if (narrow) {
+        auto* column = new QVBoxLayout(c.host);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(8);
+        column->addWidget(c.search);
+        c.chipScroll = new QScrollArea(c.host);
+        c.chipScroll->setWidgetResizable(true);
+        c.chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        c.chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        c.chipScroll->setFrameShape(QFrame::NoFrame);
+        auto* strip = new QWidget;
+        auto* chipRow = new QHBoxLayout(strip);
+        chipRow->setContentsMargins(0, 0, 0, 0);
+        chipRow->setSpacing(6);
+        for (ChoiceChip* chip : c.chips) chipRow->addWidget(chip);
+        chipRow->addStretch(1);
+        c.chipScroll->setWidget(strip);
+        // The strip's height plus room for the sideways scroll bar.
+        c.chipScroll->setFixedHeight(c.chips.first()->sizeHint().height() + 12);
+        column->addWidget(c.chipScroll);
+        auto* boxes = new QHBoxLayout;
+        boxes->setSpacing(6);
+        for (QComboBox* box : {c.year, c.month, c.week}) {
+            box->setMinimumWidth(60);
+            box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        }
+        boxes->addWidget(c.year, 3);
+        boxes->addWidget(c.month, 4);
+        boxes->addWidget(c.week, 4);
+        column->addLayout(boxes);
+        auto* last = new QHBoxLayout;
+        last->setSpacing(6);
+        c.customDates->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        last->addWidget(c.customDates, 1);
+        last->addWidget(c.clear);
+        last->addWidget(c.badgeStack);
+        column->addLayout(last);
+    } else {
+        auto* column = new QVBoxLayout(c.host);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(10);
+        auto* first = new InvoiceHistoryFlowLayout(nullptr, 8, 8);
+        c.search->setFixedWidth(260);
+        first->addWidget(c.search);
+        for (ChoiceChip* chip : c.chips) first->addWidget(chip);
+        column->addLayout(first);
+        auto* second = new InvoiceHistoryFlowLayout(nullptr, 10, 8);
+        c.year->setFixedWidth(130);
+        c.month->setFixedWidth(155);
+        c.week->setFixedWidth(190);
+        second->addWidget(c.year);
+        second->addWidget(c.month);
+        second->addWidget(c.week);
+        second->addWidget(c.customDates);
+        second->addWidget(c.clear);
+        second->addWidget(c.badgeStack);
+        column->addLayout(second);
+    }
+    return c;
+}
+
+void InvoiceHistoryFilterBar::bindControls(Controls& c) {
+    InvoiceHistoryState* state = &state_;
+    MessageSink* messages = messages_;
+    connect(c.search, &QLineEdit::textChanged, this, [state](const QString& text) { state->setSearchText(text); });
+    for (ChoiceChip* chip : c.chips) {
+        const QString filter = chip->property("statusFilter").toString();
+        connect(chip, &QAbstractButton::clicked, this, [this, state, filter] {
+            state->setStatusFilter(filter);
+            // A click on the chip already chosen must not leave it unchecked.
+            sync();
+        });
+    }
+    QComboBox* year = c.year;
+    QComboBox* month = c.month;
+    QComboBox* week = c.week;
+    connect(year, &QComboBox::activated, this, [state, messages, year](int index) {
+        startGuarded(state->onHistoryYearChanged(valueOf(year, index)), messages);
+    });
+    connect(month, &QComboBox::activated, this, [state, messages, month](int index) {
+        startGuarded(state->onHistoryMonthChanged(valueOf(month, index)), messages);
+    });
+    connect(week, &QComboBox::activated, this, [state, messages, week](int index) {
+        startGuarded(state->onHistoryWeekChanged(valueOf(week, index)), messages);
+    });
+    connect(c.customDates, &QPushButton::clicked, this, &InvoiceHistoryFilterBar::pickRangeRequested);
+    connect(c.clear, &QPushButton::clicked, this,
+            [state, messages] { startGuarded(state->setHistoryFilters(), messages); });
+}
+
+void InvoiceHistoryFilterBar::sync() {
+    const Theme& t = activeTheme();
+    if (!lookApplied_ || lookDark_ != t.dark) {
+        lookApplied_ = true;
+        lookDark_ = t.dark;
+        for (Controls* c : {&wideForm_, &narrowForm_}) {
+            c->badge->setStyleSheet(badgeStyle(t));
+            c->customDates->setIcon(historyIcon(HistoryIcon::dateRange, t.dark ? t.text : colors::navy, 18));
+            const QList<QAction*> actions = c->search->actions();
+            if (!actions.isEmpty()) actions.first()->setIcon(historyIcon(HistoryIcon::search, t.textSecondary, 18));
+        }
+    }
+    syncControls(wideForm_, false);
+    syncControls(narrowForm_, true);
+}
+
+void InvoiceHistoryFilterBar::syncControls(Controls& c, bool narrow) {
+    const AppState& app = state_.app();
+    const Translator tr = app.translator();
+
+    c.search->setPlaceholderText(tr.translate(QStringLiteral("search_invoices")));
+    if (c.search->text() != state_.searchText()) {
+        const QSignalBlocker quiet(c.search);
+        c.search->setText(state_.searchText());
+    }
+
+    for (ChoiceChip* chip : c.chips) {
+        const QString filter = chip->property("statusFilter").toString();
+        QString label;
+        if (filter == QLatin1String("all")) label = QStringLiteral("All");
+        else if (filter == QLatin1String("estimate")) label = tr.translate(QStringLiteral("estimate_mode"));
+        else label = tr.translate(filter);
+        if (chip->text() != label) {
+            chip->setText(label);
+            chip->updateGeometry();
+        }
+        const QSignalBlocker quiet(chip);
+        chip->setChecked(filter == state_.statusFilter());
+    }
+
+    const bool ranged = state_.customRange().has_value();
+    const std::optional<int> year = ranged ? std::nullopt : state_.year();
+    const std::optional<int> month = ranged ? std::nullopt : state_.month();
+    const std::optional<int> week = (!ranged && state_.month()) ? state_.week() : std::nullopt;
+
+    QList<int> years = app.years();
+    if (year && !years.contains(*year)) {
+        years.append(*year);
+        std::sort(years.begin(), years.end(), std::greater<int>());
+    }
+    QList<std::pair<QString, std::optional<int>>> yearEntries{{QStringLiteral("Years"), std::nullopt}};
+    for (int y : years) yearEntries.append({QString::number(y), y});
+    setEntries(c.year, yearEntries, year);
+
+    QList<std::pair<QString, std::optional<int>>> monthEntries{{QStringLiteral("Month"), std::nullopt}};
+    for (int m = 1; m <= 12; ++m) monthEntries.append({englishMonthName(m, narrow), m});
+    setEntries(c.month, monthEntries, month);
+
+    QList<std::pair<QString, std::optional<int>>> weekEntries{{QStringLiteral("Week"), std::nullopt}};
+    for (int w = 1; w <= 4; ++w) weekEntries.append({weekOfMonthLabel(w, state_.month(), state_.year(), narrow), w});
+    setEntries(c.week, weekEntries, week);
+    c.week->setEnabled(state_.month().has_value());
+
+    const QString dates = ranged ? state_.periodLabel() : QStringLiteral("Custom Dates");
+    if (c.customDates->text() != dates) c.customDates->setText(dates);
+    c.customDates->setToolTip(ranged ? dates : QString());
+    c.clear->setVisible(state_.hasPeriod());
+
+    const QString badge = historyBadgeText(historyBadgeFor(state_.filteredInvoices()), app);
+    if (c.badge->text() != badge) c.badge->setText(badge);
+    c.badgeStack->setCurrentIndex(state_.loading() ? 1 : 0);
+    c.badgeStack->setFixedSize(state_.loading() ? QSize(34, c.badge->sizeHint().height())
+                                                : c.badge->sizeHint());
+}
+
+QLineEdit* InvoiceHistoryFilterBar::searchEdit() const { return shown().search; }
+const QList<ChoiceChip*>& InvoiceHistoryFilterBar::chips() const { return shown().chips; }
+QComboBox* InvoiceHistoryFilterBar::yearBox() const { return shown().year; }
+QComboBox* InvoiceHistoryFilterBar::monthBox() const { return shown().month; }
+QComboBox* InvoiceHistoryFilterBar::weekBox() const { return shown().week; }
+QPushButton* InvoiceHistoryFilterBar::customDatesButton() const { return shown().customDates; }
+QPushButton* InvoiceHistoryFilterBar::clearButton() const { return shown().clear; }
+QLabel* InvoiceHistoryFilterBar::badgeLabel() const { return shown().badge; }
+bool InvoiceHistoryFilterBar::isSpinnerShown() const { return shown().badgeStack->currentIndex() == 1; }
+
+QSize InvoiceHistoryFilterBar::minimumSizeHint() const {
+    // The narrow form's minimum: the wide one is used only where it fits.
+    return {280, narrowForm_.host->minimumSizeHint().height()};
+}
+
+void InvoiceHistoryFilterBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyWidth(event->size().width());
+}
+
+void InvoiceHistoryFilterBar::applyWidth(int width) {
+    const bool narrow = width < kNarrowBelow;
+    if (narrow == narrow_ && (narrow ? !narrowForm_.host->isHidden() : !wideForm_.host->isHidden())) return;
+    Controls& from = narrow_ ? narrowForm_ : wideForm_;
+    Controls& to = narrow ? narrowForm_ : wideForm_;
+    // Typing goes on in the other form's field where it stopped.
+    const bool typing = from.search->hasFocus();
+    const int cursor = from.search->cursorPosition();
+    narrow_ = narrow;
+    from.host->hide();
+    to.host->show();
+    if (typing) {
+        to.search->setFocus();
+        to.search->setCursorPosition(cursor);
+    }
+    updateGeometry();
+}
+
+}  // namespace quillet

@@ -1,0 +1,108 @@
+#include "app/billing/invoice_history/invoice_history_prompts.h"
+
+#include "app/billing/invoice_history/invoice_history_payment_dialog.h"
+#include "app/billing/invoice_history/invoice_history_range_picker.h"
+#include "app/core/shell/confirm_dialog.h"
+#include "app/core/shell/theme.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace quillet {
+
+namespace {
+
+QWidget* hostOf(QWidget* parent) { return parent ? parent->window() : nullptr; }
+
+// The delete confirmation: Cancel as a text button, Delete filled red.
+QDialog* buildDeleteInvoiceDialog(QWidget* parent, const Invoice& invoice, const Translator& tr) {
+    auto* dialog = new QDialog(parent);
+    const QString title = deleteInvoiceTitle(invoice, tr);
+    dialog->setWindowTitle(title);
+    dialog->setMinimumWidth(360);
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(22, 20, 22, 18);
+    column->setSpacing(12);
+    auto* heading = new QLabel(title, dialog);
+    setTextStyle(heading, TextStyle::titleMedium);
+    column->addWidget(heading);
+    auto* text = new QLabel(deleteInvoiceText(invoice), dialog);
+    text->setWordWrap(true);
+    setTextStyle(text, TextStyle::bodyMedium, true);
+    column->addWidget(text);
+    column->addSpacing(6);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    auto* cancel = new QPushButton(tr.translate(QStringLiteral("cancel")), dialog);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    setStyleRole(cancel, "text");
+    auto* confirm = new QPushButton(tr.translate(QStringLiteral("delete")), dialog);
+    confirm->setObjectName(QStringLiteral("delete"));
+    setStyleRole(confirm, "filled");
+    confirm->setStyleSheet(QStringLiteral("QPushButton { background-color: #DC2626; color: white; }"));
+    row->addWidget(cancel);
+    row->addWidget(confirm);
+    column->addLayout(row);
+    QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog] { popDialogTrue(dialog); });
+    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { popDialogFalse(dialog); });
+    return dialog;
+}
+
+}  // namespace
+
+QString deleteInvoiceTitle(const Invoice& invoice, const Translator& tr) {
+    return tr.translate(QStringLiteral("delete")) + QStringLiteral(" \u2022 ") + invoice.invoiceNumber;
+}
+
+QString deleteInvoiceText(const Invoice& invoice) {
+    return QStringLiteral("Delete ") + invoice.invoiceNumber + QStringLiteral(" (") + invoice.partyName +
+           QStringLiteral(")?");
+}
+
+DialogHistoryPrompts& DialogHistoryPrompts::instance() {
+    static DialogHistoryPrompts prompts;
+    return prompts;
+}
+
+QCoro::Task<std::optional<PaymentAnswer>> DialogHistoryPrompts::askPayment(QWidget* parent, Invoice invoice,
+                                                                           Translator tr) {
+    const QPointer<InvoicePaymentDialog> dialog = buildRecordPaymentDialog(hostOf(parent), invoice, tr);
+    auto wait = awaitDialogTrue(dialog.data());
+    const bool saved = co_await wait;
+    std::optional<PaymentAnswer> answer;
+    if (dialog) {
+        if (saved) answer = PaymentAnswer{dialog->amountText(), dialog->method()};
+        dialog->deleteLater();
+    }
+    co_return answer;
+}
+
+QCoro::Task<bool> DialogHistoryPrompts::askDelete(QWidget* parent, Invoice invoice, Translator tr) {
+    const QPointer<QDialog> dialog = buildDeleteInvoiceDialog(hostOf(parent), invoice, tr);
+    auto wait = awaitDialogTrue(dialog.data());
+    const bool yes = co_await wait;
+    if (dialog) dialog->deleteLater();
+    co_return yes;
+}
+
+QCoro::Task<std::optional<CustomDayRange>> DialogHistoryPrompts::askDateRange(QWidget* parent, CustomDayRange initial,
+                                                                              QDate firstDay, QDate lastDay,
+                                                                              Translator tr) {
+    const QPointer<InvoiceHistoryRangePicker> dialog = new InvoiceHistoryRangePicker(
+        initial, firstDay, lastDay, historyCalendarLocale(tr.locale()), hostOf(parent));
+    auto wait = awaitDialogTrue(dialog.data());
+    const bool picked = co_await wait;
+    std::optional<CustomDayRange> range;
+    if (dialog) {
+        if (picked) range = dialog->range();
+        dialog->deleteLater();
+    }
+    co_return range;
+}
+
+}  // namespace quillet

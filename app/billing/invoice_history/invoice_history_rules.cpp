@@ -1,0 +1,125 @@
+#include "app/billing/invoice_history/invoice_history_rules.h"
+
+#include "app/core/rules/fixed_decimals.h"
+#include "app/core/state/app_state.h"
+#include "app/core/text/translator.h"
+
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace quillet {
+
+namespace {
+const QString kEnDash = QStringLiteral(" \u2013 ");
+const QString kBullet = QStringLiteral(" \u2022 ");
+}  // namespace
+
+const QStringList& historyStatusFilters() {
+    static const QStringList filters{QStringLiteral("all"), QStringLiteral("paid"), QStringLiteral("partial"),
+                                     QStringLiteral("unpaid"), QStringLiteral("estimate")};
+    return filters;
+}
+
+bool isSaleInvoice(const Invoice& invoice) { return invoice.docType == QLatin1String("sale"); }
+
+bool matchesHistoryFilter(const Invoice& invoice, const QString& statusFilter, const QString& searchText) {
+    if (statusFilter == QLatin1String("estimate")) {
+        if (invoice.docType != QLatin1String("estimate")) return false;
+    } else if (statusFilter != QLatin1String("all")) {
+        if (invoice.status != statusFilter) return false;
+    }
+    const QString query = searchText.trimmed().toLower();
+    if (query.isEmpty()) return true;
+    return invoice.invoiceNumber.toLower().contains(query) || invoice.partyName.toLower().contains(query);
+}
+
+QString englishMonthName(int month, bool shortForm) {
+    static const char* const kLong[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+    const int m = std::clamp(month, 1, 12);
+    const QString name = QString::fromLatin1(kLong[m - 1]);
+    return shortForm ? name.left(3) : name;
+}
+
+QString historyDayLabel(const QDate& day) {
+    if (!day.isValid()) return {};
+    return QStringLiteral("%1 %2 %3")
+        .arg(day.day(), 2, 10, QLatin1Char('0'))
+        .arg(englishMonthName(day.month(), true))
+        .arg(day.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString weekOfMonthLabel(int week, std::optional<int> month, std::optional<int> year, bool shortForm) {
+    int lastDay = 31;
+    if (month && year) lastDay = QDate(*year, std::clamp(*month, 1, 12), 1).daysInMonth();
+    switch (week) {
+    case 1: return shortForm ? QStringLiteral("W1 (1\u20137)") : QStringLiteral("Week 1 (1\u20137)");
+    case 2: return shortForm ? QStringLiteral("W2 (8\u201314)") : QStringLiteral("Week 2 (8\u201314)");
+    case 3: return shortForm ? QStringLiteral("W3 (15\u201321)") : QStringLiteral("Week 3 (15\u201321)");
+    case 4:
+        return (shortForm ? QStringLiteral("W4 (22\u2013%1)") : QStringLiteral("Last Week (22\u2013%1)")).arg(lastDay);
+    default: return QStringLiteral("Week");
+    }
+}
+
+QString historyPeriodLabel(const std::optional<CustomDayRange>& customRange, std::optional<int> month,
+                           std::optional<int> week, std::optional<int> year) {
+    if (customRange) return historyDayLabel(customRange->first) + kEnDash + historyDayLabel(customRange->second);
+    if (!year) return QStringLiteral("All Time History");
+    if (!month) return QStringLiteral("Full Year %1").arg(*year);
+    QString text = englishMonthName(*month) + QLatin1Char(' ') + QString::number(*year);
+    if (week) text += kBullet + weekOfMonthLabel(*week, month, year);
+    return text;
+}
+
+QList<HistoryDayGroup> groupInvoicesByDay(const QList<Invoice>& invoices) {
+    QList<HistoryDayGroup> groups;
+    QHash<QString, qsizetype> indexOf;
+    for (const Invoice& inv : invoices) {
+        const QString label = historyDayLabel(inv.issueDate.date());
+        auto it = indexOf.constFind(label);
+        qsizetype index;
+        if (it == indexOf.constEnd()) {
+            index = groups.size();
+            indexOf.insert(label, index);
+            groups.append({label, {}, 0});
+        } else {
+            index = *it;
+        }
+        HistoryDayGroup& group = groups[index];
+        group.invoices.append(inv);
+        if (isSaleInvoice(inv)) group.salesTotal += inv.grandTotal;
+    }
+    return groups;
+}
+
+HistoryBadge historyBadgeFor(const QList<Invoice>& invoices) {
+    HistoryBadge badge;
+    badge.count = int(invoices.size());
+    for (const Invoice& inv : invoices)
+        if (isSaleInvoice(inv)) badge.salesTotal += inv.grandTotal;
+    return badge;
+}
+
+QString historyBadgeText(const HistoryBadge& badge, const AppState& app) {
+    return QString::number(badge.count) + QStringLiteral(" bills \u2022 ") + app.formatMoney(badge.salesTotal);
+}
+
+QString invoiceTileTitle(const Invoice& invoice) {
+    return invoice.invoiceNumber + QStringLiteral(" \u2014 ") + invoice.partyName;
+}
+
+QString invoiceTileSubtitle(const Invoice& invoice, const Translator& tr) {
+    const QString time = QLocale(QLocale::English).toString(invoice.issueDate.dateTime(), QStringLiteral("hh:mm AP"));
+    const QString gst = tr.translate(invoice.taxApplied ? QStringLiteral("with_gst") : QStringLiteral("without_gst"));
+    const QString last = invoice.docType == QLatin1String("estimate") ? tr.translate(QStringLiteral("estimate_mode"))
+                                                                       : tr.translate(invoice.paymentMethod);
+    return time + kBullet + QString::number(invoice.lines.size()) + QStringLiteral(" item(s)") + kBullet + gst +
+           kBullet + last;
+}
+
+QString paymentAmountText(double balanceDue) { return formatFixedDecimals(balanceDue, 2); }
+
+}  // namespace quillet

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "app/billing/invoice_history/invoice_history_actions.h"
+#include "app/billing/invoice_history/invoice_history_tile.h"
+#include "app/core/shell/platform_services.h"
+
+#include <QHash>
+#include <QList>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace quillet {
+
+class AppState;
+class InvoiceHistoryDayCard;
+class InvoiceHistoryFilterBar;
+class InvoiceHistoryPrompts;
+class InvoiceHistoryState;
+
+// Page 2 of the shell: every document of the ledger grouped by day, newest first, under the
+// filter bar. A thin view over InvoiceHistoryState: on every change of the state (and so of the
+// app state) it updates its cards and tiles in place, keeping the scroll position, focus and the
+// typed search text.
+//
+// The list builds tiles as they are scrolled to (a first screenful and more near the bottom),
+// so five thousand documents do not become fifty thousand widgets at once.
+class InvoiceHistoryScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kTilesPerStep = 40;
+
+    // `onNewBill` selects the bill page (the empty state's button and the edit action use it).
+    InvoiceHistoryScreen(AppState& app, const PlatformServices& services, std::function<void()> onNewBill,
+                         QWidget* parent = nullptr);
+    ~InvoiceHistoryScreen() override;
+
+    InvoiceHistoryState& state() { return *state_; }
+    const InvoiceHistoryActions& actions() const { return actions_; }
+    // Tests answer the dialogs by script (not owned; must outlive the screen's actions).
+    void setPrompts(InvoiceHistoryPrompts* prompts);
+
+    // Starts a tile's action for a document, through the guarded task helper.
+    void runAction(HistoryTileAction action, const Invoice& invoice);
+    // Opens the custom-dates picker; a picked range becomes the period.
+    QCoro::Task<> pickHistoryDateRange();
+
+    InvoiceHistoryFilterBar* filterBar() const { return filterBar_; }
+    QScrollArea* listScroll() const { return scroll_; }
+    QWidget* emptyState() const { return empty_; }
+    QPushButton* emptyNewBillButton() const { return emptyNewBill_; }
+    bool isEmptyStateShown() const;
+    // The day cards in the order shown, and the tile of a document when it is built.
+    QList<InvoiceHistoryDayCard*> dayCards() const { return cards_; }
+    InvoiceHistoryTile* tileFor(qint64 invoiceId) const;
+    int builtTileCount() const;
+
+    QSize minimumSizeHint() const override { return {340, 320}; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void syncAll();
+    void syncList();
+    void applyLookIfChanged();
+    void maybeBuildMore();
+    void fitEmptyText();
+
+    AppState& app_;
+    PlatformServices services_;
+    std::function<void()> onNewBill_;
+    InvoiceHistoryState* state_;
+    InvoiceHistoryActions actions_;
+    InvoiceHistoryPrompts* prompts_;
+    InvoiceHistoryFilterBar* filterBar_;
+    QStackedWidget* body_;
+    QScrollArea* scroll_;
+    QWidget* listHost_;
+    QVBoxLayout* listColumn_;
+    QWidget* empty_;
+    QLabel* emptyIcon_;
+    QLabel* emptyText_;
+    QPushButton* emptyNewBill_;
+    QList<InvoiceHistoryDayCard*> cards_;
+    int tileBudget_ = kTilesPerStep;
+    QString listKey_;  // the filters the budget was grown for
+    bool moreToBuild_ = false;
+    bool buildMoreQueued_ = false;
+    int lookDark_ = -1;
+    bool lookCheckQueued_ = false;
+};
+
+}  // namespace quillet

@@ -1,0 +1,55 @@
+#include "app/billing/stock_in/stock_in_icons.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace quillet {
+
+namespace {
+
+// Drawn on a 24 × 24 grid.
+void paint(QPainter& p, StockInIcon kind, const QColor& color) {
+    p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    switch (kind) {
+    case StockInIcon::save: {
+        QPainterPath body;
+        body.moveTo(4, 4);
+        body.lineTo(16.5, 4);
+        body.lineTo(20, 7.5);
+        body.lineTo(20, 20);
+        body.lineTo(4, 20);
+        body.closeSubpath();
+        p.drawPath(body);
+        p.drawRect(QRectF(8, 4, 7, 4.5));
+        p.drawRoundedRect(QRectF(7.5, 13, 9, 7), 1, 1);
+        break;
+    }
+    case StockInIcon::search:
+        p.drawEllipse(QRectF(4, 4, 12, 12));
+        p.drawLine(QPointF(14.5, 14.5), QPointF(20, 20));
+        break;
+    }
+}
+
+}  // namespace
+
+QIcon stockInIcon(StockInIcon kind, const QColor& color, int size) {
+    QIcon icon;
+    for (qreal dpr : {1.0, 2.0}) {
+        QPixmap pixmap(QSize(size, size) * dpr);
+        pixmap.setDevicePixelRatio(dpr);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 24.0, size / 24.0);
+        paint(p, kind, color);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+}  // namespace quillet

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "app/billing/voice/process_runner.h"
+#include "app/core/records/item.h"
+
+#include <QFrame>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <map>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QStackedLayout;
+class QToolButton;
+class QVBoxLayout;
+
+namespace quillet {
+
+class BillScreen;
+class BillScreenState;
+class FileDialogs;
+struct PlatformServices;
+
+// One row of the refill list: the item's name and stock line, and for an item with an id its
+// "+ Qty" field, "+ Add Stock", edit and delete. Narrow (the list narrower than 540) it puts the
+// controls on a second line.
+class StockInRow : public QWidget {
+    Q_OBJECT
+public:
+    StockInRow(BillScreenState& state, const Item& item, QWidget* parent = nullptr);
+
+    const Item& item() const { return item_; }
+    void setItem(const Item& item);
+    void setFirst(bool first);
+    void setNarrow(bool narrow);
+    bool isNarrow() const { return narrow_; }
+
+    QLabel* nameLabel() const { return name_; }
+    QLabel* detailLabel() const { return detail_; }
+    QLineEdit* qtyEdit() const { return qty_; }
+    QPushButton* addButton() const { return add_; }
+    QToolButton* editButton() const { return edit_; }
+    QToolButton* deleteButton() const { return delete_; }
+
+signals:
+    void addRequested(const quillet::Item& item);
+    void editRequested(const quillet::Item& item);
+    void deleteRequested(const quillet::Item& item);
+
+private:
+    BillScreenState& state_;
+    Item item_;
+    bool narrow_ = false;
+    bool arranged_ = false;
+    QFrame* divider_;
+    QWidget* info_;
+    QLabel* name_;
+    QLabel* detail_;
+    QLineEdit* qty_ = nullptr;
+    QPushButton* add_ = nullptr;
+    QToolButton* edit_ = nullptr;
+    QToolButton* delete_ = nullptr;
+};
+
+// The stock-in panel of mode "purchase": the form that adds a product or tops up the one it
+// matches (with the "Bulk CSV" import), and the searchable refill list of the catalogue's goods.
+// From 900 logical pixels the two cards stand side by side, below that in one scrolling column.
+// It updates in place on every change of the bill screen's state or of the app state.
+class StockInPanel : public QWidget {
+    Q_OBJECT
+public:
+    StockInPanel(BillScreenState& state, FileDialogs* fileDialogs, ProcessRunner& runner = desktopProcessRunner(),
+                 QWidget* parent = nullptr);
+
+    bool isWide() const { return wide_; }
+    void sync();
+
+    QLineEdit* nameEdit() const { return name_; }
+    QLineEdit* qtyEdit() const { return qty_; }
+    QLineEdit* priceEdit() const { return price_; }
+    QComboBox* unitBox() const { return unit_; }
+    QComboBox* taxBox() const { return tax_; }
+    QPushButton* saveButton() const { return save_; }
+    QPushButton* csvButton() const { return csv_; }
+    QLineEdit* searchEdit() const { return search_; }
+    QToolButton* voiceButton() const { return voice_; }
+    QLabel* countLabel() const { return count_; }
+    QLabel* emptyLabel() const { return empty_; }
+    QWidget* formCard() const { return formCard_; }
+    QWidget* listCard() const { return listCard_; }
+    // The listed rows, top to bottom.
+    QList<StockInRow*> listedRows() const { return listed_; }
+
+    // The row actions, as the row's buttons run them.
+    QCoro::Task<> editStockProduct(Item item);
+    QCoro::Task<> deleteStockProduct(Item item);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildForm();
+    void buildList();
+    void applyWidth(int width);
+    void syncList();
+    void syncLook();
+
+    BillScreenState& state_;
+    FileDialogs* fileDialogs_;
+    ProcessRunner& runner_;
+    bool wide_ = false;
+    bool placed_ = false;
+    bool listDirty_ = true;
+    int iconTheme_ = -1;
+
+    QStackedLayout* pages_;
+    QWidget* widePage_;
+    QScrollArea* narrowPage_;
+    QVBoxLayout* narrowColumn_;
+    QFrame* formCard_;
+    QFrame* listCard_;
+
+    QLabel* currencyCaption_ = nullptr;
+    QLineEdit* name_;
+    QLineEdit* qty_;
+    QLineEdit* price_;
+    QComboBox* unit_;
+    QComboBox* tax_;
+    QPushButton* save_;
+    QPushButton* csv_;
+
+    QLineEdit* search_;
+    QAction* searchIcon_ = nullptr;
+    QAction* clearSearch_ = nullptr;
+    QToolButton* voice_;
+    QLabel* count_;
+    QLabel* empty_;
+    QScrollArea* rowsScroll_;
+    QWidget* rowsHost_;
+    bool rowsNarrow_ = false;
+    QVBoxLayout* rowsLayout_;
+    std::map<qint64, StockInRow*> rows_;   // by item id
+    QList<StockInRow*> unkeyed_;           // items without an id (none come from the ledger)
+    QList<StockInRow*> listed_;
+};
+
+// Puts the stock-in panel and the Voice toggle into a bill screen.
+void installStockTools(BillScreen& screen, const PlatformServices& services, ProcessRunner& runner = desktopProcessRunner());
+
+}  // namespace quillet

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/billing/bill/bill_screen_glyphs.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QVariantAnimation>
+
+namespace quillet {
+
+// A square toggle of the product entry (Scan, Voice): 48 × 52, an icon above a short bold
+// label. Inactive it shows `background` with a thin border in `foreground`; active, a light
+// tint of `activeColor` with a thicker border, icon and label in `activeColor`. The change
+// between the two looks animates over 200 ms. A click emits clicked(); the owner sets active.
+class ToolToggleButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit ToolToggleButton(BillGlyph glyph, const QString& label, const QString& tooltip,
+                              QWidget* parent = nullptr);
+
+    void setGlyph(BillGlyph glyph);
+    void setLabel(const QString& label);
+    void setActive(bool active);
+    bool isActive() const { return active_; }
+    void setColors(const QColor& activeColor, const QColor& background, const QColor& foreground);
+
+    QSize sizeHint() const override { return {48, 52}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    BillGlyph glyph_;
+    QString label_;
+    bool active_ = false;
+    QColor activeColor_;
+    QColor background_;
+    QColor foreground_;
+    QVariantAnimation blend_;  // 0 inactive .. 1 active
+};
+
+}  // namespace quillet

@@ -1,0 +1,308 @@
+// The inventory page: its search and dialog rules, the save, nudge and delete flow against a real
+// ledger, and the real view driven with QTest.
+
+#include "app/backoffice/inventory/inventory_item_card.h"
+#include "app/backoffice/inventory/inventory_item_dialog.h"
+#include "app/backoffice/inventory/inventory_rules.h"
+#include "app/backoffice/inventory/inventory_screen.h"
+#include "app/backoffice/inventory/inventory_screen_state.h"
+#include "app/core/shell/app_fonts.h"
+#include "app/core/shell/image_picker_tile.h"
+#include "app/core/shell/platform_services.h"
+#include "app/core/shell/theme.h"
+#include "app/core/shell/toggle_switch.h"
+#include "app/core/state/app_state.h"
+#include "support/await_task.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+#include <optional>
+
+using namespace quillet;
+
+namespace {
+
+class NoMessages : public MessageSink {
+public:
+    void showMessage(const QString& text, Tone) override { texts.append(text); }
+    QStringList texts;
+};
+
+class OneFileDialogs : public FileDialogs {
+public:
+    QCoro::Task<std::optional<QString>> openFile(QWidget*, QString, FileFilter) override { co_return answer; }
+    QCoro::Task<std::optional<QString>> saveBytes(QWidget*, QString, QString, QByteArray) override {
+        co_return std::nullopt;
+    }
+    std::optional<QString> answer;
+};
+
+Item made(const QString& name, const QString& sku = {}, const QString& hsn = {}, const QString& barcode = {}) {
+    Item item;
+    item.name = name;
+    item.sku = sku;
+    item.hsnSac = hsn;
+    item.barcode = barcode;
+    return item;
+}
+
+struct Ledger {
+    Ledger() : app(std::make_unique<AppState>(dir.path())) { test::awaitTask(app->initialize()); }
+    std::optional<Item> find(const QString& name) const {
+        for (const Item& item : app->items())
+            if (item.name == name) return item;
+        return std::nullopt;
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<AppState> app;
+};
+
+template <typename T>
+T* visibleTopLevel() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+QPushButton* buttonNamed(QWidget* parent, const QString& text) {
+    for (QPushButton* b : parent->findChildren<QPushButton*>())
+        if (b->text() == text) return b;
+    return nullptr;
+}
+
+}  // namespace
+
+class TestInventory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        registerAppFonts();
+        applyTheme(*qApp, lightTheme());
+    }
+
+    void searchMatchesNameSkuAndHsnButNotBarcode_data() {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("empty lists all") << "" << QStringList{"Basmati Rice", "Repair", "Soap"};
+        QTest::newRow("name ignoring case, trimmed") << "  RICE " << QStringList{"Basmati Rice"};
+        QTest::newRow("sku") << "sp-9" << QStringList{"Soap"};
+        QTest::newRow("hsn code") << "1006" << QStringList{"Basmati Rice"};
+        QTest::newRow("barcode alone finds nothing") << "890123" << QStringList{};
+        QTest::newRow("no match") << "zzz" << QStringList{};
+    }
+    void searchMatchesNameSkuAndHsnButNotBarcode() {
+        QFETCH(QString, search);
+        QFETCH(QStringList, listed);
+        const QList<Item> items{made("Basmati Rice", "BR-1", "1006", "890123"), made("Repair", "", "9987"),
+                                made("Soap", "SP-9", "", "890124")};
+        QStringList names;
+        for (const Item& item : filterItems(items, search)) names.append(item.name);
+        QCOMPARE(names, listed);
+    }
+
+    void dialogTextsAndTheItemBuiltFromThem() {
+        QCOMPARE(itemNumberText(120), QStringLiteral("120.0"));
+        QCOMPARE(itemNumberText(12.5), QStringLiteral("12.5"));
+        QCOMPARE(itemNumberText(0.1), QStringLiteral("0.1"));
+        QCOMPARE(itemNumberText(-1), QStringLiteral("-1.0"));
+
+        const ItemDraft fresh = draftForItem(std::nullopt);
+        QCOMPARE(fresh.unit, QStringLiteral("pcs"));
+        QCOMPARE(fresh.taxRate, QStringLiteral("5"));
+        QCOMPARE(fresh.stock, QStringLiteral("10"));
+        QVERIFY(fresh.salePrice.isEmpty());
+
+        // Emptied tax and unit, an unreadable price: 0, "pcs", 0; a service stores no stock.
+        ItemDraft draft = fresh;
+        draft.name = "  Repair ";
+        draft.sku = " ABC1 ";
+        draft.taxRate = "";
+        draft.unit = "  ";
+        draft.salePrice = "nan";
+        draft.isService = true;
+        const Item item = itemFromDraft(draft, std::nullopt, clock::now());
+        QCOMPARE(item.name, QStringLiteral("Repair"));
+        QCOMPARE(item.barcode, QStringLiteral("ABC1"));
+        QCOMPARE(item.taxRate, 0.0);
+        QCOMPARE(item.unit, QStringLiteral("pcs"));
+        QCOMPARE(item.salePrice, 0.0);
+        QCOMPARE(item.stockQty, 0.0);
+        QCOMPARE(item.lowStockAlert, 5.0);
+        QVERIFY(!item.id);
+
+        Item low = made("Oil");
+        low.stockQty = 5;
+        QVERIFY(isLowStock(low));
+        low.stockQty = 5.5;
+        QVERIFY(!isLowStock(low));
+        low.stockQty = -3;
+        low.isService = true;
+        QVERIFY(!isLowStock(low));
+        QCOMPARE(itemSummaryLine(made("Rice", "", "1006"), "Sale Price", "₹1.00"),
+                 QStringLiteral("Sale Price: ₹1.00 \u2022 Tax 0% \u2022 HSN 1006"));
+    }
+
+    void saveNudgeAndDeleteThroughTheLedger() {
+        Ledger ledger;
+        InventoryScreenState state(*ledger.app);
+
+        ItemDraft draft = draftForItem(std::nullopt);
+        draft.name = "Sugar";
+        draft.sku = "ABC1";
+        draft.salePrice = "42.5";
+        draft.stock = "0";
+        test::awaitTask(state.saveDraft(draft, std::nullopt));
+        std::optional<Item> sugar = ledger.find("Sugar");
+        QVERIFY(sugar && sugar->id);
+        QCOMPARE(sugar->barcode, QStringLiteral("ABC1"));
+        QCOMPARE(sugar->salePrice, 42.5);
+        QCOMPARE(sugar->taxRate, 5.0);
+
+        // Editing: a new SKU leaves the barcode, the purchase price and the alert level alone.
+        Item withCost = *sugar;
+        withCost.purchasePrice = 30;
+        withCost.lowStockAlert = 2;
+        test::awaitTask(ledger.app->saveItem(withCost));
+        sugar = ledger.find("Sugar");
+        ItemDraft edit = draftForItem(sugar);
+        QCOMPARE(edit.salePrice, QStringLiteral("42.5"));
+        edit.sku = "XYZ9";
+        test::awaitTask(state.saveDraft(edit, sugar));
+        QCOMPARE(ledger.app->items().size(), 1);
+        sugar = ledger.find("Sugar");
+        QCOMPARE(sugar->sku, QStringLiteral("XYZ9"));
+        QCOMPARE(sugar->barcode, QStringLiteral("ABC1"));
+        QCOMPARE(sugar->purchasePrice, 30.0);
+        QCOMPARE(sugar->lowStockAlert, 2.0);
+
+        // Stock has no lower limit.
+        test::awaitTask(state.nudgeStock(*sugar->id, -1));
+        QCOMPARE(ledger.find("Sugar")->stockQty, -1.0);
+        test::awaitTask(state.nudgeStock(*sugar->id, 1));
+        test::awaitTask(state.nudgeStock(*sugar->id, 1));
+        QCOMPARE(ledger.find("Sugar")->stockQty, 1.0);
+
+        test::awaitTask(state.deleteItem(*sugar->id));
+        QVERIFY(!ledger.find("Sugar"));
+    }
+
+    void viewSearchesNudgesAddsAndDeletes() {
+        Ledger ledger;
+        NoMessages messages;
+        OneFileDialogs files;
+        PlatformServices services;
+        services.messages = &messages;
+        services.fileDialogs = &files;
+        services.dataFolder = ledger.dir.path();
+
+        ItemDraft rice = draftForItem(std::nullopt);
+        rice.name = "Basmati Rice";
+        rice.hsnSac = "1006";
+        rice.stock = "6";
+        rice.salePrice = "120";
+        InventoryScreenState seed(*ledger.app);
+        test::awaitTask(seed.saveDraft(rice, std::nullopt));
+        ItemDraft repair = rice;
+        repair.name = "Repair";
+        repair.hsnSac = "";
+        repair.isService = true;
+        test::awaitTask(seed.saveDraft(repair, std::nullopt));
+
+        InventoryScreen screen(*ledger.app, services);
+        screen.resize(900, 700);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QCOMPARE(screen.cards().size(), 2);
+        QCOMPARE(screen.addButton()->text(), ledger.app->translator().translate("add_item"));
+
+        // A service has no stock controls.
+        InventoryItemCard* service = screen.cards().at(1);
+        QCOMPARE(service->item().name, QStringLiteral("Repair"));
+        QVERIFY(!service->plusButton() && !service->stockLabel());
+
+        QTest::keyClicks(screen.searchField(), "1006");
+        QCOMPARE(screen.cards().size(), 1);
+        InventoryItemCard* card = screen.cards().first();
+        QCOMPARE(card->stockLabel()->text(), QStringLiteral("6 pcs"));
+        QVERIFY(!card->stockLabel()->styleSheet().contains(colors::red.name()));
+
+        // -1: the ledger reloads, the list is rebuilt, the search text stays, the stock turns red.
+        QTest::mouseClick(card->minusButton(), Qt::LeftButton);
+        QTRY_COMPARE(ledger.find("Basmati Rice")->stockQty, 5.0);
+        QTRY_COMPARE(screen.cards().size(), 1);
+        QTRY_COMPARE(screen.cards().first()->stockLabel()->text(), QStringLiteral("5 pcs"));
+        QCOMPARE(screen.searchField()->text(), QStringLiteral("1006"));
+        QVERIFY(screen.cards().first()->stockLabel()->styleSheet().contains(colors::red.name()));
+
+        QImage light = screen.grab().toImage();
+        QVERIFY(light.save(QDir(QUILLET_BINARY_DIR).filePath("inventory_light.png")));
+        screen.resize(420, 700);
+        QTRY_VERIFY(screen.cards().first()->isNarrow());
+        QCOMPARE(screen.addButton()->text(), QStringLiteral("Add"));
+        QTest::qWait(50);
+        QVERIFY(screen.grab().toImage().save(QDir(QUILLET_BINARY_DIR).filePath("inventory_narrow.png")));
+        screen.resize(900, 700);
+
+        // Add through the dialog with a photo.
+        screen.searchField()->clear();
+        QImage photo(40, 30, QImage::Format_RGB32);
+        photo.fill(Qt::darkGreen);
+        const QString picked = ledger.dir.filePath("pick.png");
+        QVERIFY(photo.save(picked));
+        files.answer = picked;
+        QTest::mouseClick(screen.addButton(), Qt::LeftButton);
+        QTRY_VERIFY(visibleTopLevel<InventoryItemDialog>());
+        auto* dialog = visibleTopLevel<InventoryItemDialog>();
+        QVERIFY(dialog->stockField()->isVisible());
+        QTest::mouseClick(buttonNamed(dialog, ledger.app->translator().translate("save")), Qt::LeftButton);
+        QVERIFY(dialog->isVisible());  // no name, no save
+        QTest::keyClicks(dialog->nameEdit(), "Sugar");
+        QTest::keyClicks(dialog->skuEdit(), "ABC1");
+        QTest::mouseClick(dialog->photoTile()->uploadButton(), Qt::LeftButton);
+        QTRY_VERIFY(dialog->photoTile()->imagePath().contains("quillet_media"));
+        QTest::mouseClick(buttonNamed(dialog, ledger.app->translator().translate("save")), Qt::LeftButton);
+        QTRY_VERIFY(ledger.find("Sugar"));
+        const Item sugar = *ledger.find("Sugar");
+        QCOMPARE(sugar.barcode, QStringLiteral("ABC1"));
+        QCOMPARE(sugar.stockQty, 10.0);
+        QVERIFY(QFileInfo::exists(sugar.imagePath));
+        QTRY_COMPARE(screen.cards().size(), 3);
+        InventoryItemCard* sugarCard = nullptr;
+        for (InventoryItemCard* c : screen.cards())
+            if (c->item().name == "Sugar") sugarCard = c;
+        QVERIFY(sugarCard && sugarCard->showsPhoto());
+
+        applyTheme(*qApp, darkTheme());
+        QTRY_VERIFY(screen.cards().size() == 3 && screen.cards().first()->isVisible());
+        QCOMPARE(screen.searchField()->text(), QString());
+        QVERIFY(!screen.cards().first()->isNarrow());
+        QTest::qWait(50);
+        QImage dark = screen.grab().toImage();
+        QVERIFY(dark.save(QDir(QUILLET_BINARY_DIR).filePath("inventory_dark.png")));
+        applyTheme(*qApp, lightTheme());
+
+        // Delete removes the item at once, without asking. (Every reload and theme switch
+        // rebuilds the cards, so the card is looked up again.)
+        QCoreApplication::processEvents();
+        for (InventoryItemCard* c : screen.cards())
+            if (c->item().name == "Sugar") sugarCard = c;
+        QTest::mouseClick(sugarCard->deleteButton(), Qt::LeftButton);
+        QVERIFY(!visibleTopLevel<QDialog>());
+        QTRY_VERIFY(!ledger.find("Sugar"));
+        QTRY_COMPARE(screen.cards().size(), 2);
+        QVERIFY(messages.texts.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestInventory)
+#include "test_inventory.moc"

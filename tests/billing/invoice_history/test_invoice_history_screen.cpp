@@ -1,0 +1,492 @@
+// The invoice history screen driven as a user drives it: typing a search, chips, drop-downs,
+// the custom-dates picker, collapsing a day, the tile buttons with their real dialogs; updates in
+// place on ledger changes; tiles built as they are scrolled to; and pictures of the screen in both
+// themes and in English, Bengali and Hindi.
+
+#include "invoice_history_fixture.h"
+
+#include "app/billing/invoice_history/invoice_history_day_card.h"
+#include "app/billing/invoice_history/invoice_history_filter_bar.h"
+#include "app/billing/invoice_history/invoice_history_payment_dialog.h"
+#include "app/billing/invoice_history/invoice_history_range_picker.h"
+#include "app/billing/invoice_history/invoice_history_screen.h"
+#include "app/billing/invoice_history/invoice_history_state.h"
+#include "app/billing/invoice_history/invoice_history_tile.h"
+#include "app/core/shell/app_fonts.h"
+#include "app/core/shell/choice_chip.h"
+#include "app/core/shell/elided_label.h"
+#include "app/core/shell/status_pill.h"
+#include "app/core/shell/theme.h"
+#include "app/core/text/qt_builtin_translator.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace quillet;
+using namespace quillet::historytest;
+
+namespace {
+
+QDateTime at(int m, int d, int h = 12, int min = 0) { return QDateTime(QDate(2025, m, d), QTime(h, min)); }
+
+QString shotsFolder() {
+    const QString dir = QStringLiteral(QUILLET_BINARY_DIR) + QStringLiteral("/screens/history");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// A small shop's week: sales paid and part paid, an estimate with a balance, a purchase owed.
+struct Seeded {
+    Invoice paidSale, partSale, estimate, purchase, olderSale;
+};
+Seeded seedShop(HistoryFixture& f) {
+    const Item tea = f.addItem(QStringLiteral("Masala Tea"), 50, 100);
+    const Party asha = f.addParty(QStringLiteral("Asha Traders"));
+    const Party mill = f.addParty(QStringLiteral("Ganesh Flour Mill"), QStringLiteral("supplier"));
+    Seeded s;
+    s.olderSale = f.save({.number = QStringLiteral("INV-501"), .when = at(3, 18, 9, 30), .total = 540, .party = QStringLiteral("Walk-in"),
+                          .method = QStringLiteral("upi"), .lineCount = 3});
+    s.purchase = f.save({.number = QStringLiteral("PUR-502"), .when = at(3, 19, 11, 0), .docType = QStringLiteral("purchase"),
+                         .total = 2400, .paid = 400, .party = mill.name, .partyId = mill.id, .method = QStringLiteral("bank"),
+                         .taxApplied = false, .item = tea, .qty = 10});
+    s.estimate = f.save({.number = QStringLiteral("EST-503"), .when = at(3, 20, 8, 15), .docType = QStringLiteral("estimate"),
+                         .total = 1250.5, .party = asha.name, .partyId = asha.id});
+    s.partSale = f.save({.number = QStringLiteral("INV-504"), .when = at(3, 20, 9, 5), .total = 1000, .paid = 250,
+                         .party = asha.name, .partyId = asha.id, .method = QStringLiteral("card"), .item = tea, .qty = 2, .lineCount = 2});
+    s.paidSale = f.save({.number = QStringLiteral("INV-505"), .when = at(3, 20, 21, 5), .total = 845.26,
+                         .party = QStringLiteral("Walk-in"), .lineCount = 2});
+    return s;
+}
+
+class Screen {
+public:
+    explicit Screen(HistoryFixture& f, QSize size = {1100, 760}) {
+        screen = new InvoiceHistoryScreen(*f.app, f.services, [this] { ++newBill; }, &window);
+        window.resize(size);
+        screen->resize(size);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window)) qFatal("window not shown");
+        settle();
+    }
+    static void settle() {
+        for (int i = 0; i < 4; ++i) QTest::qWait(5);
+    }
+    InvoiceHistoryTile* tile(const Invoice& inv) const { return screen->tileFor(*inv.id); }
+    QAbstractButton* button(const Invoice& inv, HistoryTileAction action) const {
+        InvoiceHistoryTile* t = tile(inv);
+        return t ? qobject_cast<QAbstractButton*>(t->actionButton(action)) : nullptr;
+    }
+    // Shown and not hidden by its own flag (the window is on screen).
+    static bool shown(QWidget* w) { return w && w->isVisible(); }
+    QStringList dayLabels() const {
+        QStringList out;
+        for (InvoiceHistoryDayCard* card : screen->dayCards()) out << card->dayLabel();
+        return out;
+    }
+    QStringList tileNumbers() const {
+        QStringList out;
+        for (InvoiceHistoryDayCard* card : screen->dayCards())
+            for (InvoiceHistoryTile* t : card->tiles()) out << t->invoice().invoiceNumber;
+        return out;
+    }
+    template <typename D>
+    D* waitForDialog() const {
+        D* found = nullptr;
+        const bool opened = QTest::qWaitFor([&] { return (found = window.findChild<D*>()) && found->isVisible(); }, 3000);
+        if (!opened) qFatal("the dialog did not open");
+        return found;
+    }
+
+    QWidget window;
+    InvoiceHistoryScreen* screen = nullptr;
+    int newBill = 0;
+};
+
+ChoiceChip* chip(InvoiceHistoryFilterBar* bar, const QString& filter) {
+    for (ChoiceChip* c : bar->chips())
+        if (c->property("statusFilter").toString() == filter) return c;
+    return nullptr;
+}
+
+}  // namespace
+
+class TestInvoiceHistoryScreen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        pinClock();
+        registerAppFonts();
+        applyTheme(*qApp, lightTheme());
+    }
+    void cleanupTestCase() { clock::setNowForTesting({}); }
+
+    void listsFiltersAndActs() {
+        HistoryFixture f;
+        const Seeded docs = seedShop(f);
+        Screen ui(f);
+        InvoiceHistoryFilterBar* bar = ui.screen->filterBar();
+
+        // Days newest first, each day's documents newest first; the day total counts sales only.
+        QCOMPARE(ui.dayLabels(), (QStringList{"20 Mar 2025", "19 Mar 2025", "18 Mar 2025"}));
+        QCOMPARE(ui.tileNumbers(), (QStringList{"INV-505", "INV-504", "EST-503", "PUR-502", "INV-501"}));
+        InvoiceHistoryDayHeader* today = ui.screen->dayCards().first()->header();
+        QCOMPARE(today->countBadge()->text(), QStringLiteral("3"));
+        QCOMPARE(today->totalLabel()->text(), f.app->formatMoney(1845.26));
+        QCOMPARE(ui.screen->dayCards()[1]->header()->totalLabel()->text(), f.app->formatMoney(0));
+        QCOMPARE(bar->badgeLabel()->text(), QStringLiteral("5 bills \u2022 ") + f.app->formatMoney(2385.26));
+
+        // The tile's texts and which buttons it offers.
+        InvoiceHistoryTile* part = ui.tile(docs.partSale);
+        QCOMPARE(part->titleLabel()->fullText(), QStringLiteral("INV-504 \u2014 Asha Traders"));
+        QCOMPARE(part->subtitleLabel()->fullText(),
+                 QStringLiteral("09:05 AM \u2022 2 item(s) \u2022 With GST \u2022 Card"));
+        QCOMPARE(part->statusPill()->status(), QStringLiteral("partial"));
+        QCOMPARE(part->totalLabel()->text(), QStringLiteral("Grand Total: ") + f.app->formatMoney(1000));
+        QCOMPARE(part->balanceLabel()->text(), QStringLiteral("Balance Due: ") + f.app->formatMoney(750));
+        QVERIFY(Screen::shown(part->balanceLabel()));
+        QVERIFY(Screen::shown(ui.button(docs.partSale, HistoryTileAction::recordPayment)));
+        QVERIFY(!Screen::shown(ui.button(docs.partSale, HistoryTileAction::convert)));
+        QVERIFY(!Screen::shown(ui.tile(docs.paidSale)->balanceLabel()));
+        QVERIFY(!Screen::shown(ui.button(docs.paidSale, HistoryTileAction::recordPayment)));
+        QVERIFY(Screen::shown(ui.button(docs.estimate, HistoryTileAction::convert)));
+        QVERIFY(!Screen::shown(ui.button(docs.estimate, HistoryTileAction::recordPayment)));
+        QVERIFY(Screen::shown(ui.button(docs.purchase, HistoryTileAction::recordPayment)));
+        QCOMPARE(ui.button(docs.paidSale, HistoryTileAction::printThermal)->toolTip(), QStringLiteral("80mm Thermal Receipt"));
+        QCOMPARE(ui.button(docs.paidSale, HistoryTileAction::download)->toolTip(), QStringLiteral("Download PDF"));
+
+        // Typing searches on every key; the chips narrow by status.
+        QLineEdit* search = bar->searchEdit();
+        QCOMPARE(search->placeholderText(), QStringLiteral("Search invoice # or customer..."));
+        search->setFocus();
+        QTest::keyClicks(search, QStringLiteral("asha"));
+        QCOMPARE(ui.tileNumbers(), (QStringList{"INV-504", "EST-503"}));
+        QTest::mouseClick(chip(bar, QStringLiteral("estimate")), Qt::LeftButton);
+        QCOMPARE(ui.tileNumbers(), QStringList{"EST-503"});
+        QCOMPARE(bar->badgeLabel()->text(), QStringLiteral("1 bills \u2022 ") + f.app->formatMoney(0));
+        QTest::mouseClick(chip(bar, QStringLiteral("all")), Qt::LeftButton);
+        QVERIFY(chip(bar, QStringLiteral("all"))->isChecked());
+        search->clear();
+        QCOMPARE(ui.tileNumbers().size(), 5);
+
+        // Collapsing a day keeps its header and drops its tiles; it stays collapsed when listed again.
+        QTest::mouseClick(ui.screen->dayCards()[0]->header(), Qt::LeftButton);
+        QVERIFY(ui.screen->dayCards()[0]->tiles().isEmpty());
+        QVERIFY(ui.screen->dayCards()[0]->header()->isCollapsedShown());
+        QTest::keyClicks(search, QStringLiteral("inv"));
+        QTest::mouseClick(chip(bar, QStringLiteral("paid")), Qt::LeftButton);
+        QCOMPARE(ui.dayLabels().first(), QStringLiteral("20 Mar 2025"));
+        QVERIFY(ui.screen->dayCards()[0]->tiles().isEmpty());
+        QTest::mouseClick(chip(bar, QStringLiteral("all")), Qt::LeftButton);
+        search->clear();
+        QTest::mouseClick(ui.screen->dayCards()[0]->header(), Qt::LeftButton);
+        QCOMPARE(ui.tileNumbers().size(), 5);
+
+        // A ledger change updates tiles in place: same tile, same typed text, focus and cursor.
+        search->setFocus();
+        QTest::keyClicks(search, QStringLiteral("INV-5"));
+        search->setCursorPosition(3);
+        InvoiceHistoryTile* before = ui.tile(docs.partSale);
+        test::awaitTask(f.app->recordPayment(*docs.partSale.id, QStringLiteral("cash"), 100));
+        QCOMPARE(ui.tile(docs.partSale), before);
+        QCOMPARE(before->balanceLabel()->text(), QStringLiteral("Balance Due: ") + f.app->formatMoney(650));
+        QCOMPARE(search->text(), QStringLiteral("INV-5"));
+        QVERIFY(search->hasFocus());
+        QCOMPARE(search->cursorPosition(), 3);
+        search->clear();
+
+        // Record payment through the real dialog, confirmed unchanged: the whole balance by UPI.
+        QTest::mouseClick(ui.button(docs.partSale, HistoryTileAction::recordPayment), Qt::LeftButton);
+        auto* pay = ui.waitForDialog<InvoicePaymentDialog>();
+        QCOMPARE(pay->windowTitle(), QStringLiteral("Record Payment \u2022 INV-504"));
+        QCOMPARE(pay->amountEdit()->text(), QStringLiteral("650.00"));
+        QCOMPARE(pay->methodBox()->currentData().toString(), QStringLiteral("upi"));
+        QTest::mouseClick(pay->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.stored(*docs.partSale.id)->status, QStringLiteral("paid"));
+        QCOMPARE(f.stored(*docs.partSale.id)->paidAmount, 1000.0);
+        QTRY_VERIFY(!Screen::shown(ui.button(docs.partSale, HistoryTileAction::recordPayment)));
+
+        // Typed letters in the dialog record nothing.
+        QTest::mouseClick(ui.button(docs.purchase, HistoryTileAction::recordPayment), Qt::LeftButton);
+        pay = ui.waitForDialog<InvoicePaymentDialog>();
+        pay->amountEdit()->selectAll();
+        QTest::keyClicks(pay->amountEdit(), QStringLiteral("abc"));
+        QTest::mouseClick(pay->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!ui.window.findChild<InvoicePaymentDialog*>());
+        QCOMPARE(f.stored(*docs.purchase.id)->paidAmount, 400.0);
+
+        // Delete: Cancel keeps it, Delete removes it and its tile.
+        QTest::mouseClick(ui.button(docs.olderSale, HistoryTileAction::remove), Qt::LeftButton);
+        auto* ask = ui.waitForDialog<QDialog>();
+        QCOMPARE(ask->windowTitle(), QStringLiteral("Delete \u2022 INV-501"));
+        QTest::mouseClick(ask->findChild<QPushButton*>(QStringLiteral("cancel")), Qt::LeftButton);
+        QTRY_VERIFY(!ui.window.findChild<QDialog*>());
+        QVERIFY(f.stored(*docs.olderSale.id));
+        QTest::mouseClick(ui.button(docs.olderSale, HistoryTileAction::remove), Qt::LeftButton);
+        ask = ui.waitForDialog<QDialog>();
+        QTest::mouseClick(ask->findChild<QPushButton*>(QStringLiteral("delete")), Qt::LeftButton);
+        QTRY_VERIFY(!f.stored(*docs.olderSale.id));
+        QTRY_VERIFY(!ui.tile(docs.olderSale));
+        QCOMPARE(ui.dayLabels(), (QStringList{"20 Mar 2025", "19 Mar 2025"}));
+
+        // Convert: the message names the estimate; the tile then is the sale of today.
+        QTest::mouseClick(ui.button(docs.estimate, HistoryTileAction::convert), Qt::LeftButton);
+        QTRY_COMPARE(f.messages.texts.value(0), QStringLiteral("EST-503 converted!"));
+        QTRY_VERIFY(!Screen::shown(ui.button(docs.estimate, HistoryTileAction::convert)));
+
+        // Edit hands the document to the bill page and selects it.
+        QTest::mouseClick(ui.button(docs.purchase, HistoryTileAction::edit), Qt::LeftButton);
+        QCOMPARE(ui.newBill, 1);
+        QCOMPARE(f.app->pendingInvoice()->id, docs.purchase.id);
+
+        // Nothing passes: the empty state with its new-bill button.
+        QTest::keyClicks(search, QStringLiteral("nobody here"));
+        QVERIFY(ui.screen->isEmptyStateShown());
+        QTest::mouseClick(ui.screen->emptyNewBillButton(), Qt::LeftButton);
+        QCOMPARE(ui.newBill, 2);
+    }
+
+    // Which buttons a tile offers does not depend on the list around it.
+    void tileButtonsFollowTheDocument() {
+        HistoryFixture f;
+        InvoiceHistoryTile tile;
+        tile.resize(900, 120);
+        tile.show();
+        struct Case {
+            const char* name;
+            QString docType;
+            double paid;  // below 0: fully paid
+            bool hasId;
+            bool convert, recordPayment, balance, deletable;
+        };
+        const Case cases[] = {
+            {"paid sale", QStringLiteral("sale"), -1, true, false, false, false, true},
+            {"sale with a balance", QStringLiteral("sale"), 40, true, false, true, true, true},
+            {"purchase with a balance", QStringLiteral("purchase"), 0, true, false, true, true, true},
+            {"estimate with a balance", QStringLiteral("estimate"), 0, true, true, false, true, true},
+            {"estimate without id", QStringLiteral("estimate"), -1, false, false, false, false, false},
+        };
+        for (const Case& c : cases) {
+            Invoice inv = HistoryFixture::makeInvoice({.number = QStringLiteral("DOC-1"), .docType = c.docType,
+                                                       .total = 100, .paid = c.paid});
+            if (c.hasId) inv.id = 7;
+            tile.setInvoice(inv, *f.app);
+            QVERIFY2(tile.actionButton(HistoryTileAction::convert)->isVisible() == c.convert, c.name);
+            QVERIFY2(tile.actionButton(HistoryTileAction::recordPayment)->isVisible() == c.recordPayment, c.name);
+            QVERIFY2(tile.balanceLabel()->isVisible() == c.balance, c.name);
+            QVERIFY2(tile.actionButton(HistoryTileAction::remove)->isEnabled() == c.deletable, c.name);
+            for (HistoryTileAction always : {HistoryTileAction::edit, HistoryTileAction::download, HistoryTileAction::share,
+                                             HistoryTileAction::print, HistoryTileAction::printThermal})
+                QVERIFY2(tile.actionButton(always)->isVisible(), c.name);
+        }
+    }
+
+    void periodDropDownsAndWidths() {
+        HistoryFixture f;
+        seedShop(f);
+        f.save({.number = QStringLiteral("INV-0900"), .when = QDateTime(QDate(2024, 11, 2), QTime(10, 0))});
+        Screen ui(f);
+        InvoiceHistoryFilterBar* bar = ui.screen->filterBar();
+        QVERIFY(!bar->isNarrow());
+        QVERIFY(ui.tile(f.app->invoices().first())->figuresBesideButtons());
+        QCOMPARE(bar->monthBox()->itemText(3), QStringLiteral("March"));
+        QCOMPARE(bar->weekBox()->itemText(4), QStringLiteral("Last Week (22\u201331)"));
+        QVERIFY(!bar->weekBox()->isEnabled());
+        QVERIFY(!Screen::shown(bar->clearButton()));
+        QCOMPARE(bar->yearBox()->itemText(0), QStringLiteral("Years"));
+        QCOMPARE(bar->yearBox()->itemText(1), QStringLiteral("2025"));
+        QCOMPARE(bar->yearBox()->itemText(2), QStringLiteral("2024"));
+
+        // The month drop-down alone takes the current year and enables the weeks.
+        bar->monthBox()->setFocus();
+        QTest::keyClick(bar->monthBox(), Qt::Key_Down);
+        QTest::keyClick(bar->monthBox(), Qt::Key_Down);
+        QTRY_VERIFY(!ui.screen->state().loading());
+        QCOMPARE(ui.screen->state().month(), std::optional<int>(2));
+        QCOMPARE(ui.screen->state().year(), std::optional<int>(2025));
+        QCOMPARE(bar->yearBox()->currentText(), QStringLiteral("2025"));
+        QVERIFY(bar->weekBox()->isEnabled());
+        QCOMPARE(bar->weekBox()->itemText(4), QStringLiteral("Last Week (22\u201328)"));
+        QVERIFY(ui.screen->isEmptyStateShown());
+        QVERIFY(Screen::shown(bar->clearButton()));
+        QTest::keyClick(bar->monthBox(), Qt::Key_Down);
+        QTRY_COMPARE(ui.tileNumbers().size(), 5);
+
+        // Narrow: the short month and week names, the figures above the buttons.
+        ui.window.resize(520, 900);
+        ui.screen->resize(520, 900);
+        Screen::settle();
+        bar = ui.screen->filterBar();
+        QVERIFY(bar->isNarrow());
+        QCOMPARE(bar->monthBox()->currentText(), QStringLiteral("Mar"));
+        QCOMPARE(bar->weekBox()->itemText(4), QStringLiteral("W4 (22\u201331)"));
+        QVERIFY(!ui.tile(f.app->invoices().first())->figuresBesideButtons());
+        // The narrow form's controls are bound to the same state.
+        bar->yearBox()->setFocus();
+        QTest::keyClick(bar->yearBox(), Qt::Key_Down);
+        // Another year keeps the month: March 2024 has nothing.
+        QTRY_VERIFY(ui.screen->isEmptyStateShown());
+        QCOMPARE(ui.screen->state().year(), std::optional<int>(2024));
+        QCOMPARE(ui.screen->state().month(), std::optional<int>(3));
+        bar->monthBox()->setFocus();
+        for (int i = 0; i < 8; ++i) QTest::keyClick(bar->monthBox(), Qt::Key_Down);
+        QTRY_COMPARE(ui.tileNumbers(), QStringList{"INV-0900"});
+        QCOMPARE(bar->monthBox()->currentText(), QStringLiteral("Nov"));
+        QTest::mouseClick(bar->clearButton(), Qt::LeftButton);
+        QTRY_COMPARE(ui.tileNumbers().size(), 6);
+        QVERIFY(!ui.screen->state().hasPeriod());
+    }
+
+    // The custom-dates picker in Bengali: Qt's own buttons and the calendar in the language.
+    void customDatesPickerInTheInterfaceLanguage() {
+        HistoryFixture f;
+        seedShop(f);
+        BusinessProfile profile = f.app->profile();
+        profile.uiLocale = QStringLiteral("bn");
+        test::awaitTask(f.app->saveProfile(profile));
+        QtBuiltinTranslator qtTexts(u"bn");
+        QCoreApplication::installTranslator(&qtTexts);
+        Screen ui(f);
+        InvoiceHistoryFilterBar* bar = ui.screen->filterBar();
+        QCOMPARE(bar->customDatesButton()->text(), QStringLiteral("Custom Dates"));
+
+        QTest::mouseClick(bar->customDatesButton(), Qt::LeftButton);
+        auto* picker = ui.waitForDialog<InvoiceHistoryRangePicker>();
+        QCOMPARE(picker->okButton()->text(), QStringLiteral("ঠিক আছে"));
+        QCOMPARE(picker->cancelButton()->text(), QStringLiteral("বাতিল"));
+        QCOMPARE(picker->calendar()->locale().language(), QLocale::Bengali);
+        QVERIFY(QLocale().language() != QLocale::Bengali);
+        // It opens on the first of this month to today, within 2015 and two years ahead.
+        QCOMPARE(picker->range()->first, QDate(2025, 3, 1));
+        QCOMPARE(picker->range()->second, QDate(2025, 3, 20));
+        QCOMPARE(picker->calendar()->minimumDate(), QDate(2015, 1, 1));
+        QCOMPARE(picker->calendar()->maximumDate(), QDate(2027, 12, 31));
+        // Cancel changes nothing.
+        QTest::mouseClick(picker->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!ui.window.findChild<InvoiceHistoryRangePicker*>());
+        QVERIFY(!ui.screen->state().hasPeriod());
+
+        // One day, clicked twice on the calendar, then OK.
+        QTest::mouseClick(bar->customDatesButton(), Qt::LeftButton);
+        picker = ui.waitForDialog<InvoiceHistoryRangePicker>();
+        emit picker->calendar()->clicked(QDate(2025, 3, 19));
+        QVERIFY(!picker->okButton()->isEnabled());
+        emit picker->calendar()->clicked(QDate(2025, 3, 19));
+        QCOMPARE(picker->rangeLabel()->text(), QStringLiteral("19 Mar 2025 \u2013 19 Mar 2025"));
+        QTest::mouseClick(picker->okButton(), Qt::LeftButton);
+        QTRY_COMPARE(ui.tileNumbers(), QStringList{"PUR-502"});
+        QCOMPARE(bar->customDatesButton()->text(), QStringLiteral("19 Mar 2025 \u2013 19 Mar 2025"));
+        QVERIFY(Screen::shown(bar->clearButton()));
+        QCOMPARE(bar->yearBox()->currentIndex(), 0);
+        QCOMPARE(ui.screen->state().fetchCount(), 1);
+        QCoreApplication::removeTranslator(&qtTexts);
+    }
+
+    void buildsTilesAsTheyAreScrolledTo() {
+        HistoryFixture f;
+        for (int i = 0; i < 240; ++i)
+            f.insertQuietly({.number = QStringLiteral("INV-%1").arg(2000 + i), .when = at(3, 1 + i / 12, 8 + i % 12)});
+        test::awaitTask(f.app->reloadAll());
+        Screen ui(f, {1000, 700});
+        QCOMPARE(ui.screen->dayCards().first()->header()->countBadge()->text(), QStringLiteral("12"));
+        const int first = ui.screen->builtTileCount();
+        QVERIFY2(first >= 20 && first <= 2 * InvoiceHistoryScreen::kTilesPerStep, qPrintable(QString::number(first)));
+        QScrollBar* scroll = ui.screen->listScroll()->verticalScrollBar();
+        for (int i = 0; i < 40 && ui.screen->builtTileCount() < 240; ++i) {
+            scroll->setValue(scroll->maximum());
+            Screen::settle();
+        }
+        QCOMPARE(ui.screen->builtTileCount(), 240);
+        QCOMPARE(ui.screen->dayCards().size(), 20);
+        QCOMPARE(ui.tileNumbers().first(), QStringLiteral("INV-2239"));
+        QCOMPARE(ui.tileNumbers().last(), QStringLiteral("INV-2000"));
+        // A new search starts again from a first screenful, at the top.
+        QTest::keyClicks(ui.screen->filterBar()->searchEdit(), QStringLiteral("INV-2"));
+        QVERIFY(ui.screen->builtTileCount() < 240);
+    }
+
+    // Pictures for looking at (written to the build folder).
+    void picturesOfTheScreen() {
+        struct Look {
+            const char* name;
+            QSize size;
+        };
+        const Look sizes[] = {{"wide", {1180, 820}}, {"narrow", {420, 1000}}};
+        QtBuiltinTranslator qtTexts(u"en");
+        QCoreApplication::installTranslator(&qtTexts);
+        for (const bool dark : {false, true}) {
+            applyTheme(*qApp, dark ? darkTheme() : lightTheme());
+            for (const char* language : {"en", "bn", "hi"}) {
+                HistoryFixture f;
+                BusinessProfile profile = f.app->profile();
+                profile.name = QStringLiteral("Sharma General Store");
+                profile.uiLocale = QString::fromLatin1(language);
+                test::awaitTask(f.app->saveProfile(profile));
+                qtTexts.setLanguage(profile.uiLocale);
+                seedShop(f);
+                const QString tag = QString::fromLatin1(language) + (dark ? QStringLiteral("_dark") : QStringLiteral("_light"));
+                for (const Look& look : sizes) {
+                    Screen ui(f, look.size);
+                    const QImage img = ui.screen->grab().toImage();
+                    QCOMPARE(img.size(), look.size);
+                    QVERIFY(img.save(shotsFolder() + QStringLiteral("/list_%1_%2.png").arg(look.name, tag)));
+                }
+                Screen ui(f, {1180, 820});
+                // A collapsed day and a period with its label.
+                ui.screen->state().toggleDayCollapsed(QStringLiteral("19 Mar 2025"));
+                test::awaitTask(ui.screen->state().applyPickedRange({QDate(2025, 3, 18), QDate(2025, 3, 20)}));
+                Screen::settle();
+                QVERIFY(ui.screen->grab().save(shotsFolder() + QStringLiteral("/range_%1.png").arg(tag)));
+                ui.screen->state().setSearchText(QStringLiteral("nothing matches"));
+                Screen::settle();
+                QVERIFY(ui.screen->grab().save(shotsFolder() + QStringLiteral("/empty_%1.png").arg(tag)));
+                ui.screen->state().setSearchText(QString());
+
+                // The dialogs.
+                const Invoice part = f.app->invoices().at(1);
+                ui.screen->runAction(HistoryTileAction::recordPayment, part);
+                auto* pay = ui.waitForDialog<InvoicePaymentDialog>();
+                Screen::settle();
+                QVERIFY(pay->grab().save(shotsFolder() + QStringLiteral("/payment_%1.png").arg(tag)));
+                QTest::mouseClick(pay->cancelButton(), Qt::LeftButton);
+                QTRY_VERIFY(!ui.window.findChild<InvoicePaymentDialog*>());
+                ui.screen->runAction(HistoryTileAction::remove, part);
+                auto* ask = ui.waitForDialog<QDialog>();
+                Screen::settle();
+                QVERIFY(ask->grab().save(shotsFolder() + QStringLiteral("/delete_%1.png").arg(tag)));
+                QTest::mouseClick(ask->findChild<QPushButton*>(QStringLiteral("cancel")), Qt::LeftButton);
+                QTRY_VERIFY(!ui.window.findChild<QDialog*>());
+                QTest::mouseClick(ui.screen->filterBar()->customDatesButton(), Qt::LeftButton);
+                auto* picker = ui.waitForDialog<InvoiceHistoryRangePicker>();
+                Screen::settle();
+                QVERIFY(picker->grab().save(shotsFolder() + QStringLiteral("/picker_%1.png").arg(tag)));
+                QTest::mouseClick(picker->cancelButton(), Qt::LeftButton);
+                QTRY_VERIFY(!ui.window.findChild<InvoiceHistoryRangePicker*>());
+            }
+        }
+        // The theme switched under a live screen.
+        {
+            applyTheme(*qApp, lightTheme());
+            HistoryFixture f;
+            seedShop(f);
+            Screen ui(f, {1180, 820});
+            applyTheme(*qApp, darkTheme());
+            Screen::settle();
+            QVERIFY(ui.screen->grab().save(shotsFolder() + QStringLiteral("/switched_to_dark.png")));
+        }
+        applyTheme(*qApp, lightTheme());
+        QCoreApplication::removeTranslator(&qtTexts);
+    }
+};
+
+QTEST_MAIN(TestInvoiceHistoryScreen)
+#include "test_invoice_history_screen.moc"

@@ -1,0 +1,516 @@
+#include "app/billing/bill/bill_mode_bar.h"
+#include "app/billing/bill/bill_screen.h"
+#include "app/billing/bill/product_entry_card.h"
+#include "app/billing/stock_in/stock_in_actions.h"
+#include "app/billing/voice/voice_toggle.h"
+#include "app/billing/stock_in/stock_in_edit_dialog.h"
+#include "app/billing/stock_in/stock_in_panel.h"
+#include "app/billing/stock_in/stock_in_rules.h"
+#include "app/core/shell/app_fonts.h"
+#include "app/core/shell/theme.h"
+
+#include "stock_in_fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QToolButton>
+
+#include <qcoro/qcorotask.h>
+
+using namespace quillet;
+
+namespace {
+
+QString shotPath(const QString& name) {
+    QDir().mkpath(QStringLiteral(QUILLET_BINARY_DIR "/screens"));
+    return QStringLiteral(QUILLET_BINARY_DIR "/screens/") + name;
+}
+
+struct PanelFixture : StockFixture {
+    explicit PanelFixture(int width = 1200) : panel(*screen, &dialogs) {
+        panel.show();
+        if (!QTest::qWaitForWindowExposed(&panel)) qWarning("panel not exposed");
+        panel.resize(width, 760);
+        QCoreApplication::processEvents();
+    }
+    StockInRow* row(const QString& name) const {
+        for (StockInRow* r : panel.listedRows())
+            if (r->item().name == name) return r;
+        return nullptr;
+    }
+    QStringList listedNames() const {
+        QStringList names;
+        for (StockInRow* r : panel.listedRows()) names.append(r->item().name);
+        return names;
+    }
+    template <typename T>
+    T* openDialog() const {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
+        return nullptr;
+    }
+    ScriptedFileDialogs dialogs;
+    StockInPanel panel;
+};
+
+QPushButton* buttonNamed(QWidget* parent, const QString& text) {
+    for (QPushButton* b : parent->findChildren<QPushButton*>())
+        if (b->text() == text) return b;
+    return nullptr;
+}
+
+}  // namespace
+
+class TestStockInPanel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        registerAppFonts();
+        applyTheme(*qApp, lightTheme());
+    }
+
+    // ---- Rules ---------------------------------------------------------------------------
+
+    void texts() {
+        QStringList taxes;
+        for (double r : stockTaxChoices()) taxes.append(stockTaxChoiceText(r));
+        QCOMPARE(taxes, (QStringList{"0%", "5%", "12%", "18%", "28%"}));
+        QCOMPARE(stockQtyText(12), QStringLiteral("12"));
+        QCOMPARE(stockQtyText(2.5), QStringLiteral("2.50"));
+        QCOMPARE(stockQtyText(-3), QStringLiteral("-3"));
+        QCOMPARE(refillQtyText(5), QStringLiteral("5.0"));
+        QCOMPARE(refillQtyText(2.5), QStringLiteral("2.5"));
+        QCOMPARE(refillQtyText(0.1 + 0.2), QStringLiteral("0.30000000000000004"));
+        Item it;
+        it.unit = QStringLiteral("kg");
+        it.stockQty = 12.5;
+        it.salePrice = 45;
+        QCOMPARE(stockRowDetailText(it, [](double v) { return QStringLiteral("₹%1").arg(v, 0, 'f', 2); }),
+                 QStringLiteral("Current Stock: 12.50 kg • Sale: ₹45.00/kg"));
+        QCOMPARE(stockInSku(1700000004821), QStringLiteral("STK-4821"));
+        QCOMPARE(stockInSku(1700000000007), QStringLiteral("STK-7"));
+    }
+
+    void editValuesFallBackToTheChoices() {
+        Item it;
+        it.id = 4;
+        it.name = QStringLiteral("Pipe");
+        it.unit = QStringLiteral("unit");
+        it.taxRate = 7;
+        it.salePrice = 18.5;
+        it.stockQty = 3;
+        it.barcode = QStringLiteral("890");
+        it.purchasePrice = 11;
+        it.lowStockAlert = 2;
+        const StockProductEdit edit = stockEditFromItem(it);
+        QCOMPARE(edit.unit, QStringLiteral("pcs"));
+        QCOMPARE(edit.taxRate, 5.0);
+        QCOMPARE(edit.salePriceText, QStringLiteral("18.50"));
+        QCOMPARE(edit.stockText, QStringLiteral("3"));
+
+        StockProductEdit changed = edit;
+        changed.name = QStringLiteral("  PVC Pipe ");
+        changed.salePriceText = QStringLiteral("abc");   // unreadable: old price
+        changed.stockText = QStringLiteral(" 1.25 ");    // set, not added
+        changed.sku = QStringLiteral(" P-1 ");
+        const LocalDateTime now = clock::now();
+        const Item saved = applyStockEdit(it, changed, now);
+        QCOMPARE(saved.name, QStringLiteral("PVC Pipe"));
+        QCOMPARE(saved.sku, QStringLiteral("P-1"));
+        QCOMPARE(saved.salePrice, 18.5);
+        QCOMPARE(saved.stockQty, 1.25);
+        QCOMPARE(saved.unit, QStringLiteral("pcs"));
+        QCOMPARE(saved.taxRate, 5.0);
+        QCOMPARE(saved.barcode, QStringLiteral("890"));
+        QCOMPARE(saved.purchasePrice, 11.0);
+        QCOMPARE(saved.lowStockAlert, 2.0);
+        QCOMPARE(saved.updatedAt, now);
+        changed.salePriceText = QStringLiteral("-4");    // a negative price keeps the old one
+        QCOMPARE(applyStockEdit(it, changed, now).salePrice, 18.5);
+    }
+
+    // ---- The form, against a real ledger ---------------------------------------------------
+
+    void formTopsUpTheItemThatContainsTheName() {
+        StockFixture f;
+        f.addItem(QStringLiteral("Basmati Rice"), 10, 100, 18, QStringLiteral("pcs"), false, QStringLiteral("BR-1"));
+        f.screen->setStockInUnit(QStringLiteral("kg"));
+        f.screen->setStockInTaxRate(12);
+        f.screen->newProductNameField().setText(QStringLiteral(" Rice "));
+        f.screen->addQtyField().setText(QStringLiteral("5"));
+        f.screen->salePriceField().setText(QStringLiteral("120"));
+        QCoro::waitFor(quickStockIn(f.screen.get()));
+
+        const Item rice = *f.find(QStringLiteral("Basmati Rice"));
+        QCOMPARE(rice.stockQty, 15.0);
+        QCOMPARE(rice.salePrice, 120.0);
+        QCOMPARE(rice.unit, QStringLiteral("kg"));
+        QCOMPARE(rice.taxRate, 12.0);
+        QCOMPARE(rice.sku, QStringLiteral("BR-1"));
+        QCOMPARE(f.app->items().size(), 1);
+        QCOMPARE(f.messages.texts, QStringList{QStringLiteral("Stock updated for Rice")});
+        QVERIFY(f.screen->newProductNameField().isEmpty() && f.screen->addQtyField().isEmpty() &&
+                f.screen->salePriceField().isEmpty());
+        QCOMPARE(f.screen->stockInUnit(), QStringLiteral("kg"));
+        QCOMPARE(f.screen->stockInTaxRate(), 12.0);
+    }
+
+    void formQuantityCases_data() {
+        QTest::addColumn<bool>("service");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<double>("salePrice");
+        QTest::newRow("a service becomes goods") << true << "4" << "" << 14.0 << 30.0;
+        QTest::newRow("negative quantity lowers the stock") << false << "-3" << "" << 7.0 << 30.0;
+        QTest::newRow("zero quantity, new price") << false << "0" << "35" << 10.0 << 35.0;
+        QTest::newRow("unreadable numbers count as 0") << false << "lots" << "x" << 10.0 << 30.0;
+        QTest::newRow("negative price keeps the own price") << false << "1" << "-9" << 11.0 << 30.0;
+    }
+    void formQuantityCases() {
+        QFETCH(bool, service);
+        QFETCH(QString, qty);
+        QFETCH(QString, price);
+        QFETCH(double, stock);
+        QFETCH(double, salePrice);
+        StockFixture f;
+        f.addItem(QStringLiteral("Oil"), 10, 30, 5, QStringLiteral("L"), service);
+        f.screen->newProductNameField().setText(QStringLiteral("oil"));
+        f.screen->addQtyField().setText(qty);
+        f.screen->salePriceField().setText(price);
+        QCoro::waitFor(quickStockIn(f.screen.get()));
+        const Item oil = *f.find(QStringLiteral("Oil"));
+        QVERIFY(!oil.isService);
+        QCOMPARE(oil.stockQty, stock);
+        QCOMPARE(oil.salePrice, salePrice);
+        QCOMPARE(oil.unit, QStringLiteral("kg"));  // the form's unit at start
+    }
+
+    void formAddsANewProduct() {
+        StockFixture f;
+        f.addItem(QStringLiteral("Sugar"), 1);
+        f.screen->newProductNameField().setText(QStringLiteral("Jaggery"));
+        f.screen->addQtyField().setText(QStringLiteral("2.5"));
+        f.screen->salePriceField().setText(QStringLiteral("-60"));  // refused: a new item takes 0
+        QCoro::waitFor(quickStockIn(f.screen.get()));
+        const Item j = *f.find(QStringLiteral("Jaggery"));
+        QVERIFY(j.sku.startsWith(QStringLiteral("STK-")));
+        QVERIFY(j.sku.mid(4).toInt() < 10000);
+        QCOMPARE(j.stockQty, 2.5);
+        QCOMPARE(j.salePrice, 0.0);
+        QCOMPARE(j.unit, QStringLiteral("kg"));
+        QCOMPARE(j.taxRate, 5.0);
+        QCOMPARE(j.lowStockAlert, 5.0);
+        QVERIFY(!j.isService && !j.taxInclusive && j.barcode.isEmpty());
+    }
+
+    void blankNameDoesNothing() {
+        StockFixture f;
+        f.screen->newProductNameField().setText(QStringLiteral("   "));
+        f.screen->addQtyField().setText(QStringLiteral("3"));
+        QCoro::waitFor(quickStockIn(f.screen.get()));
+        QVERIFY(f.app->items().isEmpty());
+        QVERIFY(f.messages.texts.isEmpty());
+        QCOMPARE(f.screen->addQtyField().text(), QStringLiteral("3"));
+    }
+
+    void failedSaveKeepsTheForm() {
+        StockFixture f;
+        {
+            // Another connection breaks the table under the app, so its next write fails.
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("breaker"));
+            db.setDatabaseName(f.app->ledgerPath());
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("DROP TABLE items")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("breaker"));
+        f.screen->newProductNameField().setText(QStringLiteral("Sugar"));
+        f.screen->addQtyField().setText(QStringLiteral("3"));
+        QVERIFY(!QCoro::waitFor(errorOf(quickStockIn(f.screen.get()))).isEmpty());
+        QCOMPARE(f.screen->newProductNameField().text(), QStringLiteral("Sugar"));
+        QCOMPARE(f.screen->addQtyField().text(), QStringLiteral("3"));
+        QVERIFY(f.messages.texts.isEmpty());
+    }
+
+    // ---- The refill list, through the widget ----------------------------------------------
+
+    void refillRow_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("whole number") << "5" << 17.0 << "Added +5.0 kg to Sugar";
+        QTest::newRow("decimal") << "2.5" << 14.5 << "Added +2.5 kg to Sugar";
+        QTest::newRow("zero") << "0" << 12.0 << "";
+        QTest::newRow("negative") << "-4" << 12.0 << "";
+        QTest::newRow("no number") << "abc" << 12.0 << "";
+    }
+    void refillRow() {
+        QFETCH(QString, typed);
+        QFETCH(double, stock);
+        QFETCH(QString, message);
+        PanelFixture f;
+        const Item sugar = f.addItem(QStringLiteral("Sugar"), 12, 45, 5, QStringLiteral("kg"));
+        QTRY_VERIFY(f.row(QStringLiteral("Sugar")));
+        StockInRow* row = f.row(QStringLiteral("Sugar"));
+        row->qtyEdit()->setFocus();
+        f.screen->refillQtyField(*sugar.id).setText(typed);  // what typing does
+        QTest::mouseClick(row->addButton(), Qt::LeftButton);
+        if (message.isEmpty()) {
+            QTest::qWait(200);
+            QVERIFY(f.messages.texts.isEmpty());
+            QCOMPARE(row->qtyEdit()->text(), typed);  // kept
+        } else {
+            QTRY_COMPARE(f.messages.texts, QStringList{message});
+            QCOMPARE(row->qtyEdit()->text(), QString());
+        }
+        QCOMPARE(f.find(QStringLiteral("Sugar"))->stockQty, stock);
+        QTRY_VERIFY(row->detailLabel()->text().startsWith(QStringLiteral("Current Stock: ") + stockQtyText(stock)));
+    }
+
+    void listShowsGoodsMatchingTheSearch() {
+        PanelFixture f;
+        f.addItem(QStringLiteral("Sugar"), 12, 45, 5, QStringLiteral("kg"), false, QStringLiteral("SG-1"));
+        f.addItem(QStringLiteral("Delivery"), 0, 50, 18, QStringLiteral("visit"), true);
+        Item soap;
+        soap.name = QStringLiteral("Soap");
+        soap.barcode = QStringLiteral("8901030");
+        soap.updatedAt = clock::now();
+        QCoro::waitFor(f.app->saveItem(soap));
+        QTRY_COMPARE(f.panel.countLabel()->text(), QStringLiteral("2 product(s)"));
+        QVERIFY(!f.listedNames().contains(QStringLiteral("Delivery")));
+
+        QTest::keyClicks(f.panel.searchEdit(), QStringLiteral("8901"));  // the barcode matches too
+        QCOMPARE(f.screen->stockSearchField().text(), QStringLiteral("8901"));
+        QCOMPARE(f.listedNames(), QStringList{QStringLiteral("Soap")});
+        QCOMPARE(f.panel.countLabel()->text(), QStringLiteral("1 product(s)"));
+        QVERIFY(f.panel.emptyLabel()->isHidden());
+
+        f.screen->stockSearchField().setText(QStringLiteral("sg-"));
+        QCOMPARE(f.listedNames(), QStringList{QStringLiteral("Sugar")});
+        f.screen->stockSearchField().setText(QStringLiteral("nothing like it"));
+        QVERIFY(f.listedNames().isEmpty());
+        QVERIFY(!f.panel.emptyLabel()->isHidden());
+        QCOMPARE(f.panel.emptyLabel()->text(), QStringLiteral("No stock items match. Add a product on the left!"));
+        f.screen->stockSearchField().clear();
+        QCOMPARE(f.listedNames().size(), 2);
+    }
+
+    void typingInARowSurvivesAReload() {
+        PanelFixture f;
+        f.addItem(QStringLiteral("Sugar"), 12);
+        QTRY_VERIFY(f.row(QStringLiteral("Sugar")));
+        QLineEdit* qty = f.row(QStringLiteral("Sugar"))->qtyEdit();
+        qty->setFocus();
+        QTest::keyClicks(qty, QStringLiteral("7"));
+        f.addItem(QStringLiteral("Salt"), 3);  // a reload of every list
+        QTRY_COMPARE(f.listedNames().size(), 2);
+        QCOMPARE(f.row(QStringLiteral("Sugar"))->qtyEdit(), qty);
+        QCOMPARE(qty->text(), QStringLiteral("7"));
+        QVERIFY(qty->hasFocus());
+    }
+
+    void formWidgetsDriveTheState() {
+        PanelFixture f;
+        f.panel.unitBox()->setCurrentIndex(f.panel.unitBox()->findText(QStringLiteral("box")));
+        emit f.panel.unitBox()->activated(f.panel.unitBox()->currentIndex());
+        f.panel.taxBox()->setCurrentIndex(3);
+        emit f.panel.taxBox()->activated(3);
+        QCOMPARE(f.screen->stockInUnit(), QStringLiteral("box"));
+        QCOMPARE(f.screen->stockInTaxRate(), 18.0);
+        QTest::keyClicks(f.panel.nameEdit(), QStringLiteral("Tea"));
+        QTest::keyClicks(f.panel.qtyEdit(), QStringLiteral("6"));
+        QTest::keyClicks(f.panel.priceEdit(), QStringLiteral("12.5"));
+        QTest::mouseClick(f.panel.saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(f.find(QStringLiteral("Tea")));
+        const Item tea = *f.find(QStringLiteral("Tea"));
+        QCOMPARE(tea.unit, QStringLiteral("box"));
+        QCOMPARE(tea.taxRate, 18.0);
+        QCOMPARE(tea.stockQty, 6.0);
+        QCOMPARE(tea.salePrice, 12.5);
+        QTRY_COMPARE(f.panel.nameEdit()->text(), QString());
+        QCOMPARE(f.panel.unitBox()->currentText(), QStringLiteral("box"));
+        QCOMPARE(f.panel.priceEdit()->text(), QString());
+    }
+
+    void editFlow() {
+        PanelFixture f;
+        const Item pipe = f.addItem(QStringLiteral("Pipe"), 3, 18.5, 7, QStringLiteral("unit"), false, QStringLiteral("P-1"));
+        QTRY_VERIFY(f.row(QStringLiteral("Pipe")));
+        QTest::mouseClick(f.row(QStringLiteral("Pipe"))->editButton(), Qt::LeftButton);
+        QTRY_VERIFY(f.openDialog<StockInEditDialog>());
+        StockInEditDialog* dialog = f.openDialog<StockInEditDialog>();
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Edit Stock Product"));
+        QCOMPARE(dialog->width(), 440);
+        QCOMPARE(dialog->unitBox()->currentText(), QStringLiteral("pcs"));
+        QCOMPARE(dialog->taxBox()->currentText(), QStringLiteral("5%"));
+        QCOMPARE(dialog->priceEdit()->text(), QStringLiteral("18.50"));
+        QCOMPARE(dialog->stockEdit()->text(), QStringLiteral("3"));
+        QVERIFY(dialog->grab().save(shotPath(QStringLiteral("stock_edit_dialog.png"))));
+
+        // A blank name does not save.
+        dialog->nameEdit()->setText(QStringLiteral("  "));
+        QTest::mouseClick(buttonNamed(dialog, QStringLiteral("Save Changes")), Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+
+        dialog->nameEdit()->setText(QStringLiteral(" PVC Pipe "));
+        dialog->stockEdit()->setText(QStringLiteral("40"));
+        dialog->priceEdit()->setText(QString());
+        dialog->taxBox()->setCurrentIndex(4);
+        QTest::mouseClick(buttonNamed(dialog, QStringLiteral("Save Changes")), Qt::LeftButton);
+        QTRY_COMPARE(f.messages.texts, QStringList{QStringLiteral("Updated \"PVC Pipe\"")});
+        const Item saved = *f.find(QStringLiteral("PVC Pipe"));
+        QCOMPARE(saved.id, pipe.id);
+        QCOMPARE(saved.stockQty, 40.0);
+        QCOMPARE(saved.salePrice, 18.5);
+        QCOMPARE(saved.unit, QStringLiteral("pcs"));
+        QCOMPARE(saved.taxRate, 28.0);
+        QCOMPARE(saved.sku, QStringLiteral("P-1"));
+        QTRY_VERIFY(!f.openDialog<StockInEditDialog>());
+
+        // Cancel changes nothing.
+        QTRY_VERIFY(f.row(QStringLiteral("PVC Pipe")));
+        QTest::mouseClick(f.row(QStringLiteral("PVC Pipe"))->editButton(), Qt::LeftButton);
+        QTRY_VERIFY(f.openDialog<StockInEditDialog>());
+        dialog = f.openDialog<StockInEditDialog>();
+        dialog->nameEdit()->setText(QStringLiteral("Other"));
+        QTest::mouseClick(buttonNamed(dialog, QStringLiteral("Cancel")), Qt::LeftButton);
+        QTRY_VERIFY(!f.openDialog<StockInEditDialog>());
+        QTest::qWait(100);
+        QVERIFY(f.find(QStringLiteral("PVC Pipe")));
+        QCOMPARE(f.messages.texts.size(), 1);
+    }
+
+    void deleteFlow_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("confirmed") << "Delete" << true;
+        QTest::newRow("cancelled") << "Cancel" << false;
+        QTest::newRow("escape") << "" << false;
+    }
+    void deleteFlow() {
+        QFETCH(QString, answer);
+        QFETCH(bool, deleted);
+        PanelFixture f;
+        f.addItem(QStringLiteral("Soap"), 3);
+        QTRY_VERIFY(f.row(QStringLiteral("Soap")));
+        QTest::mouseClick(f.row(QStringLiteral("Soap"))->deleteButton(), Qt::LeftButton);
+        QDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = f.openDialog<QDialog>()));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Delete Product"));
+        QVERIFY(dialog->findChildren<QLabel*>().size() >= 2);
+        bool messageShown = false;
+        for (QLabel* l : dialog->findChildren<QLabel*>())
+            messageShown |= l->text() == QStringLiteral("Delete \"Soap\" from stock catalog?");
+        QVERIFY(messageShown);
+        if (answer.isEmpty())
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            QTest::mouseClick(buttonNamed(dialog, answer), Qt::LeftButton);
+        if (deleted) {
+            QTRY_COMPARE(f.messages.texts, QStringList{QStringLiteral("Deleted \"Soap\"")});
+            QVERIFY(!f.find(QStringLiteral("Soap")));
+            QTRY_VERIFY(f.panel.listedRows().isEmpty());
+        } else {
+            QTest::qWait(200);
+            QVERIFY(f.messages.texts.isEmpty());
+            QVERIFY(f.find(QStringLiteral("Soap")));
+        }
+    }
+
+    // ---- Layouts -------------------------------------------------------------------------
+
+    void layouts_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<QString>("shot");
+        QTest::newRow("wide") << 1200 << true << "stock_in_wide.png";
+        QTest::newRow("narrow") << 560 << false << "stock_in_narrow.png";
+    }
+    void layouts() {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        QFETCH(QString, shot);
+        PanelFixture f(width);
+        f.addItem(QStringLiteral("Basmati Rice"), 25, 120, 5, QStringLiteral("kg"), false, QStringLiteral("BR-1"));
+        f.addItem(QStringLiteral("Sunflower Oil 1L"), 7.5, 165, 5, QStringLiteral("L"));
+        f.addItem(QStringLiteral("Sugar"), 40, 45, 5, QStringLiteral("kg"));
+        f.addItem(QStringLiteral("Detergent Powder with a long product name"), 3, 99.5, 18, QStringLiteral("pkt"));
+        QTRY_COMPARE(f.panel.listedRows().size(), 4);
+        QTest::qWait(50);
+        QCOMPARE(f.panel.isWide(), wide);
+        if (wide) {
+            QCOMPARE(f.panel.formCard()->width(), 440);
+            QCOMPARE(f.panel.listCard()->height(), f.panel.formCard()->height());
+            QCOMPARE(f.panel.listedRows().first()->addButton()->text(), QStringLiteral("+ Add Stock"));
+        } else {
+            QCOMPARE(f.panel.listCard()->height(), 440);
+            QVERIFY(f.panel.listedRows().first()->isNarrow());
+            QCOMPARE(f.panel.listedRows().first()->addButton()->text(), QStringLiteral("+ Add"));
+        }
+        QVERIFY(f.panel.grab().save(shotPath(shot)));
+
+        // Crossing the breakpoint keeps the typed name and the focus.
+        f.panel.nameEdit()->setFocus();
+        QTest::keyClicks(f.panel.nameEdit(), QStringLiteral("Ghee"));
+        f.panel.resize(wide ? 700 : 1100, 760);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.panel.isWide(), !wide);
+        QCOMPARE(f.panel.nameEdit()->text(), QStringLiteral("Ghee"));
+        QVERIFY(f.panel.nameEdit()->hasFocus());
+    }
+
+    void installsIntoTheBillScreen() {
+        StockFixture f;
+        f.addItem(QStringLiteral("Sugar"), 40, 45, 5, QStringLiteral("kg"));
+        ScriptedFileDialogs dialogs;
+        PlatformServices services;
+        services.fileDialogs = &dialogs;
+        services.messages = &f.messages;
+        services.dataFolder = f.dir.path();
+        BillScreen screen(*f.app, services, [] {});
+        installStockTools(screen, services);
+        screen.resize(1280, 800);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(screen.entryCard()->findChild<VoiceToggleButton*>());
+        auto* panel = qobject_cast<StockInPanel*>(screen.stockInPanel());
+        QVERIFY(panel);
+        QVERIFY(!panel->isVisible());
+        QTest::mouseClick(screen.modeBar()->segment(QStringLiteral("purchase")), Qt::LeftButton);
+        QTRY_VERIFY(panel->isVisible());
+        QTRY_COMPARE(panel->listedRows().size(), 1);
+        QTest::qWait(50);  // the layout settles before the picture (grab does not lay out)
+        QCOMPARE(panel->countLabel()->width(), panel->countLabel()->sizeHint().width());
+        QVERIFY(screen.grab().save(shotPath(QStringLiteral("bill_screen_stock_in.png"))));
+        QTest::mouseClick(screen.modeBar()->segment(QStringLiteral("sale")), Qt::LeftButton);
+        QTRY_VERIFY(!panel->isVisible());
+        QTest::qWait(50);
+        QVERIFY(screen.grab().save(shotPath(QStringLiteral("bill_screen_sale_voice.png"))));
+    }
+
+    void bulkCsvButtonImports() {
+        PanelFixture f;
+        const QString path = f.dir.filePath(QStringLiteral("stock.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Name,Qty,Unit,SalePrice,GST\nSugar,10,kg,45,5\nSoap,24\n");
+        file.close();
+        f.dialogs.answer = path;
+        QTest::mouseClick(f.panel.csvButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.messages.texts, QStringList{QStringLiteral("Imported / Updated 2 stock item(s)")});
+        QTRY_COMPARE(f.panel.countLabel()->text(), QStringLiteral("2 product(s)"));
+    }
+};
+
+QTEST_MAIN(TestStockInPanel)
+#include "test_stock_in_panel.moc"
