@@ -3,6 +3,7 @@
 #include "app/backoffice/dashboard/dashboard_screen.h"
 #include "app/backoffice/inventory/inventory_screen.h"
 #include "app/backoffice/onboarding/onboarding_screen.h"
+#include "app/backoffice/reports/reports_screen.h"
 #include "app/billing/bill/bill_screen.h"
 #include "app/billing/invoice_history/invoice_history_screen.h"
 #include "app/billing/stock_in/stock_in_panel.h"
@@ -56,6 +57,8 @@ ShellParts applicationParts(PlatformServices& services) {
             return new InvoiceHistoryScreen(state, services, [&navigator] { navigator.switchTab(kBillPage); });
         case kInventoryPage:
             return new InventoryScreen(state, services);
+        case kReportsPage:
+            return new ReportsScreen(state, services);
         default:
             // Pages whose screens are not built yet stay placeholders titled with their label.
             return nullptr;

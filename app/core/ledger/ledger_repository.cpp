@@ -218,6 +218,24 @@ QList<Invoice> LedgerRepository::fetchInvoices(std::optional<LocalDateTime> from
     return invoices;
 }
 
+QList<Invoice> LedgerRepository::fetchInvoiceRows() {
+    LedgerCursor st(database(), QStringLiteral("SELECT * FROM invoices ORDER BY issue_date DESC, id DESC"));
+    return RowReader<Invoice>(st).readAll();
+}
+
+QList<Expense> LedgerRepository::fetchExpensesBetween(std::optional<LocalDateTime> from, std::optional<LocalDateTime> to) {
+    // Constant texts per bound pattern; the bounds themselves are bound.
+    QString sql = QStringLiteral("SELECT * FROM expenses");
+    if (from && to) sql += QStringLiteral(" WHERE expense_date >= ? AND expense_date < ?");
+    else if (from) sql += QStringLiteral(" WHERE expense_date >= ?");
+    else if (to) sql += QStringLiteral(" WHERE expense_date < ?");
+    sql += QStringLiteral(" ORDER BY expense_date DESC, id DESC");
+    LedgerCursor st(database(), sql);
+    if (from) st.bind(from->toIsoText());
+    if (to) st.bind(to->toIsoText());
+    return RowReader<Expense>(st).readAll();
+}
+
 QList<int> LedgerRepository::fetchInvoiceYears() {
     const int year = clock::now().date().year();
     QList<int> years{year, year - 1};

@@ -40,6 +40,10 @@ public:
     QList<Invoice> fetchInvoices(std::optional<LocalDateTime> from = std::nullopt,
                                  std::optional<LocalDateTime> to = std::nullopt,
                                  std::optional<int> limit = 5000);
+    // Every invoice row, newest first, without its lines: the whole ledger's figures and export.
+    QList<Invoice> fetchInvoiceRows();
+    // Expenses with from <= expense_date < to (a missing bound does not limit), newest first.
+    QList<Expense> fetchExpensesBetween(std::optional<LocalDateTime> from, std::optional<LocalDateTime> to);
     QList<int> fetchInvoiceYears();
     DashboardSummary loadDashboardSummary();
 

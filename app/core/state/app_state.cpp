@@ -279,6 +279,17 @@ QCoro::Task<QList<Invoice>> AppState::fetchInvoicesBetween(LocalDateTime start, 
     co_return co_await job;
 }
 
+QCoro::Task<QList<Invoice>> AppState::fetchAllInvoiceRows() {
+    auto job = worker_->run([](LedgerRepository& r) { return r.fetchInvoiceRows(); });
+    co_return co_await job;
+}
+
+QCoro::Task<QList<Expense>> AppState::fetchExpensesBetween(std::optional<LocalDateTime> start,
+                                                           std::optional<LocalDateTime> end) {
+    auto job = worker_->run([start, end](LedgerRepository& r) { return r.fetchExpensesBetween(start, end); });
+    co_return co_await job;
+}
+
 QList<Item> AppState::lowStockItems() const {
     QList<Item> out;
     for (const Item& it : items_)

@@ -1,0 +1,321 @@
+#include "app/backoffice/reports/reports_explorer.h"
+
+#include "app/backoffice/reports/reports_icons.h"
+#include "app/backoffice/reports/reports_screen_state.h"
+#include "app/billing/invoice_history/invoice_history_flow_layout.h"
+#include "app/billing/invoice_history/invoice_history_icons.h"
+#include "app/billing/invoice_history/invoice_history_rules.h"
+#include "app/core/shell/choice_chip.h"
+#include "app/core/shell/elided_label.h"
+#include "app/core/shell/guarded_task.h"
+#include "app/core/shell/theme.h"
+#include "app/core/state/app_state.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quillet {
+
+namespace {
+
+QVariant optionValue(std::optional<int> v) { return v ? QVariant(*v) : QVariant(); }
+std::optional<int> valueOf(const QComboBox* box, int index) {
+    const QVariant v = box->itemData(index);
+    if (!v.isValid()) return std::nullopt;
+    return v.toInt();
+}
+
+// Replaces the entries only when they differ, then shows `current`; signals stay quiet.
+void setEntries(QComboBox* box, const QList<std::pair<QString, std::optional<int>>>& entries,
+                std::optional<int> current) {
+    const QSignalBlocker quiet(box);
+    bool same = box->count() == entries.size();
+    for (int i = 0; same && i < entries.size(); ++i)
+        same = box->itemText(i) == entries[i].first && valueOf(box, i) == entries[i].second;
+    if (!same) {
+        box->clear();
+        for (const auto& [label, value] : entries) box->addItem(label, optionValue(value));
+    }
+    int index = 0;
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries[i].second == current) index = i;
+    box->setCurrentIndex(index);
+}
+
+QString hasRangeText(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
+QString orNull(std::optional<int> v) { return v ? QString::number(*v) : QStringLiteral("null"); }
+
+QWidget* gap(QWidget* parent) {
+    auto* w = new QWidget(parent);
+    w->setFixedHeight(12);
+    return w;
+}
+
+}  // namespace
+
+ReportsExplorer::ReportsExplorer(ReportsScreenState& state, MessageSink* messages, QWidget* parent)
+    : QWidget(parent), state_(state), messages_(messages) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    icon_ = new QLabel(this);
+    header->addWidget(icon_, 0, Qt::AlignTop);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    title_ = new QLabel(this);
+    caption_ = new QLabel(QStringLiteral("Filter by year, month, week, or custom date range."), this);
+    caption_->setFont(appFont(12));
+    setStyleRole(caption_, "secondary");
+    titles->addWidget(title_);
+    titles->addWidget(caption_);
+    header->addLayout(titles, 1);
+    export_ = new QPushButton(this);
+    export_->setObjectName(QStringLiteral("exportCsv"));
+    setStyleRole(export_, "filled");
+    export_->setCursor(Qt::PointingHandCursor);
+    export_->setIconSize(QSize(18, 18));
+    header->addWidget(export_, 0, Qt::AlignTop);
+    column->addLayout(header);
+
+    gapAfterHeader_ = gap(this);
+    column->addWidget(gapAfterHeader_);
+
+    auto* chipRow = new InvoiceHistoryFlowLayout(nullptr, 6, 6);
+    all_ = new ChoiceChip(QStringLiteral("All"), this);
+    all_->setObjectName(QStringLiteral("allChip"));
+    today_ = new ChoiceChip(QStringLiteral("Today"), this);
+    today_->setObjectName(QStringLiteral("todayChip"));
+    customDates_ = new QPushButton(this);
+    customDates_->setObjectName(QStringLiteral("customDates"));
+    setStyleRole(customDates_, "outlined");
+    customDates_->setCursor(Qt::PointingHandCursor);
+    customDates_->setStyleSheet(QStringLiteral("QPushButton { padding: 5px 12px; border-radius: 10px; }"));
+    chipRow->addWidget(all_);
+    chipRow->addWidget(today_);
+    chipRow->addWidget(customDates_);
+    column->addLayout(chipRow);
+
+    gapAfterChips_ = gap(this);
+    column->addWidget(gapAfterChips_);
+
+    year_ = new QComboBox(this);
+    year_->setObjectName(QStringLiteral("reportYear"));
+    month_ = new QComboBox(this);
+    month_->setObjectName(QStringLiteral("reportMonth"));
+    week_ = new QComboBox(this);
+    week_->setObjectName(QStringLiteral("reportWeek"));
+    compactBoxes_ = new QWidget(this);
+    compactRow_ = new QHBoxLayout(compactBoxes_);
+    compactRow_->setContentsMargins(0, 0, 0, 0);
+    compactRow_->setSpacing(6);
+    wideBoxes_ = new QWidget(this);
+    wideFlow_ = new InvoiceHistoryFlowLayout(wideBoxes_, 10, 8);
+    column->addWidget(compactBoxes_);
+    column->addWidget(wideBoxes_);
+
+    progressGap_ = new QWidget(this);
+    progressGap_->setFixedHeight(6);
+    column->addWidget(progressGap_);
+    progress_ = new QProgressBar(this);
+    progress_->setRange(0, 0);
+    progress_->setTextVisible(false);
+    progress_->setFixedHeight(2);
+    column->addWidget(progress_);
+
+    gapAfterBoxes_ = gap(this);
+    column->addWidget(gapAfterBoxes_);
+
+    strip_ = new QFrame(this);
+    strip_->setObjectName(QStringLiteral("summaryStrip"));
+    auto* stripRow = new QHBoxLayout(strip_);
+    stripRow->setContentsMargins(12, 8, 8, 8);
+    stripRow->setSpacing(6);
+    stripIcon_ = new QLabel(strip_);
+    stripRow->addWidget(stripIcon_);
+    summary_ = new ElidedLabel(strip_);
+    summary_->setFont(appFont(13, 700));
+    stripRow->addWidget(summary_, 1);
+    view_ = new QPushButton(strip_);
+    view_->setObjectName(QStringLiteral("viewRows"));
+    setStyleRole(view_, "text");
+    view_->setCursor(Qt::PointingHandCursor);
+    view_->setLayoutDirection(Qt::RightToLeft);  // the arrow after the text
+    view_->setIconSize(QSize(16, 16));
+    stripRow->addWidget(view_);
+    column->addWidget(strip_);
+
+    ReportsScreenState* s = &state_;
+    connect(export_, &QPushButton::clicked, this, &ReportsExplorer::exportRequested);
+    connect(customDates_, &QPushButton::clicked, this, &ReportsExplorer::pickRangeRequested);
+    connect(all_, &QAbstractButton::clicked, this, [this, s, messages] {
+        startGuarded(s->chooseAll(), messages);
+        sync();  // a click on the chip already chosen must not leave it unchecked
+    });
+    connect(today_, &QAbstractButton::clicked, this, [this, s, messages] {
+        startGuarded(s->chooseToday(), messages);
+        sync();
+    });
+    QComboBox* year = year_;
+    QComboBox* month = month_;
+    QComboBox* week = week_;
+    connect(year, &QComboBox::activated, this,
+            [s, messages, year](int i) { startGuarded(s->onYearChosen(valueOf(year, i)), messages); });
+    connect(month, &QComboBox::activated, this,
+            [s, messages, month](int i) { startGuarded(s->onMonthChosen(valueOf(month, i)), messages); });
+    connect(week, &QComboBox::activated, this,
+            [s, messages, week](int i) { startGuarded(s->onWeekChosen(valueOf(week, i)), messages); });
+    connect(view_, &QPushButton::clicked, s, &ReportsScreenState::toggleShowRows);
+
+    applyWidth(width());
+    sync();
+}
+
+void ReportsExplorer::applyWidth(int width) {
+    const bool compact = width < kCompactBelow;
+    if (laidOut_ && compact == compact_) return;
+    laidOut_ = true;
+    compact_ = compact;
+    for (QComboBox* box : {year_, month_, week_}) {
+        compactRow_->removeWidget(box);
+        wideFlow_->removeWidget(box);
+    }
+    if (compact) {
+        for (QComboBox* box : {year_, month_, week_}) {
+            box->setParent(compactBoxes_);
+            box->setMinimumWidth(60);
+            box->setMaximumWidth(QWIDGETSIZE_MAX);
+            box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        }
+        compactRow_->addWidget(year_, 3);
+        compactRow_->addWidget(month_, 4);
+        compactRow_->addWidget(week_, 4);
+    } else {
+        const int widths[] = {135, 155, 195};
+        int i = 0;
+        for (QComboBox* box : {year_, month_, week_}) {
+            box->setParent(wideBoxes_);
+            box->setFixedWidth(widths[i++]);
+            box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            wideFlow_->addWidget(box);
+        }
+    }
+    for (QComboBox* box : {year_, month_, week_}) box->show();
+    compactBoxes_->setVisible(compact);
+    wideBoxes_->setVisible(!compact);
+    title_->setText(compact ? QStringLiteral("Sales History") : QStringLiteral("Sales History Explorer"));
+    title_->setFont(appFont(compact ? 15 : 16, 800));
+    caption_->setVisible(!compact);
+    gapAfterHeader_->setFixedHeight(compact ? 8 : 12);
+    gapAfterChips_->setFixedHeight(compact ? 8 : 10);
+    gapAfterBoxes_->setFixedHeight(compact ? 8 : 12);
+    lookDark_ = -1;  // the icon's size follows the form
+    sync();
+}
+
+void ReportsExplorer::applyLook() {
+    const Theme& t = activeTheme();
+    if (lookDark_ == int(t.dark)) return;
+    lookDark_ = int(t.dark);
+    const QColor blue = t.dark ? QColor(0x8F, 0xB0, 0xFF) : colors::blue;
+    const int size = compact_ ? 19 : 22;
+    icon_->setPixmap(reportsIconPixmap(ReportsIcon::calendar, blue, size, devicePixelRatioF()));
+    icon_->setFixedSize(size, size);
+    export_->setIcon(reportsIcon(ReportsIcon::download, t.filledButtonText, 18));
+    customDates_->setIcon(historyIcon(HistoryIcon::dateRange, t.dark ? t.text : colors::navy, 18));
+    stripIcon_->setPixmap(reportsIconPixmap(ReportsIcon::filter, blue, 18, devicePixelRatioF()));
+    strip_->setStyleSheet(QStringLiteral("QFrame#summaryStrip { background-color: %1; border-radius: 10px; }")
+                              .arg(withOpacity(t.dark ? QColor(0x8F, 0xB0, 0xFF) : colors::navy, t.dark ? 0.14 : 0.08)
+                                       .name(QColor::HexArgb)));
+    view_->setProperty("arrowFor", QVariant());  // redraw the arrow below
+}
+
+void ReportsExplorer::sync() {
+    applyLook();
+    const AppState& app = state_.app();
+    const Translator tr = app.translator();
+    const int n = int(state_.periodSales().size());
+    const QString exportText = compact_ ? QStringLiteral("Export CSV (%1)").arg(n)
+                                        : tr.translate(QStringLiteral("export_csv")) + QStringLiteral(" (%1)").arg(n);
+    if (export_->text() != exportText) export_->setText(exportText);
+    // The export writes what has been read: not while a period is still being read.
+    export_->setEnabled(!state_.loading());
+
+    const bool ranged = state_.customRange().has_value();
+    {
+        const QSignalBlocker a(all_), b(today_);
+        all_->setChecked(!state_.hasPeriod());
+        today_->setChecked(state_.isTodayChosen());
+    }
+    const QString dates = ranged ? state_.periodLabel() : QStringLiteral("Custom Dates");
+    if (customDates_->text() != dates) customDates_->setText(dates);
+
+    const std::optional<int> year = ranged ? std::nullopt : state_.year();
+    const std::optional<int> month = ranged ? std::nullopt : state_.month();
+    const std::optional<int> week = (!ranged && state_.month()) ? state_.week() : std::nullopt;
+    QList<int> years = app.years();
+    if (year && !years.contains(*year)) {
+        years.append(*year);
+        std::sort(years.begin(), years.end(), std::greater<int>());
+    }
+    QList<std::pair<QString, std::optional<int>>> yearEntries{{QStringLiteral("Years"), std::nullopt}};
+    for (int y : years) yearEntries.append({QString::number(y), y});
+    setEntries(year_, yearEntries, year);
+    QList<std::pair<QString, std::optional<int>>> monthEntries{{QStringLiteral("Month"), std::nullopt}};
+    for (int m = 1; m <= 12; ++m) monthEntries.append({englishMonthName(m, compact_), m});
+    setEntries(month_, monthEntries, month);
+    QList<std::pair<QString, std::optional<int>>> weekEntries{{QStringLiteral("Week"), std::nullopt}};
+    for (int w = 1; w <= 4; ++w) weekEntries.append({weekOfMonthLabel(w, state_.month(), state_.year(), compact_), w});
+    setEntries(week_, weekEntries, week);
+    week_->setEnabled(state_.month().has_value());
+    // The identity of each drop-down's current filters, as the invoice history names its own.
+    year_->setProperty("identity", QStringLiteral("rep_yr_") + orNull(state_.year()) + QLatin1Char('_') + hasRangeText(ranged));
+    month_->setProperty("identity", QStringLiteral("rep_mo_") + orNull(state_.year()) + QLatin1Char('_') +
+                                        orNull(state_.month()) + QLatin1Char('_') + hasRangeText(ranged));
+    week_->setProperty("identity", QStringLiteral("rep_wk_") + orNull(state_.year()) + QLatin1Char('_') +
+                                       orNull(state_.month()) + QLatin1Char('_') + orNull(state_.week()) +
+                                       QLatin1Char('_') + hasRangeText(ranged));
+
+    progressGap_->setVisible(state_.loading());
+    progress_->setVisible(state_.loading());
+
+    summary_->setFullText(state_.periodLabel() + QStringLiteral(" \u2022 %1 bills").arg(n));
+    view_->setVisible(n > 0);
+    const bool open = state_.showRows();
+    const QString viewText = open ? QStringLiteral("Hide") : QStringLiteral("View (%1)").arg(n);
+    if (view_->text() != viewText) view_->setText(viewText);
+    const QString arrowKey = QString::number(int(open)) + QString::number(lookDark_);
+    if (view_->property("arrowFor").toString() != arrowKey) {
+        view_->setProperty("arrowFor", arrowKey);
+        const Theme& t = activeTheme();
+        view_->setIcon(reportsIcon(open ? ReportsIcon::arrowUp : ReportsIcon::arrowDown, t.dark ? t.secondary : t.primary, 16));
+    }
+}
+
+QString ReportsExplorer::summaryText() const { return summary_->fullText(); }
+
+void ReportsExplorer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyWidth(event->size().width());
+}
+
+void ReportsExplorer::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) {
+        QTimer::singleShot(0, this, [this] { sync(); });
+    }
+}
+
+}  // namespace quillet

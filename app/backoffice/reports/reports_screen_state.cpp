@@ -1,0 +1,182 @@
+#include "app/backoffice/reports/reports_screen_state.h"
+
+#include "app/billing/invoice_history/invoice_history_rules.h"
+#include "app/core/records/local_date_time.h"
+#include "app/core/shell/guarded_task.h"
+#include "app/core/state/app_state.h"
+
+#include <exception>
+#include <stdexcept>
+
+namespace quillet {
+
+namespace {
+int currentYear() { return clock::now().date().year(); }
+
+bool samePeriod(const std::optional<DateTimeRange>& a, const std::optional<DateTimeRange>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a || (a->start == b->start && a->end == b->end);
+}
+}  // namespace
+
+ReportsScreenState::ReportsScreenState(AppState& app, MessageSink* messages, QObject* parent)
+    : QObject(parent), app_(&app), messages_(messages) {
+    connect(&app, &AppState::changed, this, &ReportsScreenState::onAppChanged);
+}
+
+bool ReportsScreenState::isTodayChosen() const {
+    const QDate today = clock::now().date();
+    return customRange_ && customRange_->first == today && customRange_->second == today;
+}
+
+void ReportsScreenState::toggleShowRows() {
+    showRows_ = !showRows_;
+    emit changed();
+}
+
+QString ReportsScreenState::periodLabel() const { return historyPeriodLabel(customRange_, month_, week_, year_); }
+
+TodayFigures ReportsScreenState::todayFigures() const {
+    static const QList<Invoice> kNone;
+    return computeTodayFigures(app_ ? app_->invoices() : kNone, clock::now().date());
+}
+
+QCoro::Task<> ReportsScreenState::setReportFilters(std::optional<int> year, std::optional<int> month,
+                                                   std::optional<int> week, std::optional<CustomDayRange> customRange) {
+    if (customRange && customRange->second < customRange->first) std::swap(customRange->first, customRange->second);
+    year_ = year;
+    month_ = month;
+    week_ = week;
+    customRange_ = customRange;
+    auto reload = reloadReportPeriod();
+    co_await reload;
+}
+
+QCoro::Task<> ReportsScreenState::reloadReportPeriod() {
+    auto fetch = fetchPeriod(false);
+    co_await fetch;
+}
+
+QCoro::Task<> ReportsScreenState::onYearChosen(std::optional<int> year) {
+    const std::optional<int> month = year ? month_ : std::nullopt;
+    const std::optional<int> week = (year && month_) ? week_ : std::nullopt;
+    auto set = setReportFilters(year, month, week, std::nullopt);
+    co_await set;
+}
+
+QCoro::Task<> ReportsScreenState::onMonthChosen(std::optional<int> month) {
+    std::optional<int> year = year_;
+    if (!year && month) year = currentYear();
+    const std::optional<int> week = month ? week_ : std::nullopt;
+    auto set = setReportFilters(year, month, week, std::nullopt);
+    co_await set;
+}
+
+QCoro::Task<> ReportsScreenState::onWeekChosen(std::optional<int> week) {
+    const std::optional<int> year = year_ ? year_ : std::optional<int>(currentYear());
+    auto set = setReportFilters(year, month_, week, std::nullopt);
+    co_await set;
+}
+
+QCoro::Task<> ReportsScreenState::chooseAll() {
+    auto set = setReportFilters();
+    co_await set;
+}
+
+QCoro::Task<> ReportsScreenState::chooseToday() {
+    const QDate today = clock::now().date();
+    auto set = setReportFilters(std::nullopt, std::nullopt, std::nullopt, CustomDayRange{today, today});
+    co_await set;
+}
+
+QCoro::Task<> ReportsScreenState::applyPickedRange(CustomDayRange range) {
+    auto set = setReportFilters(std::nullopt, std::nullopt, std::nullopt, range);
+    co_await set;
+}
+
+void ReportsScreenState::setShown(bool shown) {
+    shown_ = shown;
+    if (shown && !hasPeriod() && stale_) startGuarded(fetchPeriod(heldPeriod_.has_value()), messages_);
+}
+
+QCoro::Task<> ReportsScreenState::fetchPeriod(bool refresh) {
+    const quint64 generation = ++fetchGeneration_;
+    const std::optional<DateTimeRange> range = periodToDateRange(customRange_, month_, week_, year_);
+    QPointer<AppState> app = app_;
+    if (!app) co_return;
+    if (!range) stale_ = false;
+    if (!refresh) {
+        // Figures of another period never show under this period's label.
+        if (!heldPeriod_ || !samePeriod(*heldPeriod_, range)) {
+            invoices_.clear();
+            expenses_.clear();
+            sales_.clear();
+            figures_ = {};
+            heldPeriod_.reset();
+        }
+        loading_ = true;
+        emit changed();
+    }
+    ++fetchCount_;
+
+    QPointer<ReportsScreenState> self(this);
+    std::optional<LocalDateTime> start, end;
+    if (range) {
+        start = LocalDateTime(range->start);
+        end = LocalDateTime(range->end);
+    }
+    // Both reads are sent before either is awaited; the worker serves them in order.
+    QCoro::Task<QList<Invoice>> documents = range ? app->fetchInvoicesBetween(*start, *end) : app->fetchAllInvoiceRows();
+    QCoro::Task<QList<Expense>> spent = app->fetchExpensesBetween(start, end);
+    std::optional<QList<Invoice>> gotDocuments;
+    std::optional<QList<Expense>> gotExpenses;
+    std::exception_ptr failure;
+    try {
+        gotDocuments = co_await documents;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        gotExpenses = co_await spent;
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    // A page that went away, or a newer read, decides what is shown.
+    if (!self || generation != self->fetchGeneration_) co_return;
+    self->loading_ = false;
+    if (failure) {
+        if (!range) self->stale_ = true;
+        emit self->changed();
+        std::rethrow_exception(failure);
+    }
+    self->invoices_ = std::move(*gotDocuments);
+    self->expenses_ = std::move(*gotExpenses);
+    self->withLines_ = range.has_value();
+    self->heldPeriod_ = range;
+    self->sales_ = salesOf(self->invoices_);
+    self->figures_ = computeReportFigures(self->invoices_, self->expenses_);
+    emit self->changed();
+}
+
+void ReportsScreenState::onAppChanged() {
+    // The today card follows the app state at once; the period's lists are read again.
+    stale_ = true;
+    emit changed();
+    if (hasPeriod() || shown_) startGuarded(fetchPeriod(true), messages_);
+}
+
+QCoro::Task<Invoice> ReportsScreenState::invoiceWithLines(Invoice invoice) {
+    QPointer<AppState> app = app_;
+    if (withLines_ || !invoice.id || !app) co_return invoice;
+    for (const Invoice& held : app->invoices())
+        if (held.id == invoice.id) co_return held;
+    // Older than the held documents: read its days (a day either side, whatever the stored text's zone).
+    const QDate day = invoice.issueDate.date();
+    auto read = app->fetchInvoicesBetween(LocalDateTime::fromDate(day.addDays(-1)), LocalDateTime::fromDate(day.addDays(2)));
+    const QList<Invoice> around = co_await read;
+    for (const Invoice& stored : around)
+        if (stored.id == invoice.id) co_return stored;
+    throw std::runtime_error("This bill is no longer in the ledger.");
+}
+
+}  // namespace quillet
