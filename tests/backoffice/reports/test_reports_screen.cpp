@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSqlQuery>
 #include <QToolButton>
 #include <QtTest>
 
@@ -243,6 +244,25 @@ private slots:
         QTest::mouseClick(ex->exportButton(), Qt::LeftButton);
         QTRY_COMPARE(f.messages.texts.size(), 2);
         QVERIFY2(f.messages.texts.last().contains(QStringLiteral("cannot write")), qPrintable(f.messages.texts.last()));
+    }
+
+    // A failing add or delete of an expense reaches the message bar with the ledger's own error.
+    void aFailingExpenseWriteIsReported() {
+        HistoryFixture f;
+        seedShop(f);
+        Shell ui(f);
+        ui.open();
+        QCOMPARE(ui.expenseTitles(), (QStringList{"Shop rent", "Courier"}));
+        f.app->worker()
+            .run([](LedgerRepository& r) { QSqlQuery(r.database()).exec(QStringLiteral("DROP TABLE expenses")); })
+            .waitForFinished();
+        QTest::mouseClick(ui.screen->expenseRows().first()->deleteButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.messages.texts.size(), 1);
+        QVERIFY2(f.messages.texts.last().contains(QStringLiteral("no such table: expenses")), qPrintable(f.messages.texts.last()));
+        ui.prompts.expense = ExpenseFormAnswer{QStringLiteral("Other"), QStringLiteral("Tea"), QStringLiteral("20")};
+        QTest::mouseClick(ui.screen->addExpenseButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.messages.texts.size(), 2);
+        QVERIFY2(f.messages.texts.last().contains(QStringLiteral("no such table: expenses")), qPrintable(f.messages.texts.last()));
     }
 
     // A long list costs only the rows in view; the expense card grows as it is scrolled to.
