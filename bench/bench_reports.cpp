@@ -77,8 +77,14 @@ void appendQuoted(QString& out, const QString& f) {
     out += QLatin1Char('"');
 }
 
-FloorResult floorRun(sqlite3* db) {
+struct FloorRows {
     QList<FInvoice> docs;
+    QList<FExpense> spent;
+};
+
+FloorRows floorReads(sqlite3* db) {
+    FloorRows rows;
+    QList<FInvoice>& docs = rows.docs;
     {
         Stmt st(db, "SELECT * FROM invoices ORDER BY issue_date DESC, id DESC");
         while (st.step()) {
@@ -89,12 +95,18 @@ FloorResult floorRun(sqlite3* db) {
             docs.append(std::move(inv));
         }
     }
-    QList<FExpense> spent;
     {
         Stmt st(db, "SELECT * FROM expenses ORDER BY expense_date DESC, id DESC");
         while (st.step())
-            spent.append({st.integer(0), st.text(1), st.text(2), st.real(3), st.text(4), st.text(5), st.text(6)});
+            rows.spent.append({st.integer(0), st.text(1), st.text(2), st.real(3), st.text(4), st.text(5), st.text(6)});
     }
+    return rows;
+}
+
+FloorResult floorRun(sqlite3* db) {
+    const FloorRows rows = floorReads(db);
+    const QList<FInvoice>& docs = rows.docs;
+    const QList<FExpense>& spent = rows.spent;
     FloorResult r;
     for (const FInvoice& d : docs) {
         if (d.docType != QLatin1String("sale")) continue;
@@ -194,17 +206,32 @@ void buildLedger(LedgerRepository& repo) {
     });
 }
 
-double medianMs(int runs, const std::function<void()>& fn) {
-    std::vector<double> t;
-    fn();  // warm the cache
-    for (int i = 0; i < runs; ++i) {
+// Ours and the floor alternate within each run, so that both see the same machine load; the
+// ratio is the median of the per-run ratios.
+struct Paired {
+    double ours, floor, ratio;
+};
+Paired timePaired(int runs, const std::function<void()>& ours, const std::function<void()>& floor) {
+    std::vector<double> o, f, r;
+    ours();  // warm the cache
+    floor();
+    const auto time = [](const std::function<void()>& fn) {
         QElapsedTimer timer;
         timer.start();
         fn();
-        t.push_back(double(timer.nsecsElapsed()) / 1e6);
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    for (int i = 0; i < runs; ++i) {
+        o.push_back(time(ours));
+        f.push_back(time(floor));
+        r.push_back(o.back() / f.back());
     }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    for (auto* v : {&o, &f, &r}) std::sort(v->begin(), v->end());
+    return {o[o.size() / 2], f[f.size() / 2], r[r.size() / 2]};
+}
+
+void row(const char* name, const Paired& p) {
+    std::printf("%-34s %10.1f ms %10.1f ms %8.2fx\n", name, p.ours, p.floor, p.ratio);
 }
 
 }  // namespace
@@ -236,9 +263,15 @@ int main(int argc, char** argv) {
                 ours.figures.sales, ours.figures.expenses, qint64(ours.csv.size()));
 
     std::printf("%-34s %13s %13s %9s\n", "operation", "ours", "floor", "ratio");
-    const double o = medianMs(runs, [&] { oursRun(repo); });
-    const double f = medianMs(runs, [&] { floorRun(raw); });
-    std::printf("%-34s %10.1f ms %10.1f ms %8.2fx\n", "All Time figures + tax CSV text", o, f, o / f);
+    row("All Time figures + tax CSV text", timePaired(runs, [&] { oursRun(repo); }, [&] { floorRun(raw); }));
+    // Where the time goes: the two reads alone.
+    row("  of which the two reads", timePaired(
+                                        runs,
+                                        [&] {
+                                            repo.fetchInvoiceRows();
+                                            repo.fetchExpensesBetween(std::nullopt, std::nullopt);
+                                        },
+                                        [&] { floorReads(raw); }));
     sqlite3_close(raw);
     return 0;
 }

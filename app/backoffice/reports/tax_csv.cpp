@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace quillet {
@@ -32,13 +34,44 @@ void appendPlain(QString& out, const QString& field) {
     out += field;
 }
 
+// Writes `digits` decimal digits of v (v >= 0) ending just before `end`; gives the new start.
+char* putDigits(char* end, qint64 v, int digits) {
+    for (int i = 0; i < digits || v > 0; ++i) {
+        *--end = char('0' + v % 10);
+        v /= 10;
+    }
+    return end;
+}
+
 void appendDate(QString& out, const QDate& d) {
-    const auto digits = [&out](int v, int width) { out += QString::number(v).rightJustified(width, QLatin1Char('0')); };
-    digits(d.year(), 4);
-    out += QLatin1Char('-');
-    digits(d.month(), 2);
-    out += QLatin1Char('-');
-    digits(d.day(), 2);
+    char buf[24];
+    char* end = buf + sizeof buf;
+    char* p = putDigits(end, d.day(), 2);
+    *--p = '-';
+    p = putDigits(p, d.month(), 2);
+    *--p = '-';
+    p = putDigits(p, std::abs(d.year()), 4);
+    if (d.year() < 0) *--p = '-';
+    out += QLatin1StringView(p, end - p);
+}
+
+// An amount as formatFixedDecimals(v, 2) writes it (the same rounding of |v| × 100, halves away
+// from zero, and "-" only before a figure that is not written as zero), without its temporaries:
+// a large export writes eight of them per line.
+void appendAmount(QString& out, double v) {
+    const double scaled = std::round(std::fabs(v) * 100);
+    if (!std::isfinite(v) || !(scaled < 9007199254740992.0)) {
+        out += formatFixedDecimals(v, 2);
+        return;
+    }
+    const qint64 units = qint64(scaled);
+    char buf[32];
+    char* end = buf + sizeof buf;
+    char* p = putDigits(end, units % 100, 2);
+    *--p = '.';
+    p = putDigits(p, units / 100, 1);
+    if (v < 0 && units != 0) *--p = '-';
+    out += QLatin1StringView(p, end - p);
 }
 
 }  // namespace
@@ -61,7 +94,7 @@ QString taxCsvText(const QList<Invoice>& documents) {
         for (double v : {inv.subtotal, inv.cgstTotal, inv.sgstTotal, inv.igstTotal, inv.taxTotal, inv.grandTotal,
                          inv.paidAmount, inv.balanceDue}) {
             out += QLatin1Char(',');
-            out += formatFixedDecimals(v, 2);
+            appendAmount(out, v);
         }
         out += QLatin1Char(',');
         appendPlain(out, inv.status);

@@ -1,6 +1,7 @@
 // The tax report CSV, byte for byte, and its suggested file name.
 
 #include "app/backoffice/reports/tax_csv.h"
+#include "app/core/rules/fixed_decimals.h"
 
 #include <QTest>
 
@@ -58,6 +59,17 @@ private slots:
         QCOMPARE(taxCsvText({}).toUtf8(),
                  QByteArray("Invoice No,Date,Type,Party Name,Party Tax ID,Subtotal,CGST,SGST,IGST,Total Tax,Grand "
                             "Total,Paid,Balance Due,Status\n"));
+    }
+
+    // Amounts are written as the program writes fixed decimals everywhere, at every size.
+    void amountsAsFixedDecimals() {
+        for (double v : {0.0, -0.0, -0.004, 0.005, 1.005, 2.675, -2.675, 1234.5, -1000000.015, 12345678901.235,
+                         9.99e15, 1e17, -1e17, std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+            Invoice inv;
+            inv.subtotal = v;
+            const QStringList fields = taxCsvText({inv}).split(QLatin1Char('\n')).at(1).split(QLatin1Char(','));
+            QCOMPARE(fields.at(5), formatFixedDecimals(v, 2));
+        }
     }
 
     void suggestedFileName() {
