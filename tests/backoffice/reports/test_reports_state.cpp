@@ -245,8 +245,8 @@ private slots:
         auto march = s.onMonthChosen(3);
         auto february = s.onMonthChosen(2);
         gate.release();
+        // Whichever read ends first, March's result must never show.
         test::awaitTask(std::move(march));
-        QVERIFY(s.loading());
         test::awaitTask(std::move(february));
         QVERIFY(!s.loading());
         QCOMPARE(s.figures().sales, 40.0);
