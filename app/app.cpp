@@ -7,7 +7,6 @@
 #include "app/billing/bill/bill_screen.h"
 #include "app/billing/invoice_history/invoice_history_screen.h"
 #include "app/billing/stock_in/stock_in_panel.h"
-#include "app/backoffice/onboarding/sample_data.h"
 #include "app/core/shell/app_fonts.h"
 #include "app/core/shell/desktop_file_dialogs.h"
 #include "app/core/shell/guarded_task.h"
@@ -32,8 +31,6 @@
 #include <memory>
 
 namespace quillet {
-
-void registerLedgerHooks() { AppState::setSampleDataWriter(&seedSampleData); }
 
 ShellParts applicationParts(PlatformServices& services) {
     ShellParts parts;
@@ -115,7 +112,6 @@ QCoro::Task<> startUp(Program program) {
 int runApplication(QApplication& app, const HostHooks& hooks) {
     registerAppFonts();
     applyTheme(app, lightTheme());
-    registerLedgerHooks();
     // The start-up error dialog must not end the loop on its own: the exit code decides.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -17,9 +17,6 @@ namespace quillet {
 inline constexpr QPoint kMainWindowOrigin{10, 10};
 inline constexpr QSize kMainWindowSize{1360, 840};
 
-// Registers what the ledger core calls back into (the sample data of the first-run setup).
-void registerLedgerHooks();
-
 // The screens of the program for the root application: the seven shell pages (those not built
 // yet are placeholders) and the first-run setup. `services` must outlive every screen.
 ShellParts applicationParts(PlatformServices& services);

@@ -238,7 +238,6 @@ int main(int argc, char** argv) {
     clock::setNowForTesting([now] { return now; });
     registerAppFonts();
     applyTheme(app, lightTheme());
-    registerLedgerHooks();
 
     PlatformServices services;
     services.tempFolder = QDir::tempPath();

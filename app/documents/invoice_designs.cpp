@@ -1,5 +1,6 @@
 #include "app/documents/invoice_designs.h"
 
+#include "app/core/records/ledger_words.h"
 #include "app/core/records/tax_regime.h"
 #include "app/core/rules/fixed_decimals.h"
 #include "app/documents/pdf_amount_row.h"
@@ -418,7 +419,7 @@ PdfBlockPtr buildPaymentBlock(const InvoiceDocumentContext& ctx) {
                               pdfText(QStringLiteral("Price quotation • Valid for 7 days"), style(8.8, false, ctx.slate))}),
                       box);
     }
-    if (inv.paymentMethod == QLatin1String("cash") && settled) {
+    if (inv.paymentMethod == PaymentMethod::cash && settled) {
         box.fill = kLightGreen;
         box.border = kGreen;
         box.borderWidth = 1.8;
@@ -428,7 +429,7 @@ PdfBlockPtr buildPaymentBlock(const InvoiceDocumentContext& ctx) {
                                       style(8.8, false, kGreen))}),
                       box);
     }
-    if (inv.paymentMethod == QLatin1String("card") && settled) {
+    if (inv.paymentMethod == PaymentMethod::card && settled) {
         box.fill = ctx.brandTint08;
         box.border = ctx.brand;
         box.borderWidth = 1.5;

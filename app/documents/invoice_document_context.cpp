@@ -1,5 +1,6 @@
 #include "app/documents/invoice_document_context.h"
 
+#include "app/core/records/ledger_words.h"
 #include "app/core/shell/app_fonts.h"
 #include "app/documents/brand_color.h"
 #include "app/documents/pdf_image.h"
@@ -36,8 +37,8 @@ QImage loadAppLogo() {
 }
 
 QString documentTitle(const Invoice& invoice, const Translator& tr) {
-    if (invoice.docType == QLatin1String("estimate")) return tr.translate(QStringLiteral("quotation_title"));
-    if (invoice.docType == QLatin1String("purchase")) return tr.translate(QStringLiteral("purchase_title"));
+    if (invoice.docType == DocKind::estimate) return tr.translate(QStringLiteral("quotation_title"));
+    if (invoice.docType == DocKind::purchase) return tr.translate(QStringLiteral("purchase_title"));
     if (!invoice.taxApplied) return QStringLiteral("CASH MEMO / BILL");
     return tr.translate(QStringLiteral("tax_invoice_title"));
 }
@@ -68,13 +69,13 @@ QCoro::Task<InvoiceDocumentContext> makeInvoiceDocumentContext(Invoice invoice, 
     ctx.templateId = profile.invoiceTemplate;
     if (ctx.templateId == QLatin1String("custom")) ctx.customPageImage = co_await loadPdfImage(profile.customPagePath);
 
-    ctx.isEstimate = invoice.docType == QLatin1String("estimate");
-    const bool isPurchase = invoice.docType == QLatin1String("purchase");
+    ctx.isEstimate = invoice.docType == DocKind::estimate;
+    const bool isPurchase = invoice.docType == DocKind::purchase;
     ctx.gstShown = invoice.taxApplied && invoice.taxTotal > 0;
     ctx.title = documentTitle(invoice, ctx.translator);
 
     ctx.upiAmount = invoice.balanceDue > 0 ? invoice.balanceDue : invoice.grandTotal;
-    const bool wantsPayment = invoice.paymentMethod == QLatin1String("upi") || invoice.balanceDue > 0.01;
+    const bool wantsPayment = invoice.paymentMethod == PaymentMethod::upi || invoice.balanceDue > 0.01;
     if (!ctx.isEstimate && !isPurchase && wantsPayment && profile.countryCode.toUpper() == QLatin1String("IN") &&
         !profile.upiId.trimmed().isEmpty())
         ctx.upiLink = buildUpiPayUri(invoice.invoiceNumber, profile.name, profile.upiId, ctx.upiAmount);

@@ -1,5 +1,6 @@
 #include "app/backoffice/dashboard/dashboard_screen_state.h"
 
+#include "app/core/records/ledger_words.h"
 #include "app/core/records/tax_regime.h"
 #include "app/core/shell/shell_navigator.h"
 #include "app/core/state/app_state.h"
@@ -22,7 +23,7 @@ QList<DashboardFigure> DashboardScreenState::figures() const {
 
     qsizetype estimates = 0;
     for (const Invoice& inv : app_.invoices())
-        if (inv.docType == QLatin1String("estimate")) ++estimates;
+        if (inv.docType == BillMode::estimate) ++estimates;
 
     return {
         {tr.translate(QStringLiteral("today_sales")), app_.formatMoney(s.todaySales),
@@ -68,7 +69,7 @@ QList<RecentDayGroup> DashboardScreenState::recentGroups() const {
             group = &groups.last();
         }
         group->documents.append(inv);
-        if (inv.docType == QLatin1String("sale")) group->salesTotal += inv.grandTotal;
+        if (inv.docType == BillMode::sale) group->salesTotal += inv.grandTotal;
     }
     return groups;
 }
@@ -93,12 +94,12 @@ void DashboardScreenState::toggleGroup(int position, const QString& label) {
 }
 
 void DashboardScreenState::createBill() {
-    app_.requestNewBill(QStringLiteral("sale"));
+    app_.requestNewBill(BillMode::sale);
     selectTab(kBillPage);
 }
 
 void DashboardScreenState::stockIn() {
-    app_.requestNewBill(QStringLiteral("purchase"));
+    app_.requestNewBill(BillMode::purchase);
     selectTab(kBillPage);
 }
 

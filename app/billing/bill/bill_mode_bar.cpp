@@ -2,6 +2,7 @@
 
 #include "app/billing/bill/bill_screen_parts.h"
 #include "app/billing/bill/bill_screen_state.h"
+#include "app/core/records/ledger_words.h"
 #include "app/core/shell/theme.h"
 
 #include <QBoxLayout>
@@ -16,7 +17,7 @@ using namespace billparts;
 
 namespace {
 const QStringList& modes() {
-    static const QStringList m{QStringLiteral("sale"), QStringLiteral("estimate"), QStringLiteral("purchase")};
+    static const QStringList m{BillMode::sale, BillMode::estimate, BillMode::purchase};
     return m;
 }
 const QStringList& modeKeys() {
@@ -24,9 +25,9 @@ const QStringList& modeKeys() {
     return k;
 }
 QString tipFor(const QString& mode) {
-    if (mode == QLatin1String("purchase"))
+    if (mode == BillMode::purchase)
         return QStringLiteral("Stock In Mode: Add new products, upload CSV, or refill existing stock directly.");
-    if (mode == QLatin1String("estimate"))
+    if (mode == BillMode::estimate)
         return QStringLiteral("Estimate / Quotation Mode: Does NOT deduct Stock or record Payment.");
     return QStringLiteral("Type product name, tap Voice (EN/বাং/हिं), or Scan Barcode.");
 }

@@ -6,6 +6,7 @@
 #include "app/billing/bill/bill_summary_card.h"
 #include "app/billing/bill/cart_card.h"
 #include "app/billing/bill/product_entry_card.h"
+#include "app/core/records/ledger_words.h"
 #include "app/core/shell/guarded_task.h"
 #include "app/core/shell/theme.h"
 #include "app/core/state/app_state.h"
@@ -180,7 +181,7 @@ void BillScreen::showEvent(QShowEvent* event) {
 }
 
 void BillScreen::syncAll() {
-    const bool purchase = state_->mode() == QLatin1String("purchase");
+    const bool purchase = state_->mode() == BillMode::purchase;
     billparts::showStackPage(body_, purchase ? stockInHost_ : static_cast<QWidget*>(salePanel_));
     modeBar_->sync();
     entry_->sync();

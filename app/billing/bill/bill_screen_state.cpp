@@ -1,9 +1,9 @@
 #include "app/billing/bill/bill_screen_state.h"
 
-#include "app/billing/bill/bill_save_checks.h"
 #include "app/billing/bill/bill_summary_rules.h"
 #include "app/billing/bill/product_entry_lookup.h"
 #include "app/core/ledger/ledger_error.h"
+#include "app/core/records/ledger_words.h"
 #include "app/core/records/local_date_time.h"
 #include "app/core/rules/fixed_decimals.h"
 #include "app/core/rules/number_input.h"
@@ -38,9 +38,6 @@ QString cartQtyText(double qty) {
 }
 
 namespace {
-const QString kSale = QStringLiteral("sale");
-const QString kEstimate = QStringLiteral("estimate");
-const QString kCredit = QStringLiteral("credit");
 constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
 }  // namespace
 
@@ -84,7 +81,7 @@ CartTotals BillScreenState::totals() const {
 
 void BillScreenState::autoFillAmountReceived() {
     if (amountTyped_) return;
-    if (paymentMethod_ == kCredit)
+    if (paymentMethod_ == PaymentMethod::credit)
         amountReceivedField_.setControllerText(QStringLiteral("0.00"));
     else
         amountReceivedField_.setControllerText(formatFixedDecimals(totals().grandTotal, 2));
@@ -114,7 +111,7 @@ void BillScreenState::applyNewBillRequest(std::optional<QString> mode, std::opti
         phoneField_.setControllerText(partyPhone.value_or(QString()));
         selectedParty_ = findPartyByLabel(*partyName);
     }
-    if (mode && *mode == kSale) {
+    if (mode && *mode == BillMode::sale) {
         cart_.clear();
         amountTyped_ = false;
         autoFillAmountReceived();
@@ -127,7 +124,7 @@ void BillScreenState::loadInvoiceForEdit(const Invoice& invoice) {
     mode_ = invoice.docType;
     gstOn_ = invoice.taxApplied;
     interstate_ = invoice.isInterstate;
-    paymentMethod_ = invoice.paymentMethod == QLatin1String("quote") ? QStringLiteral("cash") : invoice.paymentMethod;
+    paymentMethod_ = invoice.paymentMethod == PaymentMethod::quote ? PaymentMethod::cash : invoice.paymentMethod;
 
     customerField_.setControllerText(invoice.partyCompanyName.isEmpty()
                                          ? invoice.partyName
@@ -431,7 +428,7 @@ void BillScreenState::amountTextEdited(const QString& text) {
 }
 
 Invoice BillScreenState::buildInvoice(const CartTotals& totals) const {
-    const bool estimate = mode_ == kEstimate;
+    const bool estimate = mode_ == BillMode::estimate;
     const double grand = totals.grandTotal;
     const BillPayment payment = computeBillPayment(estimate, amountReceivedField_.text(), paymentMethod_, grand);
 
@@ -476,18 +473,18 @@ Invoice BillScreenState::buildInvoice(const CartTotals& totals) const {
     inv.paidAmount = payment.paid;
     inv.balanceDue = payment.balance;
     inv.status = payment.status;
-    inv.paymentMethod = estimate ? QStringLiteral("quote") : paymentMethod_;
+    inv.paymentMethod = estimate ? PaymentMethod::quote : paymentMethod_;
     inv.notes = notesField_.trimmed();
     inv.lines = totals.lines;
     return inv;
 }
 
 QCoro::Task<QString> BillScreenState::invoiceNumberForNewBill() {
-    if (mode_ == kEstimate) {
+    if (mode_ == BillMode::estimate) {
         // The time-based number repeats every 100 seconds; take the next free one of the same form.
         const qint64 now = clock::now().dateTime().toMSecsSinceEpoch();
         AppState* app = app_;
-        const QSet<QString> taken = co_await storedEstimateNumbers(app->worker());
+        const QSet<QString> taken = co_await app->storedEstimateNumbers();
         co_return nextFreeEstimateNumber(taken, now);
     }
     const BusinessProfile& profile = app_->profile();
@@ -533,12 +530,10 @@ QCoro::Task<> BillScreenState::saveBill(SavePostAction action) {
             invoice.issueDate = clock::now();
         }
         if (editing) {
-            const qint64 id = invoice.id.value_or(-1);
             stored = co_await app->updateInvoice(invoice);
             if (!self) co_return;
             // An invoice deleted meanwhile takes no edit; the ledger wrote nothing.
-            editTargetGone = !(co_await invoiceIsStored(app->worker(), id));
-            if (!self) co_return;
+            editTargetGone = !stored;
         } else {
             stored = co_await app->saveNewInvoice(invoice);
             if (!self) co_return;

@@ -3,6 +3,7 @@
 #include "app/billing/bill/bill_screen_field.h"
 #include "app/core/records/invoice.h"
 #include "app/core/records/item.h"
+#include "app/core/records/ledger_words.h"
 #include "app/core/records/party.h"
 #include "app/core/records/tax_regime.h"
 #include "app/core/rules/cart_line.h"
@@ -193,13 +194,13 @@ private:
     std::map<qint64, std::unique_ptr<BillScreenField>> refillQtyFields_;
 
     QList<CartLine> cart_;
-    QString mode_ = QStringLiteral("sale");
+    QString mode_ = BillMode::sale;
     std::optional<Party> selectedParty_;
     QString entryUnit_ = QStringLiteral("pcs");
     double entryTaxRate_ = 5.0;
     bool gstOn_ = true;
     bool interstate_ = false;
-    QString paymentMethod_ = QStringLiteral("cash");
+    QString paymentMethod_ = PaymentMethod::cash;
     bool busy_ = false;
     bool amountTyped_ = false;
     bool listening_ = false;

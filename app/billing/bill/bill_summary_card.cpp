@@ -3,6 +3,7 @@
 #include "app/billing/bill/bill_screen_glyphs.h"
 #include "app/billing/bill/bill_screen_parts.h"
 #include "app/billing/bill/bill_screen_state.h"
+#include "app/core/records/ledger_words.h"
 #include "app/core/shell/theme.h"
 #include "app/core/shell/toggle_switch.h"
 #include "app/core/state/app_state.h"
@@ -25,8 +26,8 @@ using namespace billparts;
 namespace {
 
 const QStringList& paymentMethods() {
-    static const QStringList methods{QStringLiteral("upi"), QStringLiteral("cash"), QStringLiteral("card"),
-                                     QStringLiteral("credit")};
+    static const QStringList methods{PaymentMethod::upi, PaymentMethod::cash, PaymentMethod::card,
+                                     PaymentMethod::credit};
     return methods;
 }
 
@@ -263,7 +264,7 @@ void BillSummaryCard::sync() {
     restyle();
     const Translator tr = state_.translator();
     const AppState& app = state_.app();
-    const bool estimate = state_.mode() == QLatin1String("estimate");
+    const bool estimate = state_.mode() == BillMode::estimate;
     const bool india = state_.regime() == TaxRegime::indiaGst;
     const CartTotals totals = state_.totals();
 

@@ -1,5 +1,6 @@
 #include "app/billing/bill/bill_summary_rules.h"
 
+#include "app/core/records/ledger_words.h"
 #include "app/core/rules/number_input.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ QStringList customerSuggestions(const QList<Party>& parties, const QString& text
     const QString q = text.trimmed().toLower();
     QStringList out;
     for (const Party& p : parties) {
-        if (p.type != QLatin1String("customer")) continue;
+        if (p.type != PartyKind::customer) continue;
         const QString label = customerLabel(p);
         if (q.isEmpty()) {
             if (out.size() == 6) break;
@@ -38,18 +39,18 @@ QStringList customerSuggestions(const QList<Party>& parties, const QString& text
 
 BillPayment computeBillPayment(bool estimate, const QString& amountText, const QString& paymentMethod,
                                double grand) {
-    if (estimate) return {0, 0, QStringLiteral("paid")};
-    const double fallback = paymentMethod == QLatin1String("credit") ? 0.0 : grand;
+    if (estimate) return {0, 0, InvoiceStatus::paid};
+    const double fallback = paymentMethod == PaymentMethod::credit ? 0.0 : grand;
     const double received = parseTypedNumber(amountText.trimmed(), fallback);
     const double paid = std::clamp(received, 0.0, std::max(grand, 0.0));
     double balance = std::clamp(grand - paid, 0.0, std::max(grand, 0.0));
     QString status;
     if (balance <= 0.01)
-        status = QStringLiteral("paid");
+        status = InvoiceStatus::paid;
     else if (paid > 0)
-        status = QStringLiteral("partial");
+        status = InvoiceStatus::partial;
     else
-        status = QStringLiteral("unpaid");
+        status = InvoiceStatus::unpaid;
     if (balance <= 0.01) balance = 0;
     return {paid, balance, status};
 }

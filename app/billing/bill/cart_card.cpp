@@ -3,6 +3,7 @@
 #include "app/billing/bill/bill_screen_glyphs.h"
 #include "app/billing/bill/bill_screen_parts.h"
 #include "app/billing/bill/bill_screen_state.h"
+#include "app/core/records/ledger_words.h"
 #include "app/core/rules/fixed_decimals.h"
 #include "app/core/rules/line_tax.h"
 #include "app/core/rules/number_input.h"
@@ -102,7 +103,7 @@ QString infoText(const BillScreenState& state, const CartLine& line) {
     const std::optional<Item> item = line.item ? line.item : state.findItemForLine(line.name);
     if (item && !item->isService) {
         const QString have = formatFixedDecimals(item->stockQty, 0);
-        if (state.mode() == QLatin1String("estimate")) {
+        if (state.mode() == BillMode::estimate) {
             stock = QStringLiteral("Stock: ") + have + QLatin1Char(' ') + item->unit;
         } else {
             const double left = item->stockQty - line.qty;

@@ -5,6 +5,7 @@
 #include "app/billing/bill/bill_screen_state.h"
 #include "app/billing/bill/bill_suggestion_list.h"
 #include "app/billing/voice/tool_toggle_button.h"
+#include "app/core/records/ledger_words.h"
 #include "app/core/shell/theme.h"
 #include "app/core/state/app_state.h"
 
@@ -213,7 +214,7 @@ void ProductEntryCard::resizeEvent(QResizeEvent* event) {
 
 void ProductEntryCard::sync() {
     const Translator tr = state_.translator();
-    const bool estimate = state_.mode() == QLatin1String("estimate");
+    const bool estimate = state_.mode() == BillMode::estimate;
     setTextIfChanged(customerCaption_,
                      tr.translate(QStringLiteral("customer_name")) + (estimate ? QStringLiteral(" (Quotation)") : QString()));
     setTextIfChanged(phoneCaption_, tr.translate(QStringLiteral("phone")));

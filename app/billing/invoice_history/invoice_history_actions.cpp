@@ -1,6 +1,7 @@
 #include "app/billing/invoice_history/invoice_history_actions.h"
 
 #include "app/billing/invoice_history/invoice_history_prompts.h"
+#include "app/core/records/ledger_words.h"
 #include "app/core/rules/number_input.h"
 #include "app/core/state/app_state.h"
 #include "app/documents/invoice_pdf.h"
@@ -26,7 +27,7 @@ QCoro::Task<> InvoiceHistoryActions::convertEstimateFromHistory(Invoice invoice)
     AppState* app = app_;
     const QPointer<QWidget> context = context_;
     MessageSink* messages = services_.messages;
-    if (!invoice.id || invoice.docType != QLatin1String("estimate")) co_return;
+    if (!invoice.id || invoice.docType != DocKind::estimate) co_return;
     // The sale gets a new number; the message names the one the user pressed.
     const QString estimateNumber = invoice.invoiceNumber;
     auto job = app->convertEstimate(*invoice.id);

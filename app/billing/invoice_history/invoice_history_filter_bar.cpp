@@ -4,6 +4,7 @@
 #include "app/billing/invoice_history/invoice_history_icons.h"
 #include "app/billing/invoice_history/invoice_history_rules.h"
 #include "app/billing/invoice_history/invoice_history_state.h"
+#include "app/core/records/ledger_words.h"
 #include "app/core/shell/choice_chip.h"
 #include "app/core/shell/guarded_task.h"
 #include "app/core/shell/theme.h"
@@ -255,7 +256,7 @@ void InvoiceHistoryFilterBar::syncControls(Controls& c, bool narrow) {
         const QString filter = chip->property("statusFilter").toString();
         QString label;
         if (filter == QLatin1String("all")) label = QStringLiteral("All");
-        else if (filter == QLatin1String("estimate")) label = tr.translate(QStringLiteral("estimate_mode"));
+        else if (filter == DocKind::estimate) label = tr.translate(QStringLiteral("estimate_mode"));
         else label = tr.translate(filter);
         if (chip->text() != label) {
             chip->setText(label);

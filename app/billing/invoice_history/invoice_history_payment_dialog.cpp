@@ -1,6 +1,7 @@
 #include "app/billing/invoice_history/invoice_history_payment_dialog.h"
 
 #include "app/billing/invoice_history/invoice_history_rules.h"
+#include "app/core/records/ledger_words.h"
 #include "app/core/shell/confirm_dialog.h"
 #include "app/core/shell/theme.h"
 
@@ -14,8 +15,8 @@
 namespace quillet {
 
 const QStringList& historyPaymentMethods() {
-    static const QStringList methods{QStringLiteral("upi"), QStringLiteral("cash"), QStringLiteral("card"),
-                                     QStringLiteral("bank")};
+    static const QStringList methods{PaymentMethod::upi, PaymentMethod::cash, PaymentMethod::card,
+                                     PaymentMethod::bank};
     return methods;
 }
 

@@ -1,5 +1,6 @@
 #include "app/billing/invoice_history/invoice_history_rules.h"
 
+#include "app/core/records/ledger_words.h"
 #include "app/core/rules/fixed_decimals.h"
 #include "app/core/state/app_state.h"
 #include "app/core/text/translator.h"
@@ -17,16 +18,16 @@ const QString kBullet = QStringLiteral(" \u2022 ");
 }  // namespace
 
 const QStringList& historyStatusFilters() {
-    static const QStringList filters{QStringLiteral("all"), QStringLiteral("paid"), QStringLiteral("partial"),
-                                     QStringLiteral("unpaid"), QStringLiteral("estimate")};
+    static const QStringList filters{QStringLiteral("all"), InvoiceStatus::paid, InvoiceStatus::partial,
+                                     InvoiceStatus::unpaid, DocKind::estimate};
     return filters;
 }
 
-bool isSaleInvoice(const Invoice& invoice) { return invoice.docType == QLatin1String("sale"); }
+bool isSaleInvoice(const Invoice& invoice) { return invoice.docType == DocKind::sale; }
 
 bool matchesHistoryFilter(const Invoice& invoice, const QString& statusFilter, const QString& searchText) {
-    if (statusFilter == QLatin1String("estimate")) {
-        if (invoice.docType != QLatin1String("estimate")) return false;
+    if (statusFilter == DocKind::estimate) {
+        if (invoice.docType != DocKind::estimate) return false;
     } else if (statusFilter != QLatin1String("all")) {
         if (invoice.status != statusFilter) return false;
     }
@@ -114,7 +115,7 @@ QString invoiceTileTitle(const Invoice& invoice) {
 QString invoiceTileSubtitle(const Invoice& invoice, const Translator& tr) {
     const QString time = QLocale(QLocale::English).toString(invoice.issueDate.dateTime(), QStringLiteral("hh:mm AP"));
     const QString gst = tr.translate(invoice.taxApplied ? QStringLiteral("with_gst") : QStringLiteral("without_gst"));
-    const QString last = invoice.docType == QLatin1String("estimate") ? tr.translate(QStringLiteral("estimate_mode"))
+    const QString last = invoice.docType == DocKind::estimate ? tr.translate(QStringLiteral("estimate_mode"))
                                                                        : tr.translate(invoice.paymentMethod);
     return time + kBullet + QString::number(invoice.lines.size()) + QStringLiteral(" item(s)") + kBullet + gst +
            kBullet + last;

@@ -4,6 +4,7 @@
 #include "app/billing/invoice_history/invoice_history_flow_layout.h"
 #include "app/billing/invoice_history/invoice_history_icons.h"
 #include "app/billing/invoice_history/invoice_history_rules.h"
+#include "app/core/records/ledger_words.h"
 #include "app/core/shell/elided_label.h"
 #include "app/core/shell/glyph.h"
 #include "app/core/shell/list_pieces.h"
@@ -120,7 +121,7 @@ InvoiceHistoryTile::InvoiceHistoryTile(QWidget* parent) : QWidget(parent) {
 void InvoiceHistoryTile::setInvoice(const Invoice& invoice, const AppState& app) {
     invoice_ = invoice;
     const Translator tr = app.translator();
-    const bool estimate = invoice.docType == QLatin1String("estimate");
+    const bool estimate = invoice.docType == DocKind::estimate;
 
     title_->setFullText(invoiceTileTitle(invoice));
     subtitle_->setFullText(invoiceTileSubtitle(invoice, tr));

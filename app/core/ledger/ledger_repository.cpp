@@ -3,6 +3,7 @@
 #include "app/core/ledger/ledger_cursor.h"
 #include "app/core/ledger/ledger_row_reader.h"
 #include "app/core/ledger/ledger_statement.h"
+#include "app/core/records/ledger_words.h"
 
 #include <QHash>
 #include <QLocale>
@@ -15,8 +16,6 @@ namespace quillet {
 
 namespace {
 
-const QString kSale = QStringLiteral("sale");
-const QString kEstimate = QStringLiteral("estimate");
 
 QString placeholders(qsizetype n) {
     QString s;
@@ -252,6 +251,21 @@ QList<int> LedgerRepository::fetchInvoiceYears() {
     return years;
 }
 
+QSet<QString> LedgerRepository::fetchEstimateNumbers() {
+    LedgerStatement st(database(),
+                       QStringLiteral("SELECT invoice_number FROM invoices WHERE substr(invoice_number, 1, 4) = 'EST-'"));
+    st.exec();
+    QSet<QString> numbers;
+    while (st.next()) numbers.insert(st.value(0).toString());
+    return numbers;
+}
+
+qint64 LedgerRepository::countItems() {
+    LedgerStatement st(database(), QStringLiteral("SELECT COUNT(*) FROM items"));
+    st.exec();
+    return st.next() ? st.value(0).toLongLong() : 0;
+}
+
 DashboardSummary LedgerRepository::loadDashboardSummary() {
     QSqlDatabase& db = database();
     const QLocale english = englishLocale();
@@ -402,7 +416,7 @@ DashboardSummary LedgerRepository::loadDashboardSummary() {
         st.exec();
         while (st.next()) {
             RowMap m{{kMethod, st.rowValue(0)}, {kTotal, st.rowValue(1)}};
-            s.paymentSplit.append({rowread::text(m, kMethod, QStringLiteral("cash"), 0), rowread::number(m, kTotal, 0, 1)});
+            s.paymentSplit.append({rowread::text(m, kMethod, PaymentMethod::cash, 0), rowread::number(m, kTotal, 0, 1)});
         }
     }
     return s;
@@ -460,12 +474,24 @@ void LedgerRepository::insertLines(qint64 invoiceId, const QList<InvoiceLine>& l
 }
 
 void LedgerRepository::undoStoredInvoice(const Invoice& stored) {
-    if (stored.docType == kEstimate || !stored.id) return;
-    const bool sale = stored.docType == kSale;
+    if (stored.docType == DocKind::estimate || !stored.id) return;
+    const bool sale = stored.docType == DocKind::sale;
     for (const StoredLine& line : storedLines(database(), *stored.id))
         adjustStock(line.itemId, line.itemName, (sale ? 1.0 : -1.0) * line.qty);
     if (stored.partyId && stored.balanceDue != 0)
         addToPartyBalance(*stored.partyId, sale ? -stored.balanceDue : stored.balanceDue);
+}
+
+void LedgerRepository::writeInvoiceEffects(qint64 invoiceId, const Invoice& invoice, const QString& paymentNote) {
+    const bool estimate = invoice.docType == DocKind::estimate;
+    const bool sale = invoice.docType == DocKind::sale;
+    insertLines(invoiceId, invoice.lines, !estimate, sale ? -1.0 : 1.0);
+    if (estimate) return;
+    if (invoice.partyId && invoice.balanceDue != 0)
+        addToPartyBalance(*invoice.partyId, sale ? invoice.balanceDue : -invoice.balanceDue);
+    if (invoice.paidAmount > 0)
+        insertPayment(invoice.partyId, invoiceId, sale ? PaymentDirection::in : PaymentDirection::out,
+                      invoice.paidAmount, invoice.paymentMethod, invoice.issueDate.toIsoText(), paymentNote);
 }
 
 Invoice LedgerRepository::insertInvoice(const Invoice& invoice) {
@@ -476,18 +502,8 @@ Invoice LedgerRepository::insertInvoice(const Invoice& invoice) {
         insert.bindAll(row).exec();
         const qint64 id = insert.lastInsertId();
 
-        const bool estimate = invoice.docType == kEstimate;
-        const bool sale = invoice.docType == kSale;
-        insertLines(id, invoice.lines, !estimate, sale ? -1.0 : 1.0);
-        if (!estimate) {
-            if (invoice.partyId && invoice.balanceDue != 0)
-                addToPartyBalance(*invoice.partyId, sale ? invoice.balanceDue : -invoice.balanceDue);
-            if (invoice.paidAmount > 0)
-                insertPayment(invoice.partyId, id, sale ? QStringLiteral("in") : QStringLiteral("out"),
-                              invoice.paidAmount, invoice.paymentMethod, invoice.issueDate.toIsoText(),
-                              QStringLiteral("Initial payment for ") + invoice.invoiceNumber);
-            advanceInvoiceCounter();
-        }
+        writeInvoiceEffects(id, invoice, QStringLiteral("Initial payment for ") + invoice.invoiceNumber);
+        if (invoice.docType != DocKind::estimate) advanceInvoiceCounter();
 
         Invoice stored = invoice;
         stored.id = id;
@@ -496,13 +512,13 @@ Invoice LedgerRepository::insertInvoice(const Invoice& invoice) {
     });
 }
 
-Invoice LedgerRepository::replaceInvoice(const Invoice& invoice) {
+std::optional<Invoice> LedgerRepository::replaceInvoice(const Invoice& invoice) {
     if (!invoice.id) return insertInvoice(invoice);
-    return inTransaction([&] {
+    return inTransaction([&]() -> std::optional<Invoice> {
         QSqlDatabase& db = database();
         const qint64 id = *invoice.id;
         const std::optional<Invoice> stored = storedInvoice(db, id);
-        if (!stored) return invoice;
+        if (!stored) return std::nullopt;
         undoStoredInvoice(*stored);
 
         LedgerStatement(db, QStringLiteral("DELETE FROM invoice_items WHERE invoice_id = ?")).bind(id).exec();
@@ -513,18 +529,8 @@ Invoice LedgerRepository::replaceInvoice(const Invoice& invoice) {
         bindAllButId(update, row);
         update.bind(id).exec();
 
-        const bool estimate = invoice.docType == kEstimate;
-        const bool sale = invoice.docType == kSale;
-        insertLines(id, invoice.lines, !estimate, sale ? -1.0 : 1.0);
-        if (!estimate) {
-            if (invoice.partyId && invoice.balanceDue != 0)
-                addToPartyBalance(*invoice.partyId, sale ? invoice.balanceDue : -invoice.balanceDue);
-            if (invoice.paidAmount > 0)
-                insertPayment(invoice.partyId, id, sale ? QStringLiteral("in") : QStringLiteral("out"),
-                              invoice.paidAmount, invoice.paymentMethod, invoice.issueDate.toIsoText(),
-                              QStringLiteral("Updated payment for ") + invoice.invoiceNumber);
-        }
-        return invoice;
+        writeInvoiceEffects(id, invoice, QStringLiteral("Updated payment for ") + invoice.invoiceNumber);
+        return std::optional<Invoice>(invoice);
     });
 }
 
@@ -542,7 +548,7 @@ void LedgerRepository::convertEstimateToSale(qint64 invoiceId) {
     inTransaction([&] {
         QSqlDatabase& db = database();
         const std::optional<Invoice> stored = storedInvoice(db, invoiceId);
-        if (!stored || stored->docType != kEstimate) return;
+        if (!stored || stored->docType != DocKind::estimate) return;
 
         QString prefix = QStringLiteral("INV-");
         qint64 number = 1001;
@@ -564,7 +570,7 @@ void LedgerRepository::convertEstimateToSale(qint64 invoiceId) {
         for (const StoredLine& line : storedLines(db, invoiceId)) adjustStock(line.itemId, line.itemName, -line.qty);
         if (stored->partyId && stored->balanceDue != 0) addToPartyBalance(*stored->partyId, stored->balanceDue);
         if (stored->paidAmount > 0)
-            insertPayment(stored->partyId, invoiceId, QStringLiteral("in"), stored->paidAmount, stored->paymentMethod, now,
+            insertPayment(stored->partyId, invoiceId, PaymentDirection::in, stored->paidAmount, stored->paymentMethod, now,
                           QStringLiteral("Converted from %1 to %2").arg(stored->invoiceNumber, newNumber));
         LedgerStatement update(db, QStringLiteral(
                                        "UPDATE invoices SET invoice_number = ?, doc_type = 'sale', issue_date = ? WHERE id = ?"));
@@ -588,12 +594,12 @@ void LedgerRepository::applyInvoicePayment(qint64 invoiceId, const QString& meth
         const bool partial = rest > 0.01;
         LedgerStatement update(db, QStringLiteral(
                                        "UPDATE invoices SET paid_amount = ?, balance_due = ?, status = ? WHERE id = ?"));
-        update.bind(paid).bind(partial ? rest : 0.0).bind(partial ? QStringLiteral("partial") : QStringLiteral("paid"))
+        update.bind(paid).bind(partial ? rest : 0.0).bind(partial ? InvoiceStatus::partial : InvoiceStatus::paid)
             .bind(invoiceId).exec();
 
-        const bool sale = stored->docType == kSale;
+        const bool sale = stored->docType == DocKind::sale;
         if (stored->partyId) addToPartyBalance(*stored->partyId, sale ? -applied : applied);
-        insertPayment(stored->partyId, invoiceId, sale ? QStringLiteral("in") : QStringLiteral("out"), applied, method,
+        insertPayment(stored->partyId, invoiceId, sale ? PaymentDirection::in : PaymentDirection::out, applied, method,
                       nowText(), QStringLiteral("Payment for ") + stored->invoiceNumber);
     });
 }
@@ -709,7 +715,7 @@ void LedgerRepository::removeParty(qint64 partyId) {
 void LedgerRepository::settlePartyBalance(const QString& direction, const QString& method, qint64 partyId, double amount) {
     if (!(amount > 0)) return;
     inTransaction([&] {
-        addToPartyBalance(partyId, direction == QLatin1String("in") ? -amount : amount);
+        addToPartyBalance(partyId, direction == PaymentDirection::in ? -amount : amount);
         insertPayment(partyId, std::nullopt, direction, amount, method, nowText(), QStringLiteral("Khata settlement"));
     });
 }

@@ -11,6 +11,7 @@
 #include "app/core/records/party.h"
 
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -46,10 +47,16 @@ public:
     QList<Expense> fetchExpensesBetween(std::optional<LocalDateTime> from, std::optional<LocalDateTime> to);
     QList<int> fetchInvoiceYears();
     DashboardSummary loadDashboardSummary();
+    // Every stored invoice number that starts with "EST-" (a new estimate takes a free one).
+    QSet<QString> fetchEstimateNumbers();
+    qint64 countItems();
 
     // Invoice transactions.
     Invoice insertInvoice(const Invoice& invoice);
-    Invoice replaceInvoice(const Invoice& invoice);
+    // Replaces the stored invoice with the same id, its effects undone and done again; none when
+    // that row is gone (deleted meanwhile), in which case nothing is written. Without an id it
+    // is an insert.
+    std::optional<Invoice> replaceInvoice(const Invoice& invoice);
     void removeInvoice(qint64 invoiceId);
     // Changes the stock of goods inside the caller's transaction: by id when one is given (an id
     // that no longer exists changes nothing), else every goods item whose name matches the
@@ -106,6 +113,9 @@ private:
     void rollback();
 
     void undoStoredInvoice(const Invoice& stored);
+    // What a stored invoice does besides its own row: its lines, and unless it is an estimate,
+    // the stock they move, the party's balance and the payment of what was paid.
+    void writeInvoiceEffects(qint64 invoiceId, const Invoice& invoice, const QString& paymentNote);
     void insertLines(qint64 invoiceId, const QList<InvoiceLine>& lines, bool moveStock, double stockSign);
     void addToPartyBalance(qint64 partyId, double amount);
     void insertPayment(std::optional<qint64> partyId, std::optional<qint64> invoiceId, const QString& direction,

@@ -1,5 +1,7 @@
 #include "app/core/ledger/ledger_row_reader.h"
 
+#include "app/core/records/ledger_words.h"
+
 namespace quillet {
 
 std::optional<qint64> DayMidnights::of(const QDate& day) {
@@ -69,6 +71,12 @@ public:
         case RowValue::Kind::Text: return c_.text(i);
         default: throw RowTypeError(cols_[k], QStringLiteral("text"), c_.kind(i));
         }
+    }
+    // A fixed word as the fallback: made a QString only when the row has no value.
+    QString text(int k, QLatin1String fallback) const {
+        const int i = at_[size_t(k)];
+        if (i < 0 || c_.kind(i) == RowValue::Kind::Null) return fallback;
+        return text(k);
     }
     qint64 integer(int k, qint64 fallback) const {
         const int i = at_[size_t(k)];
@@ -150,7 +158,7 @@ Party RowReader<Party>::read() {
     p.logoPath = f.text(3);
     p.phone = f.text(4);
     p.email = f.text(5);
-    p.type = f.text(6, QStringLiteral("customer"));
+    p.type = f.text(6, PartyKind::customer);
     p.taxId = f.text(7);
     p.stateCode = f.text(8);
     p.billingAddress = f.text(9);
@@ -167,7 +175,7 @@ Expense RowReader<Expense>::read() {
     e.category = f.text(1, QStringLiteral("General"));
     e.title = f.text(2);
     e.amount = f.number(3, 0);
-    e.method = f.text(4, QStringLiteral("cash"));
+    e.method = f.text(4, PaymentMethod::cash);
     e.expenseDate = f.dateTime(5);
     e.notes = f.text(6);
     return e;
@@ -179,7 +187,7 @@ Invoice RowReader<Invoice>::read() {
     Invoice v;
     v.id = f.reference(0);
     v.invoiceNumber = f.text(1);
-    v.docType = f.text(2, QStringLiteral("sale"));
+    v.docType = f.text(2, DocKind::sale);
     v.partyId = f.reference(3);
     v.partyName = f.text(4, QStringLiteral("Walk-in"));
     v.partyCompanyName = f.text(5);
@@ -198,8 +206,8 @@ Invoice RowReader<Invoice>::read() {
     v.grandTotal = f.number(18, 0);
     v.paidAmount = f.number(19, 0);
     v.balanceDue = f.number(20, 0);
-    v.status = f.text(21, QStringLiteral("paid"));
-    v.paymentMethod = f.text(22, QStringLiteral("cash"));
+    v.status = f.text(21, InvoiceStatus::paid);
+    v.paymentMethod = f.text(22, PaymentMethod::cash);
     v.notes = f.text(23);
     return v;
 }

@@ -1,5 +1,6 @@
 #include "app/core/records/expense.h"
 
+#include "app/core/records/ledger_words.h"
 #include "app/core/records/record_dates.h"
 
 namespace quillet {
@@ -19,7 +20,7 @@ Expense Expense::fromMap(const RowMap& m) {
     e.category = text(m, c[1], QStringLiteral("General"), 1);
     e.title = text(m, c[2], {}, 2);
     e.amount = number(m, c[3], 0, 3);
-    e.method = text(m, c[4], QStringLiteral("cash"), 4);
+    e.method = text(m, c[4], PaymentMethod::cash, 4);
     e.expenseDate = readDateTime(m, c[5], 5);
     e.notes = text(m, c[6], {}, 6);
     return e;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/records/ledger_words.h"
 #include "app/core/records/local_date_time.h"
 #include "app/core/records/row_value.h"
 
@@ -13,7 +14,7 @@ struct Expense {
     QString category = QStringLiteral("General");
     QString title;
     double amount = 0;
-    QString method = QStringLiteral("cash");
+    QString method = PaymentMethod::cash;
     LocalDateTime expenseDate;
     QString notes;
 

@@ -1,5 +1,6 @@
 #include "app/core/records/invoice.h"
 
+#include "app/core/records/ledger_words.h"
 #include "app/core/records/record_dates.h"
 
 namespace quillet {
@@ -23,7 +24,7 @@ Invoice Invoice::fromMap(const RowMap& m, QList<InvoiceLine> lines) {
     Invoice v;
     v.id = reference(m, c[0], 0);
     v.invoiceNumber = text(m, c[1], {}, 1);
-    v.docType = text(m, c[2], QStringLiteral("sale"), 2);
+    v.docType = text(m, c[2], DocKind::sale, 2);
     v.partyId = reference(m, c[3], 3);
     v.partyName = text(m, c[4], QStringLiteral("Walk-in"), 4);
     v.partyCompanyName = text(m, c[5], {}, 5);
@@ -42,8 +43,8 @@ Invoice Invoice::fromMap(const RowMap& m, QList<InvoiceLine> lines) {
     v.grandTotal = number(m, c[18], 0, 18);
     v.paidAmount = number(m, c[19], 0, 19);
     v.balanceDue = number(m, c[20], 0, 20);
-    v.status = text(m, c[21], QStringLiteral("paid"), 21);
-    v.paymentMethod = text(m, c[22], QStringLiteral("cash"), 22);
+    v.status = text(m, c[21], InvoiceStatus::paid, 21);
+    v.paymentMethod = text(m, c[22], PaymentMethod::cash, 22);
     v.notes = text(m, c[23], {}, 23);
     v.lines = std::move(lines);
     return v;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/records/invoice_line.h"
+#include "app/core/records/ledger_words.h"
 #include "app/core/records/local_date_time.h"
 #include "app/core/records/row_value.h"
 
@@ -13,7 +14,7 @@ namespace quillet {
 struct Invoice {
     std::optional<qint64> id;
     QString invoiceNumber;
-    QString docType = QStringLiteral("sale");
+    QString docType = DocKind::sale;
     std::optional<qint64> partyId;
     QString partyName = QStringLiteral("Walk-in");
     QString partyCompanyName;
@@ -32,8 +33,8 @@ struct Invoice {
     double grandTotal = 0;
     double paidAmount = 0;
     double balanceDue = 0;
-    QString status = QStringLiteral("paid");
-    QString paymentMethod = QStringLiteral("cash");
+    QString status = InvoiceStatus::paid;
+    QString paymentMethod = PaymentMethod::cash;
     QString notes;
     QList<InvoiceLine> lines;
 

@@ -1,5 +1,6 @@
 #include "app/core/records/party.h"
 
+#include "app/core/records/ledger_words.h"
 #include "app/core/records/record_dates.h"
 
 namespace quillet {
@@ -23,7 +24,7 @@ Party Party::fromMap(const RowMap& m) {
     p.logoPath = text(m, c[3], {}, 3);
     p.phone = text(m, c[4], {}, 4);
     p.email = text(m, c[5], {}, 5);
-    p.type = text(m, c[6], QStringLiteral("customer"), 6);
+    p.type = text(m, c[6], PartyKind::customer, 6);
     p.taxId = text(m, c[7], {}, 7);
     p.stateCode = text(m, c[8], {}, 8);
     p.billingAddress = text(m, c[9], {}, 9);

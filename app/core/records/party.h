@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/records/ledger_words.h"
 #include "app/core/records/local_date_time.h"
 #include "app/core/records/row_value.h"
 
@@ -16,7 +17,7 @@ struct Party {
     QString logoPath;
     QString phone;
     QString email;
-    QString type = QStringLiteral("customer");
+    QString type = PartyKind::customer;
     QString taxId;
     QString stateCode;
     QString billingAddress;

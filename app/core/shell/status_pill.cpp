@@ -1,5 +1,6 @@
 #include "app/core/shell/status_pill.h"
 
+#include "app/core/records/ledger_words.h"
 #include "app/core/shell/theme.h"
 
 #include <QFontMetrics>
@@ -14,8 +15,8 @@ QFont pillFont() { return appFont(11.5, 700); }
 }  // namespace
 
 QColor statusPillColor(const QString& status) {
-    if (status == QLatin1String("paid")) return colors::green;
-    if (status == QLatin1String("partial")) return colors::amber;
+    if (status == InvoiceStatus::paid) return colors::green;
+    if (status == InvoiceStatus::partial) return colors::amber;
     return colors::red;
 }
 

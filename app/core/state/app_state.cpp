@@ -1,5 +1,6 @@
 #include "app/core/state/app_state.h"
 
+#include "app/core/ledger/sample_data.h"
 #include "app/core/rules/money_format.h"
 #include "app/core/state/app_paths.h"
 
@@ -112,11 +113,11 @@ QCoro::Task<Invoice> AppState::saveNewInvoice(Invoice invoice) {
     co_return stored;
 }
 
-QCoro::Task<Invoice> AppState::updateInvoice(Invoice invoice) {
+QCoro::Task<std::optional<Invoice>> AppState::updateInvoice(Invoice invoice) {
     auto job = worker_->run([invoice = std::move(invoice)](LedgerRepository& r) {
         return r.replaceInvoice(invoice);
     });
-    Invoice stored = co_await job;
+    std::optional<Invoice> stored = co_await job;
     co_await reloadAll();
     co_return stored;
 }
@@ -208,6 +209,7 @@ QCoro::Task<> AppState::completeOnboarding(BusinessProfile profile, bool withSam
     if (withSampleData) {
         std::lock_guard lock(writerMutex());
         writer = writerSlot();
+        if (!writer) writer = &seedSampleData;
     }
     const bool india = finished.countryCode.toUpper() == QLatin1String("IN");
     auto job = worker_->run([finished, writer, india](LedgerRepository& r) {
@@ -287,6 +289,11 @@ QCoro::Task<QList<Invoice>> AppState::fetchAllInvoiceRows() {
 QCoro::Task<QList<Expense>> AppState::fetchExpensesBetween(std::optional<LocalDateTime> start,
                                                            std::optional<LocalDateTime> end) {
     auto job = worker_->run([start, end](LedgerRepository& r) { return r.fetchExpensesBetween(start, end); });
+    co_return co_await job;
+}
+
+QCoro::Task<QSet<QString>> AppState::storedEstimateNumbers() {
+    auto job = worker_->run([](LedgerRepository& r) { return r.fetchEstimateNumbers(); });
     co_return co_await job;
 }
 

@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -57,7 +58,8 @@ public:
 
     // Ledger operations: each runs its repository operation, then reloads (which notifies).
     QCoro::Task<Invoice> saveNewInvoice(Invoice invoice);
-    QCoro::Task<Invoice> updateInvoice(Invoice invoice);
+    // None when the invoice was deleted meanwhile: the ledger then wrote nothing.
+    QCoro::Task<std::optional<Invoice>> updateInvoice(Invoice invoice);
     QCoro::Task<> deleteInvoice(qint64 invoiceId);
     QCoro::Task<> recordPayment(qint64 invoiceId, QString method, double amount);
     QCoro::Task<> convertEstimate(qint64 invoiceId);
@@ -90,13 +92,16 @@ public:
     // The expenses of [start, end), or of the whole ledger without bounds (the held list stops at 150).
     QCoro::Task<QList<Expense>> fetchExpensesBetween(std::optional<LocalDateTime> start = std::nullopt,
                                                      std::optional<LocalDateTime> end = std::nullopt);
+    // Every stored invoice number of the estimate form ("EST-...").
+    QCoro::Task<QSet<QString>> storedEstimateNumbers();
     QList<Item> lowStockItems() const;
     QString formatMoney(double amount) const;
     // The interface language's view of the UI text table.
     Translator translator() const { return translatorForUi(profile_.uiLocale); }
 
-    // The sample-data writer used by completeOnboarding (one job, one transaction on the worker);
-    // given the repository and whether the India variant is wanted.
+    // Replaces the ledger's sample data (seedSampleData) that completeOnboarding writes in its one
+    // job and transaction, given the repository and whether the India variant is wanted; an
+    // empty writer restores it. Tests make the sample data fail with it.
     using SampleDataWriter = std::function<void(LedgerRepository&, bool india)>;
     static void setSampleDataWriter(SampleDataWriter writer);
 

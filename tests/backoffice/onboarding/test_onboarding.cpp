@@ -5,7 +5,7 @@
 #include "core/shell/shell_fixture.h"
 
 #include "app/backoffice/onboarding/onboarding_screen.h"
-#include "app/backoffice/onboarding/sample_data.h"
+#include "app/core/ledger/sample_data.h"
 #include "app/core/ledger/ledger_statement.h"
 #include "app/core/shell/choice_chip.h"
 #include "app/core/shell/home_shell.h"

@@ -200,7 +200,7 @@ private slots:
 
         Invoice edit = LedgerFixture::invoice("INV-1001", "sale", at(2024, 8, 2), {LedgerFixture::line(pen, "Pen", 5, 10)}, 30, asha);
         edit.id = sale.id;
-        QCOMPARE(f.repo().replaceInvoice(edit), edit);
+        QCOMPARE(f.repo().replaceInvoice(edit), std::optional<Invoice>(edit));
         QCOMPARE(f.stockOf(pen), 15.0);
         QCOMPARE(f.balanceOf(asha), 20.0);
         QCOMPARE(f.counter(), 1002);
@@ -230,12 +230,13 @@ private slots:
         Invoice ghost = LedgerFixture::invoice("INV-9", "sale", at(2024, 8, 1), {LedgerFixture::line(pen, "Pen", 3, 10)});
         ghost.id = 42;
         const QString before = snapshot(f);
-        QCOMPARE(f.repo().replaceInvoice(ghost), ghost);
+        // The vanished row is reported, so the caller needs no second read to tell.
+        QVERIFY(!f.repo().replaceInvoice(ghost));
         QCOMPARE(snapshot(f), before);
 
         // Without an id, an edit is a new invoice.
         ghost.id.reset();
-        QVERIFY(f.repo().replaceInvoice(ghost).id);
+        QVERIFY(f.repo().replaceInvoice(ghost)->id);
         QCOMPARE(f.stockOf(pen), 17.0);
     }
 

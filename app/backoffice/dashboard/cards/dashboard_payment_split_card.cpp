@@ -1,6 +1,7 @@
 #include "app/backoffice/dashboard/cards/dashboard_payment_split_card.h"
 
 #include "app/backoffice/dashboard/cards/dashboard_card_parts.h"
+#include "app/core/records/ledger_words.h"
 #include "app/core/shell/elided_label.h"
 #include "app/core/shell/theme.h"
 
@@ -19,9 +20,9 @@ constexpr int kBarHeight = 8;
 }  // namespace
 
 QColor paymentMethodColour(const QString& method) {
-    if (method == QLatin1String("upi")) return colors::green;
-    if (method == QLatin1String("cash")) return colors::blue;
-    if (method == QLatin1String("card")) return colors::wordMarkAmber;
+    if (method == PaymentMethod::upi) return colors::green;
+    if (method == PaymentMethod::cash) return colors::blue;
+    if (method == PaymentMethod::card) return colors::wordMarkAmber;
     return colors::navy;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/backoffice/dashboard/cards/dashboard_card_parts.h"
 #include "app/backoffice/dashboard/dashboard_glyphs.h"
+#include "app/core/records/ledger_words.h"
 #include "app/core/shell/elided_label.h"
 #include "app/core/shell/list_pieces.h"
 #include "app/core/shell/status_pill.h"
@@ -118,7 +119,7 @@ void RecentInvoiceRow::setInvoice(const Invoice& invoice, const RecentInvoicesTe
     const QString dot = QStringLiteral(" • ");
     line1_->setFullText(invoice.invoiceNumber + dot + invoice.partyName);
     const QString method =
-        invoice.docType == QLatin1String("estimate") ? texts.estimateMode : tr.translate(invoice.paymentMethod);
+        invoice.docType == DocKind::estimate ? texts.estimateMode : tr.translate(invoice.paymentMethod);
     line2_->setFullText(timeText(invoice.issueDate) + dot + method);
     static_cast<TabularAmount*>(amount_)->setText(formatMoney ? formatMoney(invoice.grandTotal) : QString());
     pill_->setStatus(invoice.status, tr.translate(invoice.status));

@@ -1,7 +1,7 @@
 // The sample data of the first-run setup against a real ledger file: the figures for India and
 // for elsewhere, the empty-catalogue rule, and one transaction for all of it.
 
-#include "app/backoffice/onboarding/sample_data.h"
+#include "app/core/ledger/sample_data.h"
 #include "app/core/ledger/ledger_repository.h"
 #include "app/core/ledger/ledger_statement.h"
 #include "app/core/records/local_date_time.h"

@@ -1,7 +1,8 @@
-#include "app/backoffice/onboarding/sample_data.h"
+#include "app/core/ledger/sample_data.h"
 
 #include "app/core/ledger/ledger_repository.h"
-#include "app/core/ledger/ledger_statement.h"
+#include "app/core/records/ledger_words.h"
+#include "app/core/records/ledger_words.h"
 #include "app/core/records/local_date_time.h"
 #include "app/core/rules/line_tax.h"
 
@@ -12,7 +13,7 @@ namespace quillet {
 namespace {
 
 struct SampleParty {
-    const char* type;
+    QLatin1String type;
     const char* name;
     const char* phone;
     const char* taxId;
@@ -39,17 +40,17 @@ struct Variant {
     SampleParty parties[3];
     SampleItem items[4];
     TaxRegime regime;
-    const char* firstPaymentMethod;
+    QLatin1String firstPaymentMethod;
     const char* expenseTitle;
     double expenseAmount;
-    const char* expenseMethod;
+    QLatin1String expenseMethod;
 };
 
 const Variant kIndia{
     {
-        {"customer", "Sharma Electronics", "+91 9830012345", "19ABCDE1234F1Z5", "WB", 0},
-        {"customer", "Fresh Basket Mart", "+91 9051123456", "19FGHIJ5678K1Z2", "WB", 0},
-        {"supplier", "Kolkata Wholesale Distributors", "+91 9874509876", "", "", -4200},
+        {PartyKind::customer, "Sharma Electronics", "+91 9830012345", "19ABCDE1234F1Z5", "WB", 0},
+        {PartyKind::customer, "Fresh Basket Mart", "+91 9051123456", "19FGHIJ5678K1Z2", "WB", 0},
+        {PartyKind::supplier, "Kolkata Wholesale Distributors", "+91 9874509876", "", "", -4200},
     },
     {
         {"Wireless Barcode Scanner", "QLT-101", "890123456001", "8471", false, "pcs", 2499, 1750, 18, false, 24, 5},
@@ -58,17 +59,17 @@ const Variant kIndia{
         {"Annual Hardware Setup Service", "SRV-201", "", "9983", true, "visit", 1500, 0, 18, false, 0, 5},
     },
     TaxRegime::indiaGst,
-    "upi",
+    PaymentMethod::upi,
     "Shop Electricity & Broadband",
     1450,
-    "upi",
+    PaymentMethod::upi,
 };
 
 const Variant kElsewhere{
     {
-        {"customer", "Brightline Retail Co.", "+1 512 555 0142", "US-TX-48213", "CA", 0},
-        {"customer", "Corner Bean Cafe", "+44 20 7946 0321", "", "LDN", 0},
-        {"supplier", "Summit Supply Hub", "+1 415 555 0199", "", "", -120},
+        {PartyKind::customer, "Brightline Retail Co.", "+1 512 555 0142", "US-TX-48213", "CA", 0},
+        {PartyKind::customer, "Corner Bean Cafe", "+44 20 7946 0321", "", "LDN", 0},
+        {PartyKind::supplier, "Summit Supply Hub", "+1 415 555 0199", "", "", -120},
     },
     {
         {"Wireless Barcode Scanner", "QLT-101", "890123456001", "8471", false, "pcs", 49, 31, 8.5, false, 24, 5},
@@ -78,21 +79,13 @@ const Variant kElsewhere{
         {"On-Site POS Installation", "SRV-201", "", "9983", true, "visit", 75, 0, 0, false, 0, 5},
     },
     TaxRegime::globalVat,
-    "card",
+    PaymentMethod::card,
     "Store Internet & Power",
     65,
-    "card",
+    PaymentMethod::card,
 };
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
-
-qint64 itemCount(LedgerRepository& repo) {
-    LedgerStatement count(repo.database(), QStringLiteral("SELECT COUNT(*) AS cnt FROM items"));
-    count.exec();
-    if (!count.next()) return 0;
-    const QVariant v = count.value(0);
-    return v.isNull() ? 0 : v.toLongLong();
-}
 
 // One sale of `qty` of an item, its money worked out the way the bill screen does it.
 Invoice saleOf(const Item& item, double qty, TaxRegime regime, const Party& party, qint64 partyId) {
@@ -115,7 +108,7 @@ Invoice saleOf(const Item& item, double qty, TaxRegime regime, const Party& part
     line.lineTotal = split.lineTotal;
 
     Invoice inv;
-    inv.docType = QStringLiteral("sale");
+    inv.docType = DocKind::sale;
     inv.partyId = partyId;
     inv.partyName = party.name;
     inv.partyCompanyName = QString();
@@ -143,7 +136,7 @@ void writeSampleRows(LedgerRepository& repo, const Variant& v) {
     for (const SampleParty& sp : v.parties) {
         Party p;
         p.name = text(sp.name);
-        p.type = text(sp.type);
+        p.type = sp.type;
         p.phone = text(sp.phone);
         p.taxId = text(sp.taxId);
         p.stateCode = text(sp.stateCode);
@@ -180,8 +173,8 @@ void writeSampleRows(LedgerRepository& repo, const Variant& v) {
     first.issueDate = now.addDays(-2);
     first.paidAmount = first.grandTotal;
     first.balanceDue = 0;
-    first.status = QStringLiteral("paid");
-    first.paymentMethod = text(v.firstPaymentMethod);
+    first.status = InvoiceStatus::paid;
+    first.paymentMethod = v.firstPaymentMethod;
     repo.insertInvoice(first);
 
     // INV-1002: three adapters today, half paid in cash (rounded to a whole amount).
@@ -191,15 +184,15 @@ void writeSampleRows(LedgerRepository& repo, const Variant& v) {
     second.issueDate = now;
     second.paidAmount = std::round(second.grandTotal / 2);
     second.balanceDue = second.grandTotal - second.paidAmount;
-    second.status = QStringLiteral("partial");
-    second.paymentMethod = QStringLiteral("cash");
+    second.status = InvoiceStatus::partial;
+    second.paymentMethod = PaymentMethod::cash;
     repo.insertInvoice(second);
 
     Expense e;
     e.category = QStringLiteral("Utilities");
     e.title = text(v.expenseTitle);
     e.amount = v.expenseAmount;
-    e.method = text(v.expenseMethod);
+    e.method = v.expenseMethod;
     e.expenseDate = now.addDays(-1);
     e.notes = QString();
     repo.insertExpense(e);
@@ -209,7 +202,7 @@ void writeSampleRows(LedgerRepository& repo, const Variant& v) {
 
 void seedSampleData(LedgerRepository& repo, bool isIndia) {
     repo.inTransaction([&] {
-        if (itemCount(repo) >= 1) return;
+        if (repo.countItems() >= 1) return;
         writeSampleRows(repo, isIndia ? kIndia : kElsewhere);
     });
 }
