@@ -594,7 +594,7 @@ void LedgerRepository::applyInvoicePayment(qint64 invoiceId, const QString& meth
         const bool partial = rest > 0.01;
         LedgerStatement update(db, QStringLiteral(
                                        "UPDATE invoices SET paid_amount = ?, balance_due = ?, status = ? WHERE id = ?"));
-        update.bind(paid).bind(partial ? rest : 0.0).bind(partial ? InvoiceStatus::partial : InvoiceStatus::paid)
+        update.bind(paid).bind(partial ? rest : 0.0).bind(QString(partial ? InvoiceStatus::partial : InvoiceStatus::paid))
             .bind(invoiceId).exec();
 
         const bool sale = stored->docType == DocKind::sale;
