@@ -1,6 +1,7 @@
 #include "app/backoffice/reports/expense_dialog.h"
 
 #include "app/billing/invoice_history/invoice_history_prompts.h"
+#include "app/core/records/ledger_words.h"
 #include "app/core/rules/number_input.h"
 #include "app/core/shell/confirm_dialog.h"
 #include "app/core/shell/theme.h"
@@ -31,7 +32,7 @@ std::optional<Expense> expenseFromForm(const ExpenseFormAnswer& form, const Loca
     e.category = form.category;
     e.title = title;
     e.amount = amount;
-    e.method = QStringLiteral("cash");
+    e.method = PaymentMethod::cash;
     e.expenseDate = now;
     e.notes = QString();
     return e;

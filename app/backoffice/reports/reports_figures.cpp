@@ -1,6 +1,7 @@
 #include "app/backoffice/reports/reports_figures.h"
 
 #include "app/billing/invoice_history/invoice_history_rules.h"
+#include "app/core/records/ledger_words.h"
 #include "app/core/text/translator.h"
 
 namespace quillet {
@@ -13,10 +14,10 @@ ReportFigures computeReportFigures(const QList<Invoice>& documents, const QList<
         (inv.taxApplied && inv.taxTotal > 0 ? f.withGst : f.withoutGst) += inv.grandTotal;
         // Methods compare exactly: "UPI" in capitals is not "upi" and counts as cash.
         const QString& m = inv.paymentMethod;
-        const bool credit = m == QLatin1String("credit");
-        if (m == QLatin1String("upi")) f.upi += inv.paidAmount;
-        else if (m == QLatin1String("card")) f.card += inv.paidAmount;
-        else if (m == QLatin1String("bank")) f.bank += inv.paidAmount;
+        const bool credit = m == PaymentMethod::credit;
+        if (m == PaymentMethod::upi) f.upi += inv.paidAmount;
+        else if (m == PaymentMethod::card) f.card += inv.paidAmount;
+        else if (m == PaymentMethod::bank) f.bank += inv.paidAmount;
         else if (credit) f.credit += inv.balanceDue;
         else f.cash += inv.paidAmount;
         if (!credit && inv.balanceDue > 0) f.credit += inv.balanceDue;
@@ -37,9 +38,9 @@ TodayFigures computeTodayFigures(const QList<Invoice>& documents, const QDate& t
         if (!isSaleInvoice(inv) || inv.issueDate.date() != today) continue;
         f.sales += inv.grandTotal;
         const QString& m = inv.paymentMethod;
-        const bool credit = m == QLatin1String("credit");
-        if (m == QLatin1String("upi")) f.upi += inv.paidAmount;
-        else if (m == QLatin1String("card")) f.card += inv.paidAmount;
+        const bool credit = m == PaymentMethod::credit;
+        if (m == PaymentMethod::upi) f.upi += inv.paidAmount;
+        else if (m == PaymentMethod::card) f.card += inv.paidAmount;
         else if (credit) f.creditDue += inv.balanceDue;
         else f.cash += inv.paidAmount;
         if (!credit && inv.balanceDue > 0) f.creditDue += inv.balanceDue;
