@@ -1,9 +1,8 @@
 #include "app/backoffice/dashboard/dashboard_glyphs.h"
 
-#include <QHash>
-#include <QImage>
+#include "app/core/shell/icon_service.h"
+
 #include <QPainter>
-#include <QSvgRenderer>
 
 namespace quillet {
 
@@ -46,47 +45,16 @@ QString shapeOf(DashboardGlyph g) {
 }  // namespace
 
 QPixmap dashboardGlyphPixmap(DashboardGlyph glyph, const QColor& color, int logicalSize, qreal dpr) {
-    static QHash<QString, QPixmap> cache;
-    const QString key =
-        QStringLiteral("%1|%2|%3|%4").arg(int(glyph)).arg(color.name(QColor::HexArgb)).arg(logicalSize).arg(dpr);
-    if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
-
-    const int px = qMax(1, qRound(logicalSize * dpr));
-    QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QByteArray svg =
-            QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' width='24' height='24'>"
-                           "<g fill='none' stroke='%1' stroke-width='1.8' stroke-linejoin='round' "
-                           "stroke-linecap='round'>%2</g></svg>")
-                .arg(color.name(QColor::HexRgb), shapeOf(glyph))
-                .toUtf8();
-        QSvgRenderer renderer(svg);
-        renderer.render(&p, QRectF(0, 0, px, px));
-        if (color.alpha() < 255) {
-            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            p.fillRect(QRectF(0, 0, px, px), QColor(0, 0, 0, color.alpha()));
-        }
-    }
-    QPixmap pm = QPixmap::fromImage(image);
-    pm.setDevicePixelRatio(dpr);
-    if (cache.size() > 512) cache.clear();
-    cache.insert(key, pm);
-    return pm;
+    return icons::svg({"dashboard", int(glyph), color}, logicalSize, dpr,
+                      [&] { return icons::strokedSvg(shapeOf(glyph), color); });
 }
 
 QIcon dashboardGlyphIcon(DashboardGlyph glyph, const QColor& color, int logicalSize) {
-    QIcon icon;
-    icon.addPixmap(dashboardGlyphPixmap(glyph, color, logicalSize, 1.0));
-    icon.addPixmap(dashboardGlyphPixmap(glyph, color, logicalSize, 2.0));
-    return icon;
+    return icons::atOneAndTwo([&](qreal dpr) { return dashboardGlyphPixmap(glyph, color, logicalSize, dpr); });
 }
 
 void paintDashboardGlyph(QPainter& painter, DashboardGlyph glyph, const QColor& color, const QRectF& target) {
-    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    painter.drawPixmap(target.topLeft(), dashboardGlyphPixmap(glyph, color, qRound(target.width()), dpr));
+    icons::draw(painter, target, [&](int size, qreal dpr) { return dashboardGlyphPixmap(glyph, color, size, dpr); });
 }
 
 }  // namespace quillet

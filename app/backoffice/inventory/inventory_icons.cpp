@@ -1,17 +1,16 @@
 #include "app/backoffice/inventory/inventory_icons.h"
 
+#include "app/core/shell/icon_service.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 namespace quillet {
 
-QPixmap inventoryIconPixmap(InventoryIcon kind, const QColor& color, int size, qreal dpr) {
-    QPixmap pixmap(QSize(size, size) * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 24.0, size / 24.0);
+namespace {
+
+// Drawn on a 24 × 24 grid.
+void paint(QPainter& painter, InventoryIcon kind, const QColor& color) {
     QPen pen(color, 1.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
@@ -47,14 +46,16 @@ QPixmap inventoryIconPixmap(InventoryIcon kind, const QColor& color, int size, q
         break;
     }
     }
-    return pixmap;
+}
+
+}  // namespace
+
+QPixmap inventoryIconPixmap(InventoryIcon kind, const QColor& color, int size, qreal dpr) {
+    return icons::painted({"inventory", int(kind), color}, size, dpr, [&](QPainter& p) { paint(p, kind, color); });
 }
 
 QIcon inventoryIcon(InventoryIcon kind, const QColor& color, int size) {
-    QIcon icon;
-    icon.addPixmap(inventoryIconPixmap(kind, color, size, 1.0));
-    icon.addPixmap(inventoryIconPixmap(kind, color, size, 2.0));
-    return icon;
+    return icons::atOneAndTwo([&](qreal dpr) { return inventoryIconPixmap(kind, color, size, dpr); });
 }
 
 }  // namespace quillet

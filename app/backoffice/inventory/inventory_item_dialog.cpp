@@ -2,55 +2,21 @@
 
 #include "app/core/shell/confirm_dialog.h"
 #include "app/core/shell/file_helpers.h"
+#include "app/core/shell/form_fields.h"
 #include "app/core/shell/guarded_task.h"
 #include "app/core/shell/image_picker_tile.h"
 #include "app/core/shell/theme.h"
 #include "app/core/shell/toggle_switch.h"
 #include "app/core/text/translator.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace quillet {
 
-namespace {
-
-QWidget* labelled(const QString& caption, QWidget* field) {
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto* label = new QLabel(caption);
-    setTextStyle(label, TextStyle::bodySmall, true);
-    column->addWidget(label);
-    column->addWidget(field);
-    return box;
-}
-
-QLineEdit* lineEdit(const QString& text, bool numeric) {
-    auto* edit = new QLineEdit(text);
-    if (numeric) {
-        static const QRegularExpression pattern(QStringLiteral("-?[0-9]*\\.?[0-9]*"));
-        edit->setValidator(new QRegularExpressionValidator(pattern, edit));
-    }
-    return edit;
-}
-
-QHBoxLayout* pair(QWidget* left, QWidget* right) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(10);
-    row->addWidget(left, 1);
-    row->addWidget(right, 1);
-    return row;
-}
-
-}  // namespace
+using namespace form;
 
 InventoryItemDialog::InventoryItemDialog(QWidget* parent, const QString& title, const ItemDraft& initial,
                                          const Translator& text, FileDialogs* dialogs, QString dataFolder,
@@ -73,23 +39,9 @@ InventoryItemDialog::InventoryItemDialog(QWidget* parent, const QString& title, 
     photo_ = new ImagePickerTile(tr("item_photo"), Glyph::image, tr("upload_image"), tr("remove_image"));
     photo_->setImagePath(initial.photoPath);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto* heading = new QLabel(title);
-    setTextStyle(heading, TextStyle::titleMedium);
-    heading->setContentsMargins(22, 20, 22, 6);
-    outer->addWidget(heading);
-
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    content->setFixedWidth(420 + 44);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(22, 8, 22, 8);
-    column->setSpacing(10);
+    const Frame frame = beginFrame(this, title);
+    frame.content->setFixedWidth(420 + 44);
+    QVBoxLayout* column = frame.column;
     column->addWidget(labelled(tr("item_col"), name_));
     column->addLayout(pair(labelled(tr("sale_price"), price_), labelled(tr("tax_rate"), tax_)));
     column->addLayout(pair(labelled(tr("unit") + QStringLiteral(" (pcs, kg, L, pkt)"), unit_),
@@ -103,21 +55,10 @@ InventoryItemDialog::InventoryItemDialog(QWidget* parent, const QString& title, 
     column->addSpacing(8);
     column->addWidget(photo_);
     column->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
-
-    auto* actions = new QHBoxLayout;
-    actions->setContentsMargins(22, 10, 22, 18);
-    actions->addStretch(1);
-    auto* cancel = new QPushButton(tr("cancel"));
-    setStyleRole(cancel, "outlined");
-    auto* saveButton = new QPushButton(tr("save"));
+    const FrameButtons buttons = finishFrame(frame, tr("cancel"), tr("save"));
+    auto* cancel = buttons.cancel;
+    auto* saveButton = buttons.save;
     saveButton->setObjectName(QStringLiteral("saveItem"));
-    setStyleRole(saveButton, "filled");
-    saveButton->setDefault(true);
-    actions->addWidget(cancel);
-    actions->addWidget(saveButton);
-    outer->addLayout(actions);
     resize(420 + 44 + 20, 620);
 
     connect(cancel, &QPushButton::clicked, this, [this] { popDialogFalse(this); });

@@ -1,9 +1,8 @@
 #include "app/billing/bill/bill_screen_glyphs.h"
 
-#include <QHash>
-#include <QImage>
+#include "app/core/shell/icon_service.h"
+
 #include <QPainter>
-#include <QSvgRenderer>
 
 namespace quillet {
 
@@ -58,41 +57,12 @@ QString shapeOf(BillGlyph g) {
 }  // namespace
 
 QPixmap billGlyphPixmap(BillGlyph glyph, const QColor& color, int logicalSize, qreal dpr) {
-    static QHash<QString, QPixmap> cache;
-    const QString key = QStringLiteral("%1|%2|%3|%4").arg(int(glyph)).arg(color.name(QColor::HexArgb)).arg(logicalSize).arg(dpr);
-    if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
-
-    const int px = qMax(1, qRound(logicalSize * dpr));
-    QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QByteArray svg =
-            QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' width='24' height='24'>"
-                           "<g fill='none' stroke='%1' stroke-width='1.8' stroke-linejoin='round' "
-                           "stroke-linecap='round'>%2</g></svg>")
-                .arg(color.name(QColor::HexRgb), shapeOf(glyph))
-                .toUtf8();
-        QSvgRenderer renderer(svg);
-        renderer.render(&p, QRectF(0, 0, px, px));
-        if (color.alpha() < 255) {
-            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            p.fillRect(QRectF(0, 0, px, px), QColor(0, 0, 0, color.alpha()));
-        }
-    }
-    QPixmap pm = QPixmap::fromImage(image);
-    pm.setDevicePixelRatio(dpr);
-    if (cache.size() > 512) cache.clear();
-    cache.insert(key, pm);
-    return pm;
+    return icons::svg({"bill", int(glyph), color}, logicalSize, dpr,
+                      [&] { return icons::strokedSvg(shapeOf(glyph), color); });
 }
 
 QIcon billGlyphIcon(BillGlyph glyph, const QColor& color, int logicalSize) {
-    QIcon icon;
-    icon.addPixmap(billGlyphPixmap(glyph, color, logicalSize, 1.0));
-    icon.addPixmap(billGlyphPixmap(glyph, color, logicalSize, 2.0));
-    return icon;
+    return icons::atOneAndTwo([&](qreal dpr) { return billGlyphPixmap(glyph, color, logicalSize, dpr); });
 }
 
 }  // namespace quillet

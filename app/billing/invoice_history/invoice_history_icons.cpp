@@ -1,5 +1,7 @@
 #include "app/billing/invoice_history/invoice_history_icons.h"
 
+#include "app/core/shell/icon_service.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -59,20 +61,11 @@ void paint(QPainter& p, HistoryIcon icon, const QColor& color) {
 }  // namespace
 
 QPixmap historyIconPixmap(HistoryIcon icon, const QColor& color, int logicalSize, qreal dpr) {
-    QPixmap pixmap(QSize(logicalSize, logicalSize) * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(logicalSize / 24.0, logicalSize / 24.0);
-    paint(p, icon, color);
-    return pixmap;
+    return icons::painted({"history", int(icon), color}, logicalSize, dpr, [&](QPainter& p) { paint(p, icon, color); });
 }
 
 QIcon historyIcon(HistoryIcon icon, const QColor& color, int logicalSize) {
-    QIcon out;
-    for (qreal dpr : {1.0, 2.0}) out.addPixmap(historyIconPixmap(icon, color, logicalSize, dpr));
-    return out;
+    return icons::atOneAndTwo([&](qreal dpr) { return historyIconPixmap(icon, color, logicalSize, dpr); });
 }
 
 }  // namespace quillet

@@ -1,9 +1,9 @@
 #include "app/billing/stock_in/stock_in_icons.h"
 
-#include <QGuiApplication>
+#include "app/core/shell/icon_service.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 namespace quillet {
 
@@ -37,19 +37,9 @@ void paint(QPainter& p, StockInIcon kind, const QColor& color) {
 }  // namespace
 
 QIcon stockInIcon(StockInIcon kind, const QColor& color, int size) {
-    QIcon icon;
-    for (qreal dpr : {1.0, 2.0}) {
-        QPixmap pixmap(QSize(size, size) * dpr);
-        pixmap.setDevicePixelRatio(dpr);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 24.0, size / 24.0);
-        paint(p, kind, color);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return icons::atOneAndTwo([&](qreal dpr) {
+        return icons::painted({"stock_in", int(kind), color}, size, dpr, [&](QPainter& p) { paint(p, kind, color); });
+    });
 }
 
 }  // namespace quillet

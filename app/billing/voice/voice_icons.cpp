@@ -1,8 +1,9 @@
 #include "app/billing/voice/voice_icons.h"
 
+#include "app/core/shell/icon_service.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 namespace quillet {
 
@@ -33,19 +34,9 @@ void paint(QPainter& p, VoiceIcon kind, const QColor& color) {
 }  // namespace
 
 QIcon voiceIcon(VoiceIcon kind, const QColor& color, int size) {
-    QIcon icon;
-    for (qreal dpr : {1.0, 2.0}) {
-        QPixmap pixmap(QSize(size, size) * dpr);
-        pixmap.setDevicePixelRatio(dpr);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 24.0, size / 24.0);
-        paint(p, kind, color);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return icons::atOneAndTwo([&](qreal dpr) {
+        return icons::painted({"voice", int(kind), color}, size, dpr, [&](QPainter& p) { paint(p, kind, color); });
+    });
 }
 
 }  // namespace quillet

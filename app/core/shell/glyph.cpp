@@ -1,9 +1,8 @@
 #include "app/core/shell/glyph.h"
 
-#include <QHash>
-#include <QImage>
+#include "app/core/shell/icon_service.h"
+
 #include <QPainter>
-#include <QSvgRenderer>
 
 #include <cmath>
 
@@ -138,69 +137,27 @@ GlyphShape shapeOf(Glyph g) {
     return {};
 }
 
-QByteArray svgOf(const QString& content, const QString& fill, const QString& stroke) {
-    return QStringLiteral(
-               "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' width='24' height='24'>"
-               "<g fill='%1' stroke='%2' stroke-width='1.8' stroke-linejoin='round' stroke-linecap='round'>%3</g>"
-               "</svg>")
-        .arg(fill, stroke, content)
-        .toUtf8();
-}
-
-void render(QPainter& p, const QByteArray& svg, const QRectF& target) {
-    QSvgRenderer renderer(svg);
-    renderer.render(&p, target);
-}
-
 }  // namespace
 
 QPixmap glyphPixmap(Glyph glyph, const QColor& color, int logicalSize, bool filled, qreal dpr) {
-    // Screens ask for the same few icons on every refresh; SVG rendering is the slow part.
-    static QHash<QString, QPixmap> cache;
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
-                            .arg(int(glyph))
-                            .arg(color.name(QColor::HexArgb))
-                            .arg(logicalSize)
-                            .arg(filled)
-                            .arg(dpr);
-    if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
-    const GlyphShape shape = shapeOf(glyph);
-    const int px = qMax(1, qRound(logicalSize * dpr));
-    QImage image(px, px, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF target(0, 0, px, px);
+    return icons::rendered({"glyph", int(glyph), color, filled}, logicalSize, dpr, [&](QPainter& p, const QRectF& target) {
+        const GlyphShape shape = shapeOf(glyph);
         const QString c = color.name(QColor::HexRgb);
         const bool fill = filled && !shape.lineOnly;
-        render(p, svgOf(shape.body, fill ? c : QStringLiteral("none"), c), target);
-        if (!shape.details.isEmpty()) {
-            if (fill) {
-                // Cut the details out of the filled body.
-                p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-                render(p, svgOf(shape.details, QStringLiteral("none"), QStringLiteral("#000000")), target);
-            } else {
-                render(p, svgOf(shape.details, QStringLiteral("none"), c), target);
-            }
+        icons::renderSvg(p, icons::gridSvg(shape.body, fill ? c : QStringLiteral("none"), c), target);
+        if (shape.details.isEmpty()) return;
+        if (fill) {
+            // Cut the details out of the filled body.
+            p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+            icons::renderSvg(p, icons::gridSvg(shape.details, QStringLiteral("none"), QStringLiteral("#000000")), target);
+        } else {
+            icons::renderSvg(p, icons::gridSvg(shape.details, QStringLiteral("none"), c), target);
         }
-        if (color.alpha() < 255) {
-            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            p.fillRect(target, QColor(0, 0, 0, color.alpha()));
-        }
-    }
-    QPixmap pm = QPixmap::fromImage(image);
-    pm.setDevicePixelRatio(dpr);
-    if (cache.size() > 512) cache.clear();
-    cache.insert(key, pm);
-    return pm;
+    });
 }
 
 QIcon glyphIcon(Glyph glyph, const QColor& color, bool filled, int logicalSize) {
-    QIcon icon;
-    icon.addPixmap(glyphPixmap(glyph, color, logicalSize, filled, 1.0));
-    icon.addPixmap(glyphPixmap(glyph, color, logicalSize, filled, 2.0));
-    return icon;
+    return icons::atOneAndTwo([&](qreal dpr) { return glyphPixmap(glyph, color, logicalSize, filled, dpr); });
 }
 
 }  // namespace quillet

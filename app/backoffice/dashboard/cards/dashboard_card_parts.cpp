@@ -32,6 +32,20 @@ QLabel* makeTitle(QWidget* parent, const QString& text) {
     return title;
 }
 
+QWidget* makeEmptyBox(QWidget* parent, const QString& text, int margin, QLabel*& label) {
+    label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setFont(appFont(13.5, 500));
+    setStyleRole(label, "secondary");
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, margin, 0, margin);
+    label->setParent(box);
+    column->addWidget(label);
+    return box;
+}
+
 QPushButton* makeTextButton(QWidget* parent, DashboardGlyph glyph, const QString& text) {
     auto* b = new QPushButton(text, parent);
     setStyleRole(b, "text");

@@ -2,7 +2,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QString>
+#include <QVBoxLayout>
+#include <QWidget>
 
 class QFontMetrics;
 class QFrame;
@@ -10,8 +13,6 @@ class QLabel;
 class QPainter;
 class QPushButton;
 class QRect;
-class QVBoxLayout;
-class QWidget;
 
 namespace quillet {
 
@@ -29,6 +30,27 @@ QLabel* makeTitle(QWidget* parent, const QString& text = {});
 // A text button in the primary colour with a glyph before its text.
 QPushButton* makeTextButton(QWidget* parent, DashboardGlyph glyph, const QString& text = {});
 void setTextButtonGlyph(QPushButton* button, DashboardGlyph glyph);
+
+// The centred message of an empty list card (13.5, secondary, wrapped) in a box with `margin`
+// above and below; `label` is set to the message's label.
+QWidget* makeEmptyBox(QWidget* parent, const QString& text, int margin, QLabel*& label);
+
+// The rows of a list card, reused by position: rows are added up to `count` and the rest
+// removed, hidden at once and deleted later (a click that led here may still run in one).
+template <typename Row>
+void keepRows(QList<Row*>& rows, QVBoxLayout* column, qsizetype count, QWidget* parent) {
+    while (rows.size() < count) {
+        auto* row = new Row(parent);
+        column->addWidget(row);
+        rows.append(row);
+    }
+    while (rows.size() > count) {
+        Row* row = rows.takeLast();
+        column->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
+}
 
 // The brand blue of texts and badges: #112B75 on light surfaces; the dark theme's primary on
 // dark ones, where the navy would not read.

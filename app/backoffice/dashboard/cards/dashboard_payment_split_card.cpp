@@ -89,16 +89,7 @@ PaymentSplitCard::PaymentSplitCard(QWidget* parent) : QFrame(parent) {
     blocksColumn_ = new QVBoxLayout;
     blocksColumn_->setSpacing(0);
     column->addLayout(blocksColumn_);
-    empty_ = new QLabel(QStringLiteral("No payments recorded yet."), this);
-    empty_->setAlignment(Qt::AlignCenter);
-    empty_->setWordWrap(true);
-    empty_->setFont(appFont(13.5, 500));
-    setStyleRole(empty_, "secondary");
-    emptyBox_ = new QWidget(this);
-    auto* emptyColumn = new QVBoxLayout(emptyBox_);
-    emptyColumn->setContentsMargins(0, 20, 0, 20);
-    empty_->setParent(emptyBox_);
-    emptyColumn->addWidget(empty_);
+    emptyBox_ = makeEmptyBox(this, QStringLiteral("No payments recorded yet."), 20, empty_);
     column->addWidget(emptyBox_);
     column->addStretch(1);
 }
@@ -106,17 +97,7 @@ PaymentSplitCard::PaymentSplitCard(QWidget* parent) : QFrame(parent) {
 void PaymentSplitCard::setData(const QString& title, const QList<PaymentSplitRow>& items,
                                dashboardchart::MoneyFormatter formatMoney, MethodLabel methodLabel) {
     if (title_->text() != title) title_->setText(title);
-    while (blocks_.size() < items.size()) {
-        auto* block = new PaymentSplitBlock(this);
-        blocksColumn_->addWidget(block);
-        blocks_.append(block);
-    }
-    while (blocks_.size() > items.size()) {
-        PaymentSplitBlock* block = blocks_.takeLast();
-        blocksColumn_->removeWidget(block);
-        block->hide();
-        block->deleteLater();
-    }
+    keepRows(blocks_, blocksColumn_, items.size(), this);
     const QList<dashboardchart::PaymentShare> shares = dashboardchart::paymentShares(items);
     for (qsizetype i = 0; i < items.size(); ++i) {
         const PaymentSplitRow& row = items[i];

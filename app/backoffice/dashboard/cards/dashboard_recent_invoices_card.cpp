@@ -349,16 +349,7 @@ RecentInvoicesCard::RecentInvoicesCard(QWidget* parent) : QFrame(parent) {
     groupsColumn_ = new QVBoxLayout;
     groupsColumn_->setSpacing(10);
     column->addLayout(groupsColumn_);
-    empty_ = new QLabel(this);
-    empty_->setAlignment(Qt::AlignCenter);
-    empty_->setWordWrap(true);
-    empty_->setFont(appFont(13.5, 500));
-    setStyleRole(empty_, "secondary");
-    emptyBox_ = new QWidget(this);
-    auto* emptyColumn = new QVBoxLayout(emptyBox_);
-    emptyColumn->setContentsMargins(0, 24, 0, 24);
-    empty_->setParent(emptyBox_);
-    emptyColumn->addWidget(empty_);
+    emptyBox_ = makeEmptyBox(this, QString(), 24, empty_);
     column->addWidget(emptyBox_);
     connect(viewAll_, &QPushButton::clicked, this, [this] {
         if (actions_.onViewInvoices) actions_.onViewInvoices();
@@ -374,17 +365,7 @@ void RecentInvoicesCard::setData(const RecentInvoicesTexts& texts, const QList<R
     setTextButtonGlyph(viewAll_, DashboardGlyph::arrowForward);
     if (empty_->text() != texts.emptyText) empty_->setText(texts.emptyText);
     // Boxes are reused by position: the tap that led here may still be running inside one.
-    while (groups_.size() < groups.size()) {
-        auto* box = new DayGroupBox(this);
-        groupsColumn_->addWidget(box);
-        groups_.append(box);
-    }
-    while (groups_.size() > groups.size()) {
-        DayGroupBox* box = groups_.takeLast();
-        groupsColumn_->removeWidget(box);
-        box->hide();
-        box->deleteLater();
-    }
+    keepRows(groups_, groupsColumn_, groups.size(), this);
     for (qsizetype i = 0; i < groups.size(); ++i)
         groups_[i]->setGroup(int(i), groups[i], open.value(i), texts, tr, formatMoney, actions_);
     emptyBox_->setVisible(groups.isEmpty());

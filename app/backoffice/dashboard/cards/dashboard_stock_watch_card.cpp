@@ -144,17 +144,7 @@ void StockWatchCard::setData(const QString& title, const QString& viewAllLabel, 
     viewAll_->setText(viewAllLabel + QStringLiteral(" →"));
     if (emptyText_->text() != emptyText) emptyText_->setText(emptyText);
     // Rows are reused: a click that led here may still be running in one of this card's widgets.
-    while (rows_.size() < items.size()) {
-        auto* row = new StockWatchRow(this);
-        rowsColumn_->addWidget(row);
-        rows_.append(row);
-    }
-    while (rows_.size() > items.size()) {
-        StockWatchRow* row = rows_.takeLast();
-        rowsColumn_->removeWidget(row);
-        row->hide();
-        row->deleteLater();
-    }
+    keepRows(rows_, rowsColumn_, items.size(), this);
     for (qsizetype i = 0; i < items.size(); ++i) rows_[i]->setItem(items[i]);
     empty_->setVisible(items.isEmpty());
     applyIcons();

@@ -75,16 +75,7 @@ TopProductsCard::TopProductsCard(QWidget* parent) : QFrame(parent) {
     rowsColumn_ = new QVBoxLayout;
     rowsColumn_->setSpacing(0);
     column->addLayout(rowsColumn_);
-    empty_ = new QLabel(QStringLiteral("No product sales yet."), this);
-    empty_->setAlignment(Qt::AlignCenter);
-    empty_->setWordWrap(true);
-    empty_->setFont(appFont(13.5, 500));
-    setStyleRole(empty_, "secondary");
-    emptyBox_ = new QWidget(this);
-    auto* emptyColumn = new QVBoxLayout(emptyBox_);
-    emptyColumn->setContentsMargins(0, 20, 0, 20);
-    empty_->setParent(emptyBox_);
-    emptyColumn->addWidget(empty_);
+    emptyBox_ = makeEmptyBox(this, QStringLiteral("No product sales yet."), 20, empty_);
     column->addWidget(emptyBox_);
     column->addStretch(1);
 }
@@ -92,17 +83,7 @@ TopProductsCard::TopProductsCard(QWidget* parent) : QFrame(parent) {
 void TopProductsCard::setData(const QString& title, const QList<TopProduct>& items,
                               dashboardchart::MoneyFormatter formatMoney) {
     if (title_->text() != title) title_->setText(title);
-    while (rows_.size() < items.size()) {
-        auto* row = new TopProductRow(this);
-        rowsColumn_->addWidget(row);
-        rows_.append(row);
-    }
-    while (rows_.size() > items.size()) {
-        TopProductRow* row = rows_.takeLast();
-        rowsColumn_->removeWidget(row);
-        row->deleteLater();
-        row->hide();
-    }
+    keepRows(rows_, rowsColumn_, items.size(), this);
     for (qsizetype i = 0; i < items.size(); ++i) rows_[i]->setProduct(int(i) + 1, items[i], formatMoney);
     emptyBox_->setVisible(items.isEmpty());
 }
