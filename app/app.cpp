@@ -6,7 +6,10 @@
 #include "app/backoffice/reports/reports_screen.h"
 #include "app/billing/bill/bill_screen.h"
 #include "app/billing/invoice_history/invoice_history_screen.h"
+#include "app/billing/bill/bill_screen_state.h"
 #include "app/billing/stock_in/stock_in_panel.h"
+#include "app/billing/voice/voice_input.h"
+#include "app/billing/voice/voice_toggle.h"
 #include "app/core/shell/app_fonts.h"
 #include "app/core/shell/desktop_file_dialogs.h"
 #include "app/core/shell/guarded_task.h"
@@ -31,6 +34,16 @@
 #include <memory>
 
 namespace quillet {
+
+void installStockTools(BillScreen& screen, const PlatformServices& services, ProcessRunner& runner) {
+    BillScreenState& state = screen.state();
+    // Not a coroutine: it hands its values to runVoiceInput, which guards them across its awaits.
+    auto voiceSearch = [&state, &runner](QWidget* window) {
+        return runVoiceInput(&state, &state.stockSearchField(), false, window, runner);
+    };
+    screen.setStockInPanel(new StockInPanel(state, services.fileDialogs, voiceSearch));
+    screen.setVoiceButton(new VoiceToggleButton(state, runner));
+}
 
 ShellParts applicationParts(PlatformServices& services) {
     ShellParts parts;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/billing/voice/process_runner.h"
 #include "app/core/shell/platform_services.h"
 #include "app/core/shell/shell_parts.h"
 
@@ -13,9 +14,15 @@ class QWidget;
 
 namespace quillet {
 
+class BillScreen;
+
 // The main window's place on the first start, in logical pixels.
 inline constexpr QPoint kMainWindowOrigin{10, 10};
 inline constexpr QSize kMainWindowSize{1360, 840};
+
+// Puts the stock-in panel (the area of mode "purchase", its microphone filling the stock search)
+// and the Voice toggle before Scan into a bill screen.
+void installStockTools(BillScreen& screen, const PlatformServices& services, ProcessRunner& runner = desktopProcessRunner());
 
 // The screens of the program for the root application: the seven shell pages (those not built
 // yet are placeholders) and the first-run setup. `services` must outlive every screen.

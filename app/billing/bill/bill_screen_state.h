@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/billing/bill/bill_screen_field.h"
+#include "app/billing/stock_in/stock_in_fields.h"
 #include "app/core/records/invoice.h"
 #include "app/core/records/item.h"
 #include "app/core/records/ledger_words.h"
@@ -26,9 +27,6 @@ namespace quillet {
 
 class AppState;
 
-// The one list of units of the bill screen, in the order the drop-downs offer them.
-const QStringList& unitChoices();
-
 // What follows a save.
 enum class SavePostAction { saveOnly, printPdf, sharePdf, downloadPdf };
 
@@ -45,8 +43,9 @@ public:
 // The state of the bill screen: the bill being made, the entry fields and every operation of the
 // screen's areas (product entry, cart, customer and summary, modes; voice capture and the
 // stock-in panel read and change it too). No widgets: the view binds to it and rebuilds on
-// changed(), which fires once after each change of state.
-class BillScreenState : public QObject {
+// changed(), which fires once after each change of state. The stock-in panel sees only its
+// StockInFields.
+class BillScreenState : public QObject, public StockInFields {
     Q_OBJECT
 public:
     // `messages` may be null (then nothing is shown).
@@ -57,14 +56,19 @@ public:
     // regime, and the bill request listener is registered and run once.
     void start();
 
-    AppState& app() const { return *app_; }
-    MessageSink* messages() const { return messages_; }
+    QObject* fieldsOwner() override { return this; }
+    QMetaObject::Connection onFieldsChanged(QObject* receiver, std::function<void()> fn) override {
+        return connect(this, &BillScreenState::changed, receiver, std::move(fn));
+    }
+
+    AppState& app() const override { return *app_; }
+    MessageSink* messages() const override { return messages_; }
     void setDocumentSteps(BillDocumentSteps* steps) { documents_ = steps; }
     // The translator for the profile's UI language.
-    Translator translator() const;
+    Translator translator() const override;
     TaxRegime regime() const;
     // Shows a 4-second message in the window's message bar (nothing without a sink).
-    void showMessage(const QString& text, MessageSink::Tone tone = MessageSink::Tone::neutral) const;
+    void showMessage(const QString& text, MessageSink::Tone tone = MessageSink::Tone::neutral) const override;
 
     // Text fields.
     BillScreenField& customerField() { return customerField_; }
@@ -74,13 +78,13 @@ public:
     BillScreenField& priceField() { return priceField_; }
     BillScreenField& amountReceivedField() { return amountReceivedField_; }
     BillScreenField& notesField() { return notesField_; }
-    BillScreenField& stockSearchField() { return stockSearchField_; }
-    BillScreenField& newProductNameField() { return newProductNameField_; }
-    BillScreenField& addQtyField() { return addQtyField_; }
-    BillScreenField& salePriceField() { return salePriceField_; }
+    BillScreenField& stockSearchField() override { return stockSearchField_; }
+    BillScreenField& newProductNameField() override { return newProductNameField_; }
+    BillScreenField& addQtyField() override { return addQtyField_; }
+    BillScreenField& salePriceField() override { return salePriceField_; }
     // The "+ Qty" field of a stock-in row, created empty on first use and kept until the screen
     // ends (also after the item is deleted).
-    BillScreenField& refillQtyField(qint64 itemId);
+    BillScreenField& refillQtyField(qint64 itemId) override;
 
     // The bill.
     const QList<CartLine>& cart() const { return cart_; }
@@ -93,12 +97,12 @@ public:
     const QString& paymentMethod() const { return paymentMethod_; }
     bool busy() const { return busy_; }
     bool amountTyped() const { return amountTyped_; }
-    bool listening() const { return listening_; }
+    bool listening() const override { return listening_; }
     bool scannerMode() const { return scannerMode_; }
     const std::optional<Invoice>& editingInvoice() const { return editingInvoice_; }
     qint64 lastRequestSerial() const { return lastRequestSerial_; }
-    const QString& stockInUnit() const { return stockInUnit_; }
-    double stockInTaxRate() const { return stockInTaxRate_; }
+    const QString& stockInUnit() const override { return stockInUnit_; }
+    double stockInTaxRate() const override { return stockInTaxRate_; }
 
     // The totals of the cart as the bill stands (computed anew on every call).
     CartTotals totals() const;
@@ -112,7 +116,7 @@ public:
 
     // Item lookups over the app state's catalogue.
     std::optional<Item> findItemByText(const QString& text) const;
-    std::optional<Item> findItemForLine(const QString& name, std::optional<qint64> itemId = std::nullopt) const;
+    std::optional<Item> findItemForLine(const QString& name, std::optional<qint64> itemId = std::nullopt) const override;
     QStringList productSuggestions(const QString& text) const;
 
     // Product entry.
@@ -159,8 +163,8 @@ public:
 
     // For voice capture and the stock-in panel.
     void setListening(bool on);
-    void setStockInUnit(const QString& unit);
-    void setStockInTaxRate(double rate);
+    void setStockInUnit(const QString& unit) override;
+    void setStockInTaxRate(double rate) override;
 
 signals:
     // One change of state happened; the view rebuilds what it shows.

@@ -1,6 +1,6 @@
 #include "app/billing/stock_in/stock_csv_import.h"
 
-#include "app/billing/bill/bill_screen_state.h"
+#include "app/billing/stock_in/stock_in_fields.h"
 #include "app/core/rules/number_input.h"
 #include "app/core/shell/file_helpers.h"
 #include "app/core/shell/platform_services.h"
@@ -143,11 +143,12 @@ QString stockCsvImportedText(int count) {
     return QStringLiteral("Imported / Updated ") + QString::number(count) + QStringLiteral(" stock item(s)");
 }
 
-QCoro::Task<> importStockCsv(QPointer<BillScreenState> state, FileDialogs* dialogs, QPointer<QWidget> parent) {
-    if (!state || !dialogs) co_return;
+QCoro::Task<> importStockCsv(StockInFields* state, FileDialogs* dialogs, QPointer<QWidget> parent) {
+    const QPointer<QObject> alive(state ? state->fieldsOwner() : nullptr);
+    if (!alive || !dialogs) co_return;
     const std::optional<PickedFile> picked =
         co_await pickSingleFile(*dialogs, parent, QString::fromUtf8(kStockCsvDialogTitle), FileFilter::any());
-    if (!picked || !state) co_return;
+    if (!picked || !alive) co_return;
 
     const QByteArray bytes = readStockCsvFile(picked->path);
     QList<Item> items = parseStockCsv(bytes, clock::now());
@@ -157,7 +158,7 @@ QCoro::Task<> importStockCsv(QPointer<BillScreenState> state, FileDialogs* dialo
     }
     AppState& app = state->app();
     const int count = co_await app.importItems(std::move(items));
-    if (state) state->showMessage(stockCsvImportedText(count));
+    if (alive) state->showMessage(stockCsvImportedText(count));
 }
 
 }  // namespace quillet

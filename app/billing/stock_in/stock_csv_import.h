@@ -14,7 +14,7 @@
 
 namespace quillet {
 
-class BillScreenState;
+class StockInFields;
 class FileDialogs;
 
 // The stock CSV file: one product a line, the cells Name,Qty,Unit,SalePrice,GST by position, an
@@ -49,6 +49,6 @@ QString stockCsvImportedText(int count);
 // The "Bulk CSV" button: pick a file, read its rows and merge them into the catalogue in one
 // transaction. Reports by a message on the bill screen. A file that cannot be read, or a merge
 // that fails, throws (start it with startGuarded so that the error is shown).
-QCoro::Task<> importStockCsv(QPointer<BillScreenState> state, FileDialogs* dialogs, QPointer<QWidget> parent);
+QCoro::Task<> importStockCsv(StockInFields* state, FileDialogs* dialogs, QPointer<QWidget> parent);
 
 }  // namespace quillet

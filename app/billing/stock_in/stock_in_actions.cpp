@@ -1,15 +1,17 @@
 #include "app/billing/stock_in/stock_in_actions.h"
 
-#include "app/billing/bill/bill_screen_state.h"
+#include "app/billing/stock_in/stock_in_fields.h"
 #include "app/core/rules/number_input.h"
 #include "app/core/state/app_state.h"
 
 #include <QDateTime>
+#include <QPointer>
 
 namespace quillet {
 
-QCoro::Task<> quickStockIn(QPointer<BillScreenState> state) {
-    if (!state) co_return;
+QCoro::Task<> quickStockIn(StockInFields* state) {
+    const QPointer<QObject> alive(state ? state->fieldsOwner() : nullptr);
+    if (!alive) co_return;
     const QString name = state->newProductNameField().trimmed();
     if (name.isEmpty()) co_return;
     const double qty = parseTypedNumber(state->addQtyField().trimmed(), 0);
@@ -43,39 +45,42 @@ QCoro::Task<> quickStockIn(QPointer<BillScreenState> state) {
     }
     AppState& app = state->app();
     co_await app.saveItem(item);
-    if (!state) co_return;
+    if (!alive) co_return;
     state->newProductNameField().clear();
     state->addQtyField().clear();
     state->salePriceField().clear();
     state->showMessage(QStringLiteral("Stock updated for ") + name);
 }
 
-QCoro::Task<> addStockToItem(QPointer<BillScreenState> state, Item item) {
-    if (!state || !item.id) co_return;
+QCoro::Task<> addStockToItem(StockInFields* state, Item item) {
+    const QPointer<QObject> alive(state ? state->fieldsOwner() : nullptr);
+    if (!alive || !item.id) co_return;
     const qint64 id = *item.id;
     const double qty = parseTypedNumber(state->refillQtyField(id).trimmed(), 0);
     if (!(qty > 0)) co_return;
     AppState& app = state->app();
     co_await app.addStock(id, qty);
-    if (!state) co_return;
+    if (!alive) co_return;
     state->refillQtyField(id).clear();
     state->showMessage(QStringLiteral("Added +") + refillQtyText(qty) + QLatin1Char(' ') + item.unit +
                        QStringLiteral(" to ") + item.name);
 }
 
-QCoro::Task<> saveStockProductEdit(QPointer<BillScreenState> state, Item item, StockProductEdit edit) {
-    if (!state || !item.id || edit.name.trimmed().isEmpty()) co_return;
+QCoro::Task<> saveStockProductEdit(StockInFields* state, Item item, StockProductEdit edit) {
+    const QPointer<QObject> alive(state ? state->fieldsOwner() : nullptr);
+    if (!alive || !item.id || edit.name.trimmed().isEmpty()) co_return;
     const Item changed = applyStockEdit(item, edit, clock::now());
     AppState& app = state->app();
     co_await app.saveItem(changed);
-    if (state) state->showMessage(QStringLiteral("Updated \"") + changed.name + QLatin1Char('"'));
+    if (alive) state->showMessage(QStringLiteral("Updated \"") + changed.name + QLatin1Char('"'));
 }
 
-QCoro::Task<> deleteConfirmedStockProduct(QPointer<BillScreenState> state, Item item) {
-    if (!state || !item.id) co_return;
+QCoro::Task<> deleteConfirmedStockProduct(StockInFields* state, Item item) {
+    const QPointer<QObject> alive(state ? state->fieldsOwner() : nullptr);
+    if (!alive || !item.id) co_return;
     AppState& app = state->app();
     co_await app.deleteItem(*item.id);
-    if (state) state->showMessage(QStringLiteral("Deleted \"") + item.name + QLatin1Char('"'));
+    if (alive) state->showMessage(QStringLiteral("Deleted \"") + item.name + QLatin1Char('"'));
 }
 
 }  // namespace quillet

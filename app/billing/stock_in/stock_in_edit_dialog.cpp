@@ -1,6 +1,6 @@
 #include "app/billing/stock_in/stock_in_edit_dialog.h"
 
-#include "app/billing/bill/bill_screen_state.h"
+#include "app/billing/stock_in/stock_in_fields.h"
 #include "app/core/shell/confirm_dialog.h"
 #include "app/core/shell/form_fields.h"
 #include "app/core/shell/list_pieces.h"

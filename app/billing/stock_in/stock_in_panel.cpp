@@ -1,15 +1,12 @@
 #include "app/billing/stock_in/stock_in_panel.h"
 
-#include "app/billing/bill/bill_screen.h"
 #include "app/billing/bill/bill_screen_glyphs.h"
 #include "app/billing/bill/bill_screen_parts.h"
-#include "app/billing/bill/bill_screen_state.h"
 #include "app/billing/stock_in/stock_csv_import.h"
 #include "app/billing/stock_in/stock_in_actions.h"
 #include "app/billing/stock_in/stock_in_edit_dialog.h"
+#include "app/billing/stock_in/stock_in_fields.h"
 #include "app/billing/stock_in/stock_in_icons.h"
-#include "app/billing/voice/voice_input.h"
-#include "app/billing/voice/voice_toggle.h"
 #include "app/core/shell/confirm_dialog.h"
 #include "app/core/shell/glyph.h"
 #include "app/core/shell/guarded_task.h"
@@ -58,7 +55,7 @@ QLabel* titleLabel(const QString& text, QWidget* parent) {
 
 // ---- Row --------------------------------------------------------------------------------------
 
-StockInRow::StockInRow(BillScreenState& state, const Item& item, QWidget* parent)
+StockInRow::StockInRow(StockInFields& state, const Item& item, QWidget* parent)
     : QWidget(parent), state_(state), item_(item) {
     setObjectName(QStringLiteral("stockRow"));
     divider_ = billparts::makeDivider(this);
@@ -155,8 +152,8 @@ void StockInRow::setNarrow(bool narrow) {
 
 // ---- Panel ------------------------------------------------------------------------------------
 
-StockInPanel::StockInPanel(BillScreenState& state, FileDialogs* fileDialogs, ProcessRunner& runner, QWidget* parent)
-    : QWidget(parent), state_(state), fileDialogs_(fileDialogs), runner_(runner) {
+StockInPanel::StockInPanel(StockInFields& state, FileDialogs* fileDialogs, VoiceSearch voiceSearch, QWidget* parent)
+    : QWidget(parent), state_(state), fileDialogs_(fileDialogs), voiceSearch_(std::move(voiceSearch)) {
     setObjectName(QStringLiteral("stockInPanel"));
     pages_ = new QStackedLayout(this);
 
@@ -181,7 +178,7 @@ StockInPanel::StockInPanel(BillScreenState& state, FileDialogs* fileDialogs, Pro
     buildForm();
     buildList();
 
-    connect(&state_, &BillScreenState::changed, this, &StockInPanel::sync);
+    state_.onFieldsChanged(this, [this] { sync(); });
     connect(&state_.app(), &AppState::changed, this, &StockInPanel::sync);
     connect(&state_.stockSearchField(), &BillScreenField::changed, this, &StockInPanel::sync);
 
@@ -284,7 +281,7 @@ void StockInPanel::buildList() {
     searchRow->addWidget(voice_);
     column->addLayout(searchRow);
     connect(voice_, &QToolButton::clicked, this, [this] {
-        startGuarded(runVoiceInput(&state_, &state_.stockSearchField(), false, window(), runner_), state_.messages());
+        if (voiceSearch_) startGuarded(voiceSearch_(window()), state_.messages());
     });
 
     column->addSpacing(10);
@@ -479,7 +476,7 @@ void StockInPanel::syncList() {
 
 QCoro::Task<> StockInPanel::editStockProduct(Item item) {
     if (!item.id) co_return;
-    QPointer<BillScreenState> state(&state_);
+    QPointer<QObject> state(state_.fieldsOwner());
     auto* dialog = new StockInEditDialog(window(), stockEditFromItem(item), state_.app().profile().currencySymbol);
     QPointer<StockInEditDialog> guard(dialog);
     const bool save = co_await awaitDialogTrue(dialog);
@@ -487,23 +484,18 @@ QCoro::Task<> StockInPanel::editStockProduct(Item item) {
     const StockProductEdit edit = guard ? guard->values() : StockProductEdit{};
     if (guard) guard->deleteLater();
     if (!save || !guard || !state) co_return;
-    co_await saveStockProductEdit(state, item, edit);
+    co_await saveStockProductEdit(&state_, item, edit);
 }
 
 QCoro::Task<> StockInPanel::deleteStockProduct(Item item) {
     if (!item.id) co_return;
-    QPointer<BillScreenState> state(&state_);
+    QPointer<QObject> state(state_.fieldsOwner());
     const bool confirmed = co_await askConfirmation(
         window(), QStringLiteral("Delete Product"),
         QStringLiteral("Delete \"") + item.name + QStringLiteral("\" from stock catalog?"), QStringLiteral("Delete"),
         QStringLiteral("Cancel"), true);
     if (!confirmed || !state) co_return;
-    co_await deleteConfirmedStockProduct(state, item);
-}
-
-void installStockTools(BillScreen& screen, const PlatformServices& services, ProcessRunner& runner) {
-    screen.setStockInPanel(new StockInPanel(screen.state(), services.fileDialogs, runner));
-    screen.setVoiceButton(new VoiceToggleButton(screen.state(), runner));
+    co_await deleteConfirmedStockProduct(&state_, item);
 }
 
 }  // namespace quillet

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/billing/voice/process_runner.h"
 #include "app/core/records/item.h"
 
 #include <QFrame>
@@ -8,6 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <map>
 
 class QComboBox;
@@ -21,10 +21,8 @@ class QVBoxLayout;
 
 namespace quillet {
 
-class BillScreen;
-class BillScreenState;
 class FileDialogs;
-struct PlatformServices;
+class StockInFields;
 
 // One row of the refill list: the item's name and stock line, and for an item with an id its
 // "+ Qty" field, "+ Add Stock", edit and delete. Narrow (the list narrower than 540) it puts the
@@ -32,7 +30,7 @@ struct PlatformServices;
 class StockInRow : public QWidget {
     Q_OBJECT
 public:
-    StockInRow(BillScreenState& state, const Item& item, QWidget* parent = nullptr);
+    StockInRow(StockInFields& state, const Item& item, QWidget* parent = nullptr);
 
     const Item& item() const { return item_; }
     void setItem(const Item& item);
@@ -53,7 +51,7 @@ signals:
     void deleteRequested(const quillet::Item& item);
 
 private:
-    BillScreenState& state_;
+    StockInFields& state_;
     Item item_;
     bool narrow_ = false;
     bool arranged_ = false;
@@ -74,8 +72,10 @@ private:
 class StockInPanel : public QWidget {
     Q_OBJECT
 public:
-    StockInPanel(BillScreenState& state, FileDialogs* fileDialogs, ProcessRunner& runner = desktopProcessRunner(),
-                 QWidget* parent = nullptr);
+    // Voice input into the stock search, over the given window (none: the microphone does nothing).
+    using VoiceSearch = std::function<QCoro::Task<>(QWidget* window)>;
+
+    StockInPanel(StockInFields& state, FileDialogs* fileDialogs, VoiceSearch voiceSearch = {}, QWidget* parent = nullptr);
 
     bool isWide() const { return wide_; }
     void sync();
@@ -112,9 +112,9 @@ private:
     void syncList();
     void syncLook();
 
-    BillScreenState& state_;
+    StockInFields& state_;
     FileDialogs* fileDialogs_;
-    ProcessRunner& runner_;
+    VoiceSearch voiceSearch_;
     bool wide_ = false;
     bool placed_ = false;
     bool listDirty_ = true;
@@ -150,8 +150,5 @@ private:
     QList<StockInRow*> unkeyed_;           // items without an id (none come from the ledger)
     QList<StockInRow*> listed_;
 };
-
-// Puts the stock-in panel and the Voice toggle into a bill screen.
-void installStockTools(BillScreen& screen, const PlatformServices& services, ProcessRunner& runner = desktopProcessRunner());
 
 }  // namespace quillet

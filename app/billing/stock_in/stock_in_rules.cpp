@@ -1,6 +1,6 @@
 #include "app/billing/stock_in/stock_in_rules.h"
 
-#include "app/billing/bill/bill_screen_state.h"
+#include "app/billing/stock_in/stock_in_fields.h"
 #include "app/core/rules/fixed_decimals.h"
 #include "app/core/rules/number_input.h"
 

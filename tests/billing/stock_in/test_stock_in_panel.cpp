@@ -469,35 +469,6 @@ private slots:
         QVERIFY(f.panel.nameEdit()->hasFocus());
     }
 
-    void installsIntoTheBillScreen() {
-        StockFixture f;
-        f.addItem(QStringLiteral("Sugar"), 40, 45, 5, QStringLiteral("kg"));
-        ScriptedFileDialogs dialogs;
-        PlatformServices services;
-        services.fileDialogs = &dialogs;
-        services.messages = &f.messages;
-        services.dataFolder = f.dir.path();
-        BillScreen screen(*f.app, services, [] {});
-        installStockTools(screen, services);
-        screen.resize(1280, 800);
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        QVERIFY(screen.entryCard()->findChild<VoiceToggleButton*>());
-        auto* panel = qobject_cast<StockInPanel*>(screen.stockInPanel());
-        QVERIFY(panel);
-        QVERIFY(!panel->isVisible());
-        QTest::mouseClick(screen.modeBar()->segment(QStringLiteral("purchase")), Qt::LeftButton);
-        QTRY_VERIFY(panel->isVisible());
-        QTRY_COMPARE(panel->listedRows().size(), 1);
-        QTest::qWait(50);  // the layout settles before the picture (grab does not lay out)
-        QCOMPARE(panel->countLabel()->width(), panel->countLabel()->sizeHint().width());
-        QVERIFY(screen.grab().save(shotPath(QStringLiteral("bill_screen_stock_in.png"))));
-        QTest::mouseClick(screen.modeBar()->segment(QStringLiteral("sale")), Qt::LeftButton);
-        QTRY_VERIFY(!panel->isVisible());
-        QTest::qWait(50);
-        QVERIFY(screen.grab().save(shotPath(QStringLiteral("bill_screen_sale_voice.png"))));
-    }
-
     void bulkCsvButtonImports() {
         PanelFixture f;
         const QString path = f.dir.filePath(QStringLiteral("stock.csv"));

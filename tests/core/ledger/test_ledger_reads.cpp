@@ -2,6 +2,7 @@
 
 #include "app/core/ledger/ledger_cursor.h"
 #include "app/core/ledger/ledger_row_reader.h"
+#include "app/core/ledger/sample_data.h"
 
 #include <QtTest>
 
@@ -73,6 +74,20 @@ void compareReaders(LedgerFixture& f, const QStringList& literals) {
         missing[col].clear();
         check(missing, cols[col] + QStringLiteral(" missing"));
     }
+}
+
+// Every stored row of `table` read both ways: by index, and through the record's own fromMap.
+template <typename Record>
+void compareStoredRows(LedgerFixture& f, const QString& table) {
+    LedgerCursor c(f.repo().database(), QStringLiteral("SELECT * FROM ") + table);
+    RowReader<Record> reader(c);
+    int rows = 0;
+    while (c.next()) {
+        const Record fast = reader.read();
+        QCOMPARE(fast, Record::fromMap(reader.rowMap()));
+        ++rows;
+    }
+    QVERIFY2(rows > 0, qPrintable(table));
 }
 
 class TimeZoneScope {
@@ -237,6 +252,23 @@ private slots:
         compareReaders<Invoice>(f, literals);
         compareReaders<InvoiceLine>(f, literals);
         compareReaders<BusinessProfile>(f, literals);
+    }
+
+    void storedRowsReadTheSameBothWays() {
+        // The real tables, filled by the program's own writes: a column list that has drifted
+        // from a table's column order shows here.
+        PinnedClock pin(at(2031, 7, 7));
+        LedgerFixture f;
+        seedSampleData(f.repo(), true);
+        const qint64 pen = f.addItem(QStringLiteral("Pen"), 10);
+        Invoice purchase = LedgerFixture::invoice("P-1", "purchase", at(2031, 7, 1), {LedgerFixture::line(pen, "Pen", 4, 2)});
+        f.repo().insertInvoice(purchase);
+        compareStoredRows<Item>(f, QStringLiteral("items"));
+        compareStoredRows<Party>(f, QStringLiteral("parties"));
+        compareStoredRows<Expense>(f, QStringLiteral("expenses"));
+        compareStoredRows<Invoice>(f, QStringLiteral("invoices"));
+        compareStoredRows<InvoiceLine>(f, QStringLiteral("invoice_items"));
+        compareStoredRows<BusinessProfile>(f, QStringLiteral("business_profiles"));
     }
 
     void storedDatesReadAsTheRecordsReadThem_data() {
