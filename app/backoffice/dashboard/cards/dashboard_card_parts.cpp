@@ -46,6 +46,24 @@ QWidget* makeEmptyBox(QWidget* parent, const QString& text, int margin, QLabel*&
     return box;
 }
 
+ListCardParts buildListCard(QFrame* card, const QString& emptyText) {
+    ListCardParts parts;
+    setStyleRole(card, "card");
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(18, 18, 18, 18);
+    column->setSpacing(0);
+    parts.title = makeTitle(card);
+    column->addWidget(parts.title);
+    column->addSpacing(12);
+    parts.rows = new QVBoxLayout;
+    parts.rows->setSpacing(0);
+    column->addLayout(parts.rows);
+    parts.emptyBox = makeEmptyBox(card, emptyText, 20, parts.empty);
+    column->addWidget(parts.emptyBox);
+    column->addStretch(1);
+    return parts;
+}
+
 QPushButton* makeTextButton(QWidget* parent, DashboardGlyph glyph, const QString& text) {
     auto* b = new QPushButton(text, parent);
     setStyleRole(b, "text");

@@ -35,6 +35,17 @@ void setTextButtonGlyph(QPushButton* button, DashboardGlyph glyph);
 // above and below; `label` is set to the message's label.
 QWidget* makeEmptyBox(QWidget* parent, const QString& text, int margin, QLabel*& label);
 
+// The parts of a simple list card (top products, payment split): a titled card, the rows'
+// column and the empty box below it.
+struct ListCardParts {
+    QLabel* title = nullptr;
+    QVBoxLayout* rows = nullptr;
+    QLabel* empty = nullptr;
+    QWidget* emptyBox = nullptr;
+};
+// Lays `card` out as a list card (the theme's "card" role, 18 inside) with the given empty text.
+ListCardParts buildListCard(QFrame* card, const QString& emptyText);
+
 // The rows of a list card, reused by position: rows are added up to `count` and the rest
 // removed, hidden at once and deleted later (a click that led here may still run in one).
 template <typename Row>

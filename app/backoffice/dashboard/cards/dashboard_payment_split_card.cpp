@@ -79,19 +79,11 @@ void PaymentSplitBlock::paintEvent(QPaintEvent*) {
 }
 
 PaymentSplitCard::PaymentSplitCard(QWidget* parent) : QFrame(parent) {
-    setStyleRole(this, "card");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(18, 18, 18, 18);
-    column->setSpacing(0);
-    title_ = makeTitle(this);
-    column->addWidget(title_);
-    column->addSpacing(12);
-    blocksColumn_ = new QVBoxLayout;
-    blocksColumn_->setSpacing(0);
-    column->addLayout(blocksColumn_);
-    emptyBox_ = makeEmptyBox(this, QStringLiteral("No payments recorded yet."), 20, empty_);
-    column->addWidget(emptyBox_);
-    column->addStretch(1);
+    const ListCardParts parts = buildListCard(this, QStringLiteral("No payments recorded yet."));
+    title_ = parts.title;
+    blocksColumn_ = parts.rows;
+    empty_ = parts.empty;
+    emptyBox_ = parts.emptyBox;
 }
 
 void PaymentSplitCard::setData(const QString& title, const QList<PaymentSplitRow>& items,

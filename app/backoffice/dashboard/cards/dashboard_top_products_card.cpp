@@ -65,19 +65,11 @@ void TopProductRow::paintEvent(QPaintEvent*) {
 }
 
 TopProductsCard::TopProductsCard(QWidget* parent) : QFrame(parent) {
-    setStyleRole(this, "card");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(18, 18, 18, 18);
-    column->setSpacing(0);
-    title_ = makeTitle(this);
-    column->addWidget(title_);
-    column->addSpacing(12);
-    rowsColumn_ = new QVBoxLayout;
-    rowsColumn_->setSpacing(0);
-    column->addLayout(rowsColumn_);
-    emptyBox_ = makeEmptyBox(this, QStringLiteral("No product sales yet."), 20, empty_);
-    column->addWidget(emptyBox_);
-    column->addStretch(1);
+    const ListCardParts parts = buildListCard(this, QStringLiteral("No product sales yet."));
+    title_ = parts.title;
+    rowsColumn_ = parts.rows;
+    empty_ = parts.empty;
+    emptyBox_ = parts.emptyBox;
 }
 
 void TopProductsCard::setData(const QString& title, const QList<TopProduct>& items,
