@@ -1,5 +1,7 @@
 #include "app/backoffice/reports/reports_icons.h"
 
+#include "app/core/shell/icon_service.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -61,20 +63,11 @@ void paint(QPainter& p, ReportsIcon icon, const QColor& color) {
 }  // namespace
 
 QPixmap reportsIconPixmap(ReportsIcon icon, const QColor& color, int logicalSize, qreal dpr) {
-    QPixmap pixmap(QSize(logicalSize, logicalSize) * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(logicalSize / 24.0, logicalSize / 24.0);
-    paint(p, icon, color);
-    return pixmap;
+    return icons::painted({"reports", int(icon), color}, logicalSize, dpr, [&](QPainter& p) { paint(p, icon, color); });
 }
 
 QIcon reportsIcon(ReportsIcon icon, const QColor& color, int logicalSize) {
-    QIcon out;
-    for (qreal dpr : {1.0, 2.0}) out.addPixmap(reportsIconPixmap(icon, color, logicalSize, dpr));
-    return out;
+    return icons::atOneAndTwo([&](qreal dpr) { return reportsIconPixmap(icon, color, logicalSize, dpr); });
 }
 
 }  // namespace quillet
