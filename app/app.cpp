@@ -4,6 +4,7 @@
 #include "app/backoffice/inventory/inventory_screen.h"
 #include "app/backoffice/onboarding/onboarding_screen.h"
 #include "app/backoffice/reports/reports_screen.h"
+#include "app/backoffice/settings/settings_screen.h"
 #include "app/billing/bill/bill_screen.h"
 #include "app/billing/invoice_history/invoice_history_screen.h"
 #include "app/billing/stock_in/stock_in_panel.h"
@@ -59,6 +60,9 @@ ShellParts applicationParts(PlatformServices& services) {
             return new InventoryScreen(state, services);
         case kReportsPage:
             return new ReportsScreen(state, services);
+        case kSettingsPage:
+            // The sync card and the backup buttons are handed in here once they exist.
+            return new SettingsScreen(state, services, SettingsExtras{});
         default:
             // Pages whose screens are not built yet stay placeholders titled with their label.
             return nullptr;
