@@ -15,6 +15,7 @@
 #include "app/documents/invoice_preview_window.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -165,6 +166,13 @@ SettingsScreen::SettingsScreen(AppState& state, PlatformServices& services, Sett
     scroll_->setWidget(content);
     page->addWidget(scroll_);
 
+    // Scrolling the page over a drop-down or a slider scrolls the page: these save at once, and a
+    // wheel passing over them must not change the profile.
+    for (QWidget* w : std::initializer_list<QWidget*>{regime_, marginSlider_, opacitySlider_, uiLanguage_,
+                                                      invoiceLanguage_}) {
+        w->setFocusPolicy(Qt::StrongFocus);
+        w->installEventFilter(this);
+    }
     connect(state_, &SettingsScreenState::fieldsRefilled, this, &SettingsScreen::showFields);
     connect(&app_, &AppState::changed, this, &SettingsScreen::refresh);
     showFields();
@@ -509,6 +517,17 @@ void SettingsScreen::changeEvent(QEvent* event) {
             refreshIcons();
         }, Qt::QueuedConnection);
     }
+}
+
+bool SettingsScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && !w->hasFocus()) {
+            QCoreApplication::sendEvent(scroll_->viewport(), event);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QCoro::Task<> SettingsScreen::saveBusinessProfileForm() {

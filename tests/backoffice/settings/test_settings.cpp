@@ -39,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <functional>
 #include <memory>
@@ -556,6 +557,15 @@ void SettingsTest::pageInTheShell() {
     waitUntilIdle(page->state(), *ledger.app);
     QCOMPARE(ledger.stored().watermarkOpacity, opacityForStep(opacity->value()));
     QCOMPARE(page->opacityValue()->text(), opacityText(opacityForStep(opacity->value())));
+
+    // A wheel passing over an unfocused drop-down scrolls the page and changes nothing.
+    page->saveButton()->setFocus();
+    QWheelEvent wheel(QPointF(5, 5), page->taxRegimeBox()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(page->taxRegimeBox(), &wheel);
+    QCOMPARE(page->taxRegimeBox()->currentIndex(), 0);
+    QVERIFY(!page->state().saving());
+    QCOMPARE(ledger.stored().taxRegime, TaxRegime::indiaGst);
 
     // Switching the interface language relabels the page.
     QComboBox* language = page->uiLanguageBox();
