@@ -511,12 +511,14 @@ QCoro::Task<> openInvoicePreview(QWidget* context, Invoice invoice, AppState* ap
     QWidget* host = context ? context->window() : nullptr;
     const QPointer<InvoicePreviewWindow> window =
         new InvoicePreviewWindow(std::move(invoice), appState, std::move(services), showTemplatePicker, host);
-    QObject::connect(window.data(), &QDialog::finished, window.data(), &QObject::deleteLater);
     if (!host) window->setWindowModality(Qt::ApplicationModal);
     window->show();
     window->raise();
     window->setFocus();
+    // Deleted only once the await is back: QCoro resumes through a queued call on the window, and
+    // a delete queued before it (deleteLater on finished) would leave this coroutine suspended.
     co_await qCoro(window.data(), &QDialog::finished);
+    if (window) window->deleteLater();
 }
 
 }  // namespace quillet

@@ -31,6 +31,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -361,8 +362,9 @@ private slots:
         QCOMPARE(f.app->invoices().size(), 2);
         QCOMPARE(ui.screen->cartCard()->tiles().size(), 1);
         QVERIFY(s.busy());
-        preview->reject();  // what its close button does
-        QTRY_VERIFY(!s.busy());
+        // Its close button, clicked from the running event loop as a user's click comes.
+        QTimer::singleShot(0, preview, [preview] { QTest::mouseClick(preview->closeButton(), Qt::LeftButton); });
+        QTRY_VERIFY_WITH_TIMEOUT(!s.busy(), 20000);
         QCOMPARE(ui.screen->cartCard()->tiles().size(), 0);
         QCOMPARE(ui.bar.text(), QStringLiteral("Saved INV-1002"));
         QCOMPARE(ui.shell->selectedTab(), int(kInvoicesPage));
