@@ -511,6 +511,11 @@ QString saveFailureText(std::exception_ptr error, const QString& number) {
 
 QCoro::Task<> BillScreenState::saveBill(SavePostAction action) {
     if (cart_.isEmpty() || busy_) co_return;
+    // A typo must not record the bill as paid in full: the bill stays for the amount to be mended.
+    if (mode_ != kEstimate && amountTextUnreadable(amountReceivedField_.text())) {
+        showMessage(QStringLiteral("Amount received is not a number"), MessageSink::Tone::error);
+        co_return;
+    }
     busy_ = true;
     notifyChanged();
 

@@ -3,6 +3,7 @@
 #include "app/core/rules/number_input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace quillet {
@@ -52,6 +53,10 @@ BillPayment computeBillPayment(bool estimate, const QString& amountText, const Q
         status = QStringLiteral("unpaid");
     if (balance <= 0.01) balance = 0;
     return {paid, balance, status};
+}
+
+bool amountTextUnreadable(const QString& amountText) {
+    return !amountText.trimmed().isEmpty() && std::isnan(parseTypedNumber(amountText, std::nan("")));
 }
 
 QString estimateNumberAt(qint64 epochMs) {

@@ -282,8 +282,12 @@ DashboardSummary LedgerRepository::loadDashboardSummary() {
         s.monthSales = sumOf(st, kTotal);
     }
     {
+        // What parties owe, and what is due on sales without a stored party (walk-in or typed
+        // customers on credit), which no party balance holds.
         LedgerStatement st(db, QStringLiteral(
-                                   "SELECT COALESCE(SUM(CASE WHEN balance > 0 THEN balance ELSE 0 END), 0) AS total FROM parties"));
+                                   "SELECT COALESCE(SUM(CASE WHEN balance > 0 THEN balance ELSE 0 END), 0) + "
+                                   "(SELECT COALESCE(SUM(balance_due), 0) FROM invoices "
+                                   "WHERE doc_type = 'sale' AND party_id IS NULL AND balance_due > 0) AS total FROM parties"));
         s.receivables = sumOf(st, kTotal);
     }
     {
@@ -534,15 +538,17 @@ void LedgerRepository::removeInvoice(qint64 invoiceId) {
         const std::optional<Invoice> stored = storedInvoice(db, invoiceId);
         if (!stored) return;
         undoStoredInvoice(*stored);
+        // Its money goes with it: a deleted bill's payments would count in the split for ever.
+        LedgerStatement(db, QStringLiteral("DELETE FROM payments WHERE invoice_id = ?")).bind(invoiceId).exec();
         LedgerStatement(db, QStringLiteral("DELETE FROM invoices WHERE id = ?")).bind(invoiceId).exec();
     });
 }
 
-void LedgerRepository::convertEstimateToSale(qint64 invoiceId) {
-    inTransaction([&] {
+bool LedgerRepository::convertEstimateToSale(qint64 invoiceId) {
+    return inTransaction([&] {
         QSqlDatabase& db = database();
         const std::optional<Invoice> stored = storedInvoice(db, invoiceId);
-        if (!stored || stored->docType != kEstimate) return;
+        if (!stored || stored->docType != kEstimate) return false;
 
         QString prefix = QStringLiteral("INV-");
         qint64 number = 1001;
@@ -561,15 +567,23 @@ void LedgerRepository::convertEstimateToSale(qint64 invoiceId) {
         const QString newNumber = prefix + QString::number(number);
         const QString now = nowText();
 
+        // The sale is due for what was not paid on the estimate (an estimate from the bill screen
+        // carries nothing paid, so all of it), on credit: it is owed, not collected.
+        const double rest = stored->grandTotal - stored->paidAmount;
+        const double due = rest > 0.01 ? rest : 0.0;
+        const QString status = due > 0 ? (stored->paidAmount > 0 ? QStringLiteral("partial") : QStringLiteral("unpaid"))
+                                       : QStringLiteral("paid");
         for (const StoredLine& line : storedLines(db, invoiceId)) adjustStock(line.itemId, line.itemName, -line.qty);
-        if (stored->partyId && stored->balanceDue != 0) addToPartyBalance(*stored->partyId, stored->balanceDue);
+        if (stored->partyId && due != 0) addToPartyBalance(*stored->partyId, due);
         if (stored->paidAmount > 0)
             insertPayment(stored->partyId, invoiceId, QStringLiteral("in"), stored->paidAmount, stored->paymentMethod, now,
                           QStringLiteral("Converted from %1 to %2").arg(stored->invoiceNumber, newNumber));
         LedgerStatement update(db, QStringLiteral(
-                                       "UPDATE invoices SET invoice_number = ?, doc_type = 'sale', issue_date = ? WHERE id = ?"));
-        update.bind(newNumber).bind(now).bind(invoiceId).exec();
+                                       "UPDATE invoices SET invoice_number = ?, doc_type = 'sale', issue_date = ?, "
+                                       "balance_due = ?, status = ?, payment_method = 'credit' WHERE id = ?"));
+        update.bind(newNumber).bind(now).bind(due).bind(status).bind(invoiceId).exec();
         advanceInvoiceCounter();
+        return true;
     });
 }
 

@@ -55,7 +55,8 @@ public:
     // that no longer exists changes nothing), else every goods item whose name matches the
     // trimmed name with SQLite's LOWER(TRIM(name)). Services never change; 0 does nothing.
     void adjustStock(std::optional<qint64> itemId, const std::optional<QString>& itemName, double delta);
-    void convertEstimateToSale(qint64 invoiceId);
+    // Turns a stored estimate into a sale due on credit; false when it is no longer an estimate.
+    bool convertEstimateToSale(qint64 invoiceId);
     void applyInvoicePayment(qint64 invoiceId, const QString& method, double amount);
 
     // Catalogue, party, expense and profile writes.

@@ -135,10 +135,11 @@ QCoro::Task<> AppState::recordPayment(qint64 invoiceId, QString method, double a
     co_await reloadAll();
 }
 
-QCoro::Task<> AppState::convertEstimate(qint64 invoiceId) {
-    auto job = worker_->run([invoiceId](LedgerRepository& r) { r.convertEstimateToSale(invoiceId); });
-    co_await job;
+QCoro::Task<bool> AppState::convertEstimate(qint64 invoiceId) {
+    auto job = worker_->run([invoiceId](LedgerRepository& r) { return r.convertEstimateToSale(invoiceId); });
+    const bool converted = co_await job;
     co_await reloadAll();
+    co_return converted;
 }
 
 QCoro::Task<> AppState::saveItem(Item item) {

@@ -60,7 +60,8 @@ public:
     QCoro::Task<Invoice> updateInvoice(Invoice invoice);
     QCoro::Task<> deleteInvoice(qint64 invoiceId);
     QCoro::Task<> recordPayment(qint64 invoiceId, QString method, double amount);
-    QCoro::Task<> convertEstimate(qint64 invoiceId);
+    // False when the document was no longer an estimate (converted or deleted meanwhile).
+    QCoro::Task<bool> convertEstimate(qint64 invoiceId);
     QCoro::Task<> saveItem(Item item);
     QCoro::Task<> deleteItem(qint64 itemId);
     QCoro::Task<> addStock(qint64 itemId, double qty);

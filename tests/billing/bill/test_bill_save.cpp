@@ -132,6 +132,44 @@ private slots:
         QTest::newRow("credit emptied") << "credit" << "" << 0.0 << 236.0 << "unpaid";
         QTest::newRow("upi 235.995") << "upi" << "235.995" << 235.995 << 0.0 << "paid";
         QTest::newRow("card negative") << "card" << "-20" << 0.0 << 236.0 << "unpaid";
+        QTest::newRow("upi emptied") << "upi" << "" << 236.0 << 0.0 << "paid";
+        QTest::newRow("card emptied") << "card" << "  " << 236.0 << 0.0 << "paid";
+        QTest::newRow("cash 200") << "cash" << "200" << 200.0 << 36.0 << "partial";
+    }
+
+    // A typed amount that is no number stops the save with the bill kept, whatever the method.
+    void unreadableAmountStopsTheSave_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("letters O for zeros") << "cash" << "2OO";
+        QTest::newRow("credit, letters") << "credit" << "abc";
+        QTest::newRow("grouping comma") << "upi" << "1,000";
+        QTest::newRow("nan") << "card" << "nan";
+    }
+    void unreadableAmountStopsTheSave() {
+        QFETCH(QString, method);
+        QFETCH(QString, amount);
+        BillFixture f;
+        f.addItem(kTea);
+        BillScreenState& s = f.startState();
+        add(s, QStringLiteral("Tea"), QStringLiteral("2"));
+        s.setPaymentMethod(method);
+        s.amountTextEdited(amount);
+        QSignalSpy saved(&s, &BillScreenState::saved);
+        f.save();
+        QCOMPARE(saved.count(), 0);
+        QCOMPARE(f.app->invoices().size(), 0);
+        QCOMPARE(s.cart().size(), 1);
+        QCOMPARE(s.amountReceivedField().text(), amount);
+        QVERIFY(!s.busy());
+        QCOMPARE(f.messages.last(), QStringLiteral("Amount received is not a number"));
+        QCOMPARE(f.messages.lastTone(), MessageSink::Tone::error);
+
+        // Mended, the same bill saves.
+        s.amountTextEdited(QStringLiteral("200"));
+        f.save();
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(f.newestInvoice().paidAmount, 200.0);
     }
     void paymentCasesAsStored() {
         QFETCH(QString, method);
