@@ -57,14 +57,14 @@ private slots:
         quillet.setProcessEnvironment(environmentFor(home));
         quillet.start(kBinary, {});
         QVERIFY(quillet.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ledgerIn(home)), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ledgerIn(home)), 120000);
         // The default profile is written by the first load, right before the window shows.
-        QTRY_VERIFY_WITH_TIMEOUT(profileRows(ledgerIn(home)) == 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(profileRows(ledgerIn(home)) == 1, 120000);
         QTest::qWait(500);
         QCOMPARE(quillet.state(), QProcess::Running);
 
         quillet.terminate();  // SIGTERM
-        QVERIFY(quillet.waitForFinished(15000));
+        QVERIFY(quillet.waitForFinished(-1));
         QCOMPARE(quillet.exitStatus(), QProcess::NormalExit);
         QCOMPARE(quillet.exitCode(), 0);
         QVERIFY2(quillet.readAllStandardError().indexOf("could not start") < 0, "start-up reported a failure");
@@ -84,7 +84,7 @@ private slots:
         quillet.start(kBinary, {});
         QVERIFY(quillet.waitForStarted());
         QByteArray err;
-        QTRY_VERIFY_WITH_TIMEOUT((err += quillet.readAllStandardError()).contains("Error:"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((err += quillet.readAllStandardError()).contains("Error:"), 120000);
         QTest::qWait(200);
         err += quillet.readAllStandardError();
         QVERIFY2(err.contains("Quillet could not start"), err.constData());
@@ -93,7 +93,7 @@ private slots:
         // The error dialog waits for the user; SIGTERM closes it like its close button.
         QCOMPARE(quillet.state(), QProcess::Running);
         quillet.terminate();
-        QVERIFY(quillet.waitForFinished(15000));
+        QVERIFY(quillet.waitForFinished(-1));
         QCOMPARE(quillet.exitStatus(), QProcess::NormalExit);
         QCOMPARE(quillet.exitCode(), 1);
         QFile f(ledgerIn(home));

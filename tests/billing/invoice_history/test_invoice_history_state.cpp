@@ -204,14 +204,18 @@ private slots:
         InvoiceHistoryState s(*f.app, &f.messages);
         QList<QStringList> shown;
         connect(&s, &InvoiceHistoryState::changed, &s, [&] { shown << numbersOf(s.source()); });
-        // Hold the worker so that both fetches are surely pending when the second choice is made.
-        QSemaphore gate;
-        auto held = f.app->worker().run([&gate](LedgerRepository&) { gate.acquire(); });
+        // Hold the worker so that both fetches are surely pending when the second choice is made,
+        // and hold it again between them: the later fetch cannot end before the earlier one has
+        // been seen, however the machine schedules the worker.
+        QSemaphore first, between;
+        auto held = f.app->worker().run([&first](LedgerRepository&) { first.acquire(); });
         auto march = s.onHistoryMonthChanged(3);
+        auto heldAgain = f.app->worker().run([&between](LedgerRepository&) { between.acquire(); });
         auto february = s.onHistoryMonthChanged(2);
-        gate.release();
+        first.release();
         test::awaitTask(std::move(march));
         QVERIFY(s.loading());
+        between.release();
         test::awaitTask(std::move(february));
         QVERIFY(!s.loading());
         QCOMPARE(numbersOf(s.source()), QStringList{QStringLiteral("INV-1007")});
