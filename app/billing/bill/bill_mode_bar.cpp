@@ -2,6 +2,7 @@
 
 #include "app/billing/bill/bill_screen_parts.h"
 #include "app/billing/bill/bill_screen_state.h"
+#include "app/core/shell/elided_label.h"
 #include "app/core/shell/theme.h"
 
 #include <QBoxLayout>
@@ -59,7 +60,9 @@ BillModeBar::BillModeBar(BillScreenState& state, QWidget* parent) : QFrame(paren
         });
     }
 
-    tip_ = new QLabel(this);
+    // Cut in its own resize, at the width it really has: cut from the bar's resize, it took a
+    // width the layout had not yet given it and lost words it had room for.
+    tip_ = new ElidedLabel(this);
     tip_->setObjectName(QStringLiteral("modeTip"));
     tip_->setFont(appFont(12));
     setStyleRole(tip_, "secondary");
@@ -170,8 +173,8 @@ void BillModeBar::sync() {
     banner_->setVisible(editing);
     cancelEdit_->setVisible(editing);
     const QString tip = tipFor(state_.mode());
+    if (static_cast<ElidedLabel*>(tip_)->fullText() != tip) static_cast<ElidedLabel*>(tip_)->setFullText(tip);
     tip_->setToolTip(tip);
-    tip_->setText(tip_->fontMetrics().elidedText(tip, Qt::ElideRight, qMax(40, tip_->width())));
     tip_->setVisible(wide_ && !editing);
 }
 
@@ -183,8 +186,6 @@ void BillModeBar::resizeEvent(QResizeEvent* event) {
     const int need = banner_->sizeHint().width() + 8 + cancelEdit_->sizeHint().width();
     bannerLayout_->setDirection(room >= need ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     bannerLayout_->setSpacing(room >= need ? 8 : 6);
-    const QString tip = tipFor(state_.mode());
-    tip_->setText(tip_->fontMetrics().elidedText(tip, Qt::ElideRight, qMax(40, tip_->width())));
 }
 
 }  // namespace quillet

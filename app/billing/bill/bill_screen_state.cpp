@@ -153,8 +153,8 @@ void BillScreenState::loadInvoiceForEdit(const Invoice& invoice) {
         line.item = findItemForLine(stored.itemName, stored.itemId);
         line.name = stored.itemName;
         line.hsnSac = stored.hsnSac;
-        // The stored unit stays, also outside the unit list (its drop-down then shows "pcs"), so
-        // that saving the edit does not rewrite it.
+        // The stored unit stays, also outside the unit list (its drop-down then shows it after
+        // the list), so that saving the edit does not rewrite it.
         line.unit = stored.unit;
         line.unitPrice = stored.unitPrice;
         line.taxRate = stored.taxRate;
@@ -187,7 +187,8 @@ void BillScreenState::applyMatchedItemDefaults(const QString& text) {
     const std::optional<Item> match = findItemByText(text);
     if (!match) return;
     priceField_.setControllerText(entryPriceText(match->salePrice));
-    if (unitChoices().contains(match->unit)) entryUnit_ = match->unit;
+    // The item's own unit, also one outside the list ("pack"): the line must not say "pcs".
+    if (!match->unit.trimmed().isEmpty()) entryUnit_ = match->unit;
     entryTaxRate_ = match->taxRate;
     notifyChanged();
 }

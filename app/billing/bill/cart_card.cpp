@@ -156,7 +156,7 @@ CartLineTile::CartLineTile(BillScreenState& state, QWidget* parent) : QWidget(pa
     connect(qtyEdit_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.setLineQtyText(index_, t); });
     connect(rateEdit_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.setLinePriceText(index_, t); });
     connect(unitCombo_, &QComboBox::activated, this,
-            [this](int i) { state_.setLineUnit(index_, unitChoices().value(i)); });
+            [this](int i) { state_.setLineUnit(index_, unitCombo_->itemText(i)); });
     // A text that was not taken (0, letters) gives way to the line's value once the user leaves.
     connect(qtyEdit_, &QLineEdit::editingFinished, this, [this] {
         if (index_ < 0 || index_ >= state_.cart().size()) return;
@@ -287,9 +287,7 @@ void CartLineTile::showLine(int index, const CartLine& line, bool narrow, bool f
         shownPrice_ = line.unitPrice;
     }
     shownName_ = line.name;
-    // A unit outside the list shows as "pcs" while the line keeps its own.
-    const int unitIndex = qMax(0, int(unitChoices().indexOf(line.unit)));
-    if (unitCombo_->currentIndex() != unitIndex) unitCombo_->setCurrentIndex(unitIndex);
+    showUnitChoice(unitCombo_, line.unit);
 
     const QString symbol = state_.app().profile().currencySymbol;
     if (ratePrefix_->text() != symbol) {

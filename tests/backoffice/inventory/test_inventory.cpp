@@ -110,11 +110,27 @@ private slots:
         QCOMPARE(names, listed);
     }
 
+    void numberTextIsPlainDecimal_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 120.0 << "120.0";
+        QTest::newRow("fraction") << 12.5 << "12.5";
+        QTest::newRow("tenth") << 0.1 << "0.1";
+        QTest::newRow("negative") << -1.0 << "-1.0";
+        QTest::newRow("a lakh") << 100000.0 << "100000.0";
+        QTest::newRow("a crore and a half") << 15000000.25 << "15000000.25";
+        QTest::newRow("tiny") << 0.0001 << "0.0001";
+        QTest::newRow("zero") << 0.0 << "0.0";
+    }
+    void numberTextIsPlainDecimal() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(itemNumberText(value), text);
+        // The text reads back as the same number.
+        QCOMPARE(text.toDouble(), value);
+    }
+
     void dialogTextsAndTheItemBuiltFromThem() {
-        QCOMPARE(itemNumberText(120), QStringLiteral("120.0"));
-        QCOMPARE(itemNumberText(12.5), QStringLiteral("12.5"));
-        QCOMPARE(itemNumberText(0.1), QStringLiteral("0.1"));
-        QCOMPARE(itemNumberText(-1), QStringLiteral("-1.0"));
 
         const ItemDraft fresh = draftForItem(std::nullopt);
         QCOMPARE(fresh.unit, QStringLiteral("pcs"));
