@@ -121,7 +121,7 @@ void BillModeBar::arrange() {
         segmentBox_->setMaximumWidth(QWIDGETSIZE_MAX);
         outer->addWidget(segmentBox_, 0);
         outer->addWidget(tip_, 1);
-        outer->addLayout(bannerLayout_, 1);
+        outer->addLayout(bannerLayout_, state_.editingInvoice() ? 1 : 0);
     } else {
         outer->setSpacing(8);
         segmentBox_->setMinimumWidth(0);
@@ -176,6 +176,8 @@ void BillModeBar::sync() {
     if (static_cast<ElidedLabel*>(tip_)->fullText() != tip) static_cast<ElidedLabel*>(tip_)->setFullText(tip);
     tip_->setToolTip(tip);
     tip_->setVisible(wide_ && !editing);
+    // The banner's row takes the room only while it shows: empty, its share cut the tip in half.
+    if (auto* outer = qobject_cast<QBoxLayout*>(layout())) outer->setStretchFactor(bannerLayout_, editing ? 1 : 0);
 }
 
 void BillModeBar::resizeEvent(QResizeEvent* event) {
