@@ -10,6 +10,7 @@
 #include "app/documents/pdf_file_actions.h"
 
 #include <QPrinter>
+#include <QTextBoundaryFinder>
 #include <QtTest>
 
 using namespace quillet;
@@ -118,7 +119,9 @@ private slots:
         if (expectedName.isEmpty()) {
             QVERIFY(number.startsWith(stem));
             QVERIFY(stem.size() > 40);
-            QVERIFY(!stem.back().isMark());
+            QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, number);
+            letters.setPosition(stem.size());
+            QVERIFY(letters.isAtBoundary());
         }
 
         dialogs_.answer = temp_.filePath(QStringLiteral("saved-") + name);
@@ -126,12 +129,10 @@ private slots:
         QCOMPARE(dialogs_.saves.value(0).suggestedName, name);
         QCOMPARE(readFile(*dialogs_.answer), pdf);
 
-        // The printed number is the stored one (pdftotext reads Latin text back; Devanagari
-        // shaping does not survive it).
-        if (number.startsWith(QLatin1String("INV-")) && number.size() > 100) {
-            QString printed = PdfFile(pdf).text();
-            printed.remove(QRegularExpression(QStringLiteral("\\s")));
-            QVERIFY2(printed.contains(number), qPrintable(printed.left(400)));
+        // The printed number is the stored one, not the file's name.
+        if (name.startsWith(QLatin1Char('_'))) {
+            const QString printed = PdfFile(pdf).plainText();
+            QVERIFY2(printed.contains(number) && !printed.contains(QLatin1Char('_') + number), qPrintable(printed));
         }
     }
 
