@@ -170,8 +170,13 @@ struct ToolResult {
 
 inline ToolResult runTool(const QString& program, const QStringList& args) {
     QProcess proc;
+    // One thread for tesseract: its OpenMP threads spin against each other on a busy machine and
+    // a page then takes minutes. The tools always end, so they are waited for however long.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    proc.setProcessEnvironment(env);
     proc.start(program, args);
-    if (!proc.waitForFinished(120000)) return {};
+    if (!proc.waitForFinished(-1)) return {};
     return {proc.exitStatus() == QProcess::NormalExit ? proc.exitCode() : -1, proc.readAllStandardOutput()};
 }
 
