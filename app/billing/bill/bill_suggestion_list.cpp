@@ -12,7 +12,7 @@
 namespace quillet {
 
 BillSuggestionList::BillSuggestionList(QLineEdit* anchor, QWidget* overlayHost)
-    : QFrame(overlayHost), anchor_(anchor), host_(overlayHost) {
+    : QFrame(overlayHost), anchor_(anchor), anchorObject_(anchor), host_(overlayHost) {
     setObjectName(QStringLiteral("billSuggestions"));
     setFocusPolicy(Qt::NoFocus);
     auto* layout = new QVBoxLayout(this);
@@ -83,7 +83,9 @@ void BillSuggestionList::choose(int row) {
 }
 
 bool BillSuggestionList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != anchor_) return false;
+    // Compared as a QObject: the field sends events while it is being destroyed, and reading the
+    // QPointer<QLineEdit> then would treat the half-destroyed widget as a QLineEdit.
+    if (watched != anchorObject_) return false;
     switch (event->type()) {
     case QEvent::FocusIn:
         if (showOnFocus_ || !anchor_->text().trimmed().isEmpty()) emit wanted();

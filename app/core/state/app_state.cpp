@@ -59,7 +59,19 @@ void AppState::writeDarkModePreference(bool value) const {
 
 QCoro::Task<> AppState::initialize() {
     darkMode_ = readDarkModePreference();
-    co_await reloadAll();
+    // A ledger that another program holds locked is waited for once, kStartUpLockWaitMs in all:
+    // without the one deadline the open and each of the seven reads would wait on their own.
+    auto bound = worker_->run([](LedgerRepository&) { setLedgerLockDeadline(QDeadlineTimer(kStartUpLockWaitMs)); });
+    co_await bound;
+    std::exception_ptr failure;
+    try {
+        co_await reloadAll();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    auto unbound = worker_->run([](LedgerRepository&) { setLedgerLockDeadline(std::nullopt); });
+    co_await unbound;
+    if (failure) std::rethrow_exception(failure);
     ready_ = true;
     notify();
 }

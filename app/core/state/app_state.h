@@ -51,7 +51,9 @@ public:
     const QList<int>& years() const { return years_; }
     const DashboardSummary& dashboard() const { return dashboard_; }
 
-    // Start-up: reads the theme preference, loads everything, marks the state ready, notifies.
+    // Start-up: reads the theme preference, loads everything, marks the state ready, notifies. A
+    // ledger that another program holds locked fails it within kStartUpLockWaitMs in all, with a
+    // LedgerError whose isBusy() is true.
     QCoro::Task<> initialize();
     QCoro::Task<> reloadAll();
 
@@ -126,6 +128,9 @@ private:
     QList<int> years_;
     DashboardSummary dashboard_;
 };
+
+// The longest start-up waits, in all, for a ledger that another program holds locked.
+inline constexpr int kStartUpLockWaitMs = 5000;
 
 // The preference key of the theme.
 inline constexpr const char* kDarkModePreference = "quillet_dark_mode";

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -210,6 +211,42 @@ private slots:
 
         test::awaitTask(state.deleteItem(*sugar->id));
         QVERIFY(!ledger.find("Sugar"));
+    }
+
+    // Hostile numbers typed into the item dialog's price, tax and stock: each is read or refused
+    // (then the field's default 0 applies) as a whole, and the ledger stores nothing unbounded.
+    void hostileTypedNumbersInTheItemDialog_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("1e307") << "1e307" << 0.0;
+        QTest::newRow("-1e307") << "-1e307" << 0.0;
+        QTest::newRow("1e10") << "1e10" << 0.0;
+        QTest::newRow("-0") << "-0" << 0.0;
+        QTest::newRow("NaN") << "NaN" << 0.0;
+        QTest::newRow("1e5") << "1e5" << 100000.0;
+    }
+    void hostileTypedNumbersInTheItemDialog() {
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        Ledger ledger;
+        InventoryScreenState state(*ledger.app);
+        ItemDraft draft = draftForItem(std::nullopt);
+        draft.name = "Widget";
+        draft.salePrice = typed;
+        draft.taxRate = typed;
+        draft.stock = typed;
+        test::awaitTask(state.saveDraft(draft, std::nullopt));
+
+        // Read back after a fresh start, as the next session would see it.
+        ledger.app.reset();
+        AppState again(ledger.dir.path());
+        test::awaitTask(again.initialize());
+        QCOMPARE(again.items().size(), 1);
+        const Item item = again.items()[0];
+        for (double value : {item.salePrice, item.taxRate, item.stockQty}) {
+            QCOMPARE(value, stored);
+            QVERIFY(!std::signbit(value));
+        }
     }
 
     void viewSearchesNudgesAddsAndDeletes() {

@@ -12,6 +12,8 @@
 #include <qcoro/qcorosignal.h>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace quillet;
 using namespace quillet::testing;
 
@@ -115,6 +117,54 @@ private slots:
         add(s, QStringLiteral("Tea"));
         f.save();
         QCOMPARE(f.newestInvoice().invoiceNumber, QStringLiteral("INV-1002"));
+    }
+
+    // Hostile numbers typed into every number field of the bill (entry quantity and price, the
+    // line's quantity and rate, the amount received): each is read or refused as a whole, and
+    // nothing stored is infinite, NaN or beyond the typed bound.
+    void hostileTypedNumbersNeverReachTheLedgerUnbounded_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("qty");
+        QTest::addColumn<double>("price");
+        // Refused texts give the fields' own defaults: one unit, the price of an unknown product 0.
+        QTest::newRow("1e307") << "1e307" << 1.0 << 0.0;
+        QTest::newRow("-1e307") << "-1e307" << 1.0 << 0.0;
+        QTest::newRow("1e10") << "1e10" << 1.0 << 0.0;
+        QTest::newRow("-0") << "-0" << 1.0 << 0.0;
+        QTest::newRow("NaN") << "NaN" << 1.0 << 0.0;
+        QTest::newRow("inf") << "inf" << 1.0 << 0.0;
+        QTest::newRow("1e5") << "1e5" << 100000.0 << 100000.0;
+    }
+    void hostileTypedNumbersNeverReachTheLedgerUnbounded() {
+        QFETCH(QString, typed);
+        QFETCH(double, qty);
+        QFETCH(double, price);
+        BillFixture f;
+        BillScreenState& s = f.startState();
+        add(s, QStringLiteral("Widget"), typed, typed);
+        s.setLineQtyText(0, typed);
+        s.setLinePriceText(0, typed);
+        s.amountTextEdited(typed);
+        f.save();
+        QCOMPARE(f.messages.last(), QStringLiteral("Saved INV-1001"));
+
+        const Invoice inv = f.newestInvoice();
+        QCOMPARE(inv.lines.size(), 1);
+        QCOMPARE(inv.lines[0].qty, qty);
+        QCOMPARE(inv.lines[0].unitPrice, price);
+        QVERIFY(!std::signbit(inv.lines[0].unitPrice));
+        for (double stored : {inv.subtotal, inv.taxTotal, inv.grandTotal, inv.paidAmount, inv.balanceDue,
+                              inv.lines[0].lineTotal, inv.lines[0].taxAmount})
+            QVERIFY2(std::isfinite(stored) && std::fabs(stored) <= 1e9 * 1e9 * 2, qPrintable(QString::number(stored)));
+        // The same, read by SQLite itself (an infinity is stored as 1e999, a NaN as NULL).
+        QCOMPARE(storedCount(*f.app, QStringLiteral(
+                                         "SELECT COUNT(*) FROM invoices WHERE typeof(grand_total) <> 'real' AND "
+                                         "typeof(grand_total) <> 'integer' OR abs(grand_total) >= 1e300 OR "
+                                         "abs(paid_amount) >= 1e300 OR abs(balance_due) >= 1e300")),
+                 0);
+        QCOMPARE(storedCount(*f.app, QStringLiteral("SELECT COUNT(*) FROM invoice_items WHERE abs(qty) > 1e9 OR "
+                                                    "abs(unit_price) > 1e9 OR abs(line_total) >= 1e300")),
+                 0);
     }
 
     void paymentCasesAsStored_data() {
