@@ -117,6 +117,7 @@ QCoro::Task<> startUp(Program program) {
 }  // namespace
 
 int runApplication(QApplication& app, const HostHooks& hooks) {
+    settleLocalTimeZone();
     registerAppFonts();
     applyTheme(app, lightTheme());
     registerLedgerHooks();

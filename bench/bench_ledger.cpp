@@ -393,6 +393,7 @@ void row(const char* name, double ours, double floor) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    settleLocalTimeZone();  // as the program's start-up does
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
     QTemporaryDir dir;
