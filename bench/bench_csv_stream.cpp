@@ -11,6 +11,7 @@
 #include "app/billing/stock_in/stock_csv_import.h"
 #include "app/core/ledger/ledger_repository.h"
 #include "app/core/records/local_date_time.h"
+#include "app/core/records/local_time_zone.h"
 #include "app/core/shell/platform_services.h"
 #include "app/core/state/app_paths.h"
 #include "app/core/state/app_state.h"

@@ -4,6 +4,7 @@
 
 #include "app/core/ledger/ledger_repository.h"
 #include "app/core/ledger/ledger_statement.h"
+#include "app/core/records/local_time_zone.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -11,9 +11,11 @@
 #include "app/app.h"
 #include "app/core/ledger/ledger_repository.h"
 #include "app/core/records/business_profile.h"
+#include "app/core/records/local_time_zone.h"
 #include "app/core/shell/app_fonts.h"
 #include "app/core/shell/home_shell.h"
 #include "app/core/shell/main_window.h"
+#include "app/core/shell/message_bar.h"
 #include "app/core/shell/root_app.h"
 #include "app/core/shell/shell_navigator.h"
 #include "app/core/shell/theme.h"
@@ -195,6 +197,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && qstrcmp(argv[1], "--start") == 0) return childStart(argc, argv);
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    settleLocalTimeZone();  // as runApplication does in the children
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QCoreApplication::setOrganizationName(QStringLiteral("Quillet"));

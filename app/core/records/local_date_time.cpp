@@ -1,11 +1,9 @@
 #include "app/core/records/local_date_time.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QTimeZone>
 
 #include <atomic>
-#include <ctime>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -80,15 +78,6 @@ std::optional<LocalDateTime> parseDateOrNull(const QString& text) {
     }
     if (!dt.isValid()) return std::nullopt;
     return LocalDateTime(dt, microRemainder);
-}
-
-void settleLocalTimeZone() {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    if (qEnvironmentVariableIsSet("TZ") || !QFile::exists(QStringLiteral("/etc/localtime"))) return;
-    // The same zone, named as the file glibc reads when TZ is unset, so read once and kept.
-    qputenv("TZ", ":/etc/localtime");
-    tzset();
-#endif
 }
 
 namespace clock {

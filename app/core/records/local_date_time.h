@@ -48,12 +48,6 @@ private:
 // zone is converted to local time), or none when the text is not an ISO-8601 date.
 std::optional<LocalDateTime> parseDateOrNull(const QString& text);
 
-// Once at start-up, before any date is read: where the C library would look the local time zone
-// up again on every conversion (glibc with TZ unset re-checks /etc/localtime each time, a system
-// call per date read), it is told to read that file once. A ledger holds a date on every row, so
-// this decides how fast its lists load. Elsewhere it does nothing.
-void settleLocalTimeZone();
-
 // The one source of "now" of the program; tests pin it.
 namespace clock {
 LocalDateTime now();
