@@ -48,7 +48,15 @@ public:
     std::optional<Item> next() {
         if (done_) return std::nullopt;
         if (!reader_) open();
-        std::optional<Item> item = reader_->next();
+        std::optional<Item> item;
+        try {
+            item = reader_->next();
+        } catch (...) {
+            reader_.reset();
+            file_.reset();
+            done_ = true;
+            throw;
+        }
         if (size_ > 0) progress_->store(int(std::min<qint64>(1000, reader_->bytesRead() * 1000 / size_)));
         if (!item) {
             // Closed here, on the thread that read it.
@@ -61,17 +69,19 @@ public:
 
 private:
     void open() {
-        file_ = std::make_unique<QFile>(path_);
+        // Made, used and dropped on the worker's thread, also when it fails.
+        auto file = std::make_unique<QFile>(path_);
         const QString name = QFileInfo(path_).fileName();
-        if (!file_->open(QIODevice::ReadOnly))
-            throw std::runtime_error(QStringLiteral("Could not read %1: %2").arg(name, file_->errorString()).toStdString());
-        size_ = file_->size();
+        if (!file->open(QIODevice::ReadOnly))
+            throw std::runtime_error(QStringLiteral("Could not read %1: %2").arg(name, file->errorString()).toStdString());
+        size_ = file->size();
         if (size_ > kStockCsvMaxBytes)
             throw std::runtime_error(QStringLiteral("%1 is too large for a stock list (%2 MB; at most %3 MB).")
                                          .arg(name)
                                          .arg(size_ / (1024 * 1024))
                                          .arg(kStockCsvMaxBytes / (1024 * 1024))
                                          .toStdString());
+        file_ = std::move(file);
         reader_ = std::make_unique<StockCsvReader>(*file_, now_);
     }
 
