@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -235,8 +236,12 @@ int main(int argc, char** argv) {
 
     // Saves: the shell and a bare state on the same ledger, taking turns.
     for (size_t s = 1; s < sizes.size(); ++s) {
+        // Two copies of the same ledger: one under the shell, one under a bare state.
         const QString folder = QDir(homes[s]).filePath(QStringLiteral("Quillet/Quillet"));
-        AppState bare(folder);
+        const QString bareFolder = QDir(homes[s]).filePath(QStringLiteral("bare"));
+        QDir().mkpath(bareFolder);
+        QFile::copy(ledgerPathIn(folder), ledgerPathIn(bareFolder));
+        AppState bare(bareFolder);
         QCoro::waitFor(bare.initialize());
         AppState shown(folder);
         QCoro::waitFor(shown.initialize());
