@@ -9,6 +9,7 @@
 #include "app/billing/invoice_history/invoice_history_screen.h"
 #include "app/billing/stock_in/stock_in_panel.h"
 #include "app/backoffice/onboarding/sample_data.h"
+#include "app/core/records/local_time_zone.h"
 #include "app/core/shell/app_fonts.h"
 #include "app/core/shell/desktop_file_dialogs.h"
 #include "app/core/shell/guarded_task.h"
@@ -129,6 +130,7 @@ QCoro::Task<> startUp(Program program) {
 }  // namespace
 
 int runApplication(QApplication& app, const HostHooks& hooks) {
+    settleLocalTimeZone();
     registerAppFonts();
     applyTheme(app, lightTheme());
     registerLedgerHooks();

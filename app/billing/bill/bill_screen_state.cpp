@@ -637,6 +637,12 @@ void BillScreenState::setListening(bool on) {
     notifyChanged();
 }
 
+void BillScreenState::setCsvImportProgress(std::optional<double> progress) {
+    if (progress == csvImportProgress_) return;
+    csvImportProgress_ = progress;
+    emit csvImportProgressChanged();
+}
+
 void BillScreenState::setStockInUnit(const QString& unit) {
     stockInUnit_ = unit;
     notifyChanged();

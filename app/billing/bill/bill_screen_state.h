@@ -158,6 +158,9 @@ public:
 
     // For voice capture and the stock-in panel.
     void setListening(bool on);
+    // The stock CSV import's progress while it runs (0 to 1 of the file read), none otherwise.
+    const std::optional<double>& csvImportProgress() const { return csvImportProgress_; }
+    void setCsvImportProgress(std::optional<double> progress);
     void setStockInUnit(const QString& unit);
     void setStockInTaxRate(double rate);
 
@@ -168,6 +171,8 @@ signals:
     void productFocusRequested(bool selectAll);
     // A save finished and the screen was cleared: the shell shows the invoice history.
     void saved();
+    // The CSV import started, moved on or ended (its own signal: it changes often).
+    void csvImportProgressChanged();
 
 private:
     void notifyChanged() { emit changed(); }
@@ -203,6 +208,7 @@ private:
     bool busy_ = false;
     bool amountTyped_ = false;
     bool listening_ = false;
+    std::optional<double> csvImportProgress_;
     bool scannerMode_ = false;
     std::optional<Invoice> editingInvoice_;
     qint64 lastRequestSerial_ = -1;

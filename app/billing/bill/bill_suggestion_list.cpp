@@ -1,5 +1,6 @@
 #include "app/billing/bill/bill_suggestion_list.h"
 
+#include "app/core/shell/display_text.h"
 #include "app/core/shell/theme.h"
 
 #include <QEvent>
@@ -34,7 +35,11 @@ BillSuggestionList::BillSuggestionList(QLineEdit* anchor, QWidget* overlayHost)
 void BillSuggestionList::setSuggestions(const QStringList& entries) {
     if (entries != entries_) {
         entries_ = entries;
-        model_->setStringList(entries_);
+        // Shown cut (a stored name may be megabytes long); a choice gives the whole entry.
+        QStringList shown;
+        shown.reserve(entries_.size());
+        for (const QString& entry : entries_) shown.append(cutForDisplay(entry));
+        model_->setStringList(shown);
         view_->setCurrentIndex({});
     }
     if (entries_.isEmpty() || !anchor_ || !anchor_->hasFocus() || !anchor_->isVisible()) {

@@ -6,6 +6,7 @@
 #include "app/core/rules/fixed_decimals.h"
 #include "app/core/rules/line_tax.h"
 #include "app/core/rules/number_input.h"
+#include "app/core/shell/display_text.h"
 #include "app/core/shell/elided_label.h"
 #include "app/core/shell/theme.h"
 #include "app/core/state/app_state.h"
@@ -40,7 +41,8 @@ public:
         setFont(appFont(14, 700));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
-    void setText(const QString& text) {
+    void setText(const QString& full) {
+        const QString text = cutForDisplay(full);
         if (text == text_) return;
         text_ = text;
         setToolTip(text);

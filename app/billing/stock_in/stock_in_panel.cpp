@@ -15,6 +15,8 @@
 #include "app/core/shell/guarded_task.h"
 #include "app/core/shell/list_pieces.h"
 #include "app/core/shell/platform_services.h"
+#include "app/core/shell/display_text.h"
+#include "app/core/shell/scroll_growth.h"
 #include "app/core/shell/theme.h"
 #include "app/core/state/app_state.h"
 
@@ -25,10 +27,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QSet>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,6 +46,7 @@ namespace {
 constexpr int kWidePanel = 900;
 constexpr int kNarrowRow = 540;
 constexpr int kNarrowListHeight = 440;
+constexpr int kRowsPerStep = 40;
 
 void setNumeric(QLineEdit* edit) {
     static const QRegularExpression pattern(QStringLiteral("-?[0-9]*\\.?[0-9]*"));
@@ -109,8 +114,9 @@ StockInRow::StockInRow(BillScreenState& state, const Item& item, QWidget* parent
 
 void StockInRow::setItem(const Item& item) {
     item_ = item;
-    billparts::setTextIfChanged(name_, item.name);
-    billparts::setTextIfChanged(detail_, stockRowDetailText(item, [this](double v) { return state_.app().formatMoney(v); }));
+    billparts::setTextIfChanged(name_, cutForDisplay(item.name));
+    billparts::setTextIfChanged(
+        detail_, cutForDisplay(stockRowDetailText(item, [this](double v) { return state_.app().formatMoney(v); })));
     if (edit_) edit_->setIcon(billGlyphIcon(BillGlyph::edit, activeTheme().textSecondary, 19));
 }
 
@@ -201,6 +207,21 @@ void StockInPanel::buildForm() {
     setStyleRole(csv_, "text");
     header->addWidget(csv_);
     column->addLayout(header);
+
+    // While an import runs: how much of the file is read; "Bulk CSV" waits until it is done.
+    importProgress_ = new QProgressBar(formCard_);
+    importProgress_->setObjectName(QStringLiteral("csvImportProgress"));
+    importProgress_->setRange(0, 1000);
+    importProgress_->setFormat(QStringLiteral("Importing CSV… %p%"));
+    importProgress_->setFixedHeight(22);
+    importProgress_->hide();
+    column->addWidget(importProgress_);
+    connect(&state_, &BillScreenState::csvImportProgressChanged, this, [this] {
+        const std::optional<double>& progress = state_.csvImportProgress();
+        importProgress_->setVisible(progress.has_value());
+        if (progress) importProgress_->setValue(int(*progress * 1000));
+        csv_->setEnabled(!progress);
+    });
 
     name_ = new QLineEdit;
     name_->setObjectName(QStringLiteral("stockName"));
@@ -312,6 +333,7 @@ void StockInPanel::buildList() {
     rowsLayout_->addStretch(1);
     scroll->setWidget(rowsHost_);
     column->addWidget(scroll, 1);
+    growth_ = new ScrollGrowth(scroll, kRowsPerStep, [this] { syncList(); }, this);
 }
 
 void StockInPanel::resizeEvent(QResizeEvent* event) {
@@ -419,16 +441,20 @@ void StockInPanel::syncList() {
     const QList<Item> listed = listedStockItems(state_.app().items(), state_.stockSearchField().text());
     billparts::setTextIfChanged(count_, QString::number(listed.size()) + QStringLiteral(" product(s)"));
 
-    // Rows are kept per item id, so a row being typed in keeps its focus across reloads.
+    // Rows are kept per item id, so a row being typed in keeps its focus across reloads. Only the
+    // first rows are built, more as the list is scrolled to its end.
+    growth_->resetFor(state_.stockSearchField().text().trimmed().toLower());
+    const qsizetype shown = std::min<qsizetype>(listed.size(), growth_->budget());
     QList<StockInRow*> order;
-    order.reserve(listed.size());
+    order.reserve(shown);
     for (StockInRow* row : unkeyed_) row->deleteLater();
     unkeyed_.clear();
-    std::map<qint64, bool> present;
+    QSet<qint64> present;
+    present.reserve(state_.app().items().size());
     for (const Item& item : state_.app().items())
-        if (item.id) present[*item.id] = true;
+        if (item.id) present.insert(*item.id);
     for (auto it = rows_.begin(); it != rows_.end();) {
-        if (!present.count(it->first)) {
+        if (!present.contains(it->first)) {
             rowsLayout_->removeWidget(it->second);
             it->second->deleteLater();
             listed_.removeAll(it->second);
@@ -437,7 +463,8 @@ void StockInPanel::syncList() {
             ++it;
         }
     }
-    for (const Item& item : listed) {
+    for (qsizetype i = 0; i < shown; ++i) {
+        const Item& item = listed[i];
         StockInRow* row = nullptr;
         if (item.id) {
             auto found = rows_.find(*item.id);
@@ -464,17 +491,24 @@ void StockInPanel::syncList() {
     }
 
     if (order != listed_) {
+        const QSet<StockInRow*> staying(order.cbegin(), order.cend());
         for (StockInRow* row : listed_)
-            if (!order.contains(row)) row->hide();
+            if (!staying.contains(row)) {
+                rowsLayout_->removeWidget(row);
+                row->hide();
+            }
         for (qsizetype i = 0; i < order.size(); ++i) {
-            rowsLayout_->removeWidget(order[i]);
-            rowsLayout_->insertWidget(int(i), order[i]);
+            if (rowsLayout_->indexOf(order[i]) != int(i)) {
+                rowsLayout_->removeWidget(order[i]);
+                rowsLayout_->insertWidget(int(i), order[i]);
+            }
             order[i]->setFirst(i == 0);
             order[i]->show();
         }
         listed_ = order;
     }
     empty_->setVisible(listed_.isEmpty());
+    growth_->setMoreToBuild(listed.size() > shown);
 }
 
 QCoro::Task<> StockInPanel::editStockProduct(Item item) {

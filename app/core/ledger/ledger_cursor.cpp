@@ -67,8 +67,12 @@ RowValue::Kind LedgerCursor::kind(int i) const {
     }
 }
 
-QString LedgerCursor::text(int i) const {
-    if (sqlite3_column_type(stmt_, i) == SQLITE_BLOB)
+int LedgerCursor::storageClass(int i) const { return sqlite3_column_type(stmt_, i); }
+
+QString LedgerCursor::text(int i) const { return textOf(i, sqlite3_column_type(stmt_, i)); }
+
+QString LedgerCursor::textOf(int i, int storageClass) const {
+    if (storageClass == SQLITE_BLOB)
         return QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(stmt_, i)), sqlite3_column_bytes(stmt_, i));
     const void* p = sqlite3_column_text16(stmt_, i);
     return QString(static_cast<const QChar*>(p), sqlite3_column_bytes16(stmt_, i) / 2);

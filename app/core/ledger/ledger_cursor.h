@@ -33,6 +33,10 @@ public:
 
     RowValue::Kind kind(int i) const;
     QString text(int i) const;  // for a text or blob column
+    // The column's storage class as SQLite gives it (SQLITE_TEXT, SQLITE_BLOB, …), and its text
+    // given that class: one call less per value for readers that ask for the class anyway.
+    int storageClass(int i) const;
+    QString textOf(int i, int storageClass) const;
     qint64 integer(int i) const;
     double real(int i) const;
     RowValue value(int i) const;

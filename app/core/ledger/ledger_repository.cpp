@@ -662,51 +662,87 @@ void LedgerRepository::incrementItemStock(qint64 itemId, double qty) {
 }
 
 int LedgerRepository::mergeImportedItems(const QList<Item>& items) {
+    qsizetype at = 0;
+    return mergeImportedItems([&]() -> std::optional<Item> {
+        if (at >= items.size()) return std::nullopt;
+        return items.at(at++);
+    });
+}
+
+int LedgerRepository::mergeImportedItems(const std::function<std::optional<Item>()>& next) {
     return inTransaction([&] {
         QSqlDatabase& db = database();
         // One read of the catalogue instead of a LOWER(TRIM(name)) scan per entry; the keys follow
         // SQLite's rules (TRIM of spaces on the stored name, LOWER of ASCII letters on both sides),
         // and the first row by id is the one a scan would have found first.
-        struct Known {
-            qint64 id;
-            double stock;
+        //
+        // The entries are folded per item and written once each at the end, in the order their
+        // items were first met: the same rows as one statement per entry, but a file of a million
+        // rows over a few thousand names costs a few thousand writes and memory by the names.
+        struct Merged {
+            std::optional<qint64> id;   // a stored item; none for one this import adds
+            qsizetype added = -1;       // its place among the added items
+            double stock = 0;
+            std::optional<double> price;
+            std::optional<QString> unit;
+            bool touched = false;
         };
-        QHash<QString, Known> byName;
+        QHash<QString, Merged> byName;
         {
             LedgerCursor st(db, QStringLiteral("SELECT * FROM items ORDER BY id"));
             RowReader<Item> reader(st);
             while (st.next()) {
                 const Item it = reader.read();
                 const QString key = asciiLower(trimSpaces(it.name));
-                if (it.id && !byName.contains(key)) byName.insert(key, {*it.id, it.stockQty});
+                if (it.id && !byName.contains(key)) byName.insert(key, Merged{it.id, -1, it.stockQty, {}, {}, false});
             }
         }
 
+        QList<Item> added;
+        QList<QString> touchedOrder;  // stored items, in the order first topped up
         int processed = 0;
-        for (const Item& item : items) {
-            const QString key = asciiLower(item.name.trimmed());
-            auto found = byName.find(key);
+        while (std::optional<Item> entry = next()) {
+            const Item& item = *entry;
+            auto found = byName.find(asciiLower(item.name.trimmed()));
             if (found == byName.end()) {
-                const RowMap row = item.toMap();
-                LedgerStatement insert(db, insertSql(QStringLiteral("items"), row));
-                insert.bindAll(row).exec();
                 // Found by a later entry the way the stored row would be: by its trimmed name.
                 const QString storedKey = asciiLower(trimSpaces(item.name));
-                if (!byName.contains(storedKey)) byName.insert(storedKey, {insert.lastInsertId(), item.stockQty});
+                if (!byName.contains(storedKey)) byName.insert(storedKey, Merged{std::nullopt, added.size(), 0, {}, {}, true});
+                added.append(item);
             } else {
-                Known& known = found.value();
-                known.stock += item.stockQty;
-                QString sql = QStringLiteral("UPDATE items SET stock_qty = ?");
-                if (item.salePrice > 0) sql += QStringLiteral(", sale_price = ?");
-                if (!item.unit.isEmpty()) sql += QStringLiteral(", unit = ?");
-                sql += QStringLiteral(", updated_at = ? WHERE id = ?");
-                LedgerStatement update(db, sql);
-                update.bind(known.stock);
-                if (item.salePrice > 0) update.bind(item.salePrice);
-                if (!item.unit.isEmpty()) update.bind(item.unit);
-                update.bind(nowText()).bind(known.id).exec();
+                Merged& m = found.value();
+                if (m.id) {
+                    if (!m.touched) touchedOrder.append(found.key());
+                    m.touched = true;
+                    m.stock += item.stockQty;
+                    if (item.salePrice > 0) m.price = item.salePrice;
+                    if (!item.unit.isEmpty()) m.unit = item.unit;
+                } else {
+                    Item& first = added[m.added];
+                    first.stockQty += item.stockQty;
+                    if (item.salePrice > 0) first.salePrice = item.salePrice;
+                    if (!item.unit.isEmpty()) first.unit = item.unit;
+                }
             }
             ++processed;
+        }
+
+        const QString now = nowText();
+        for (const QString& key : std::as_const(touchedOrder)) {
+            const Merged& m = byName.value(key);
+            QString sql = QStringLiteral("UPDATE items SET stock_qty = ?");
+            if (m.price) sql += QStringLiteral(", sale_price = ?");
+            if (m.unit) sql += QStringLiteral(", unit = ?");
+            sql += QStringLiteral(", updated_at = ? WHERE id = ?");
+            LedgerStatement update(db, sql);
+            update.bind(m.stock);
+            if (m.price) update.bind(*m.price);
+            if (m.unit) update.bind(*m.unit);
+            update.bind(now).bind(*m.id).exec();
+        }
+        for (const Item& item : std::as_const(added)) {
+            const RowMap row = item.toMap();
+            LedgerStatement(db, insertSql(QStringLiteral("items"), row)).bindAll(row).exec();
         }
         return processed;
     });

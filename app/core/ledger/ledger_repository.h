@@ -14,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace quillet {
@@ -65,6 +66,10 @@ public:
     void removeItem(qint64 itemId);
     void incrementItemStock(qint64 itemId, double qty);
     int mergeImportedItems(const QList<Item>& items);
+    // The same merge over entries given one at a time (none: the end), read inside the one
+    // transaction, so that a large file is streamed rather than held; `next` may throw, which
+    // rolls the whole import back.
+    int mergeImportedItems(const std::function<std::optional<Item>()>& next);
     qint64 upsertParty(const Party& party);
     void removeParty(qint64 partyId);
     void settlePartyBalance(const QString& direction, const QString& method, qint64 partyId, double amount);

@@ -179,6 +179,13 @@ QCoro::Task<int> AppState::importItems(QList<Item> items) {
     co_return count;
 }
 
+QCoro::Task<int> AppState::importItemsFrom(std::function<std::optional<Item>()> next) {
+    auto job = worker_->run([next = std::move(next)](LedgerRepository& r) { return r.mergeImportedItems(next); });
+    const int count = co_await job;
+    if (count > 0) co_await reloadAll();
+    co_return count;
+}
+
 QCoro::Task<qint64> AppState::saveParty(Party party) {
     auto job = worker_->run([party = std::move(party)](LedgerRepository& r) { return r.upsertParty(party); });
     const qint64 id = co_await job;

@@ -68,6 +68,10 @@ public:
     QCoro::Task<> deleteItem(qint64 itemId);
     QCoro::Task<> addStock(qint64 itemId, double qty);
     QCoro::Task<int> importItems(QList<Item> items);
+    // The same merge over entries that `next` gives one at a time, called on the ledger's worker
+    // thread inside the one transaction (a file is read and parsed there, never on this thread).
+    // Reloads only when some entry was merged.
+    QCoro::Task<int> importItemsFrom(std::function<std::optional<Item>()> next);
     QCoro::Task<qint64> saveParty(Party party);
     QCoro::Task<> deleteParty(qint64 partyId);
     QCoro::Task<> settleBalance(QString direction, QString method, qint64 partyId, double amount);
