@@ -44,6 +44,8 @@ public:
     QList<Invoice> fetchInvoiceRows();
     // Expenses with from <= expense_date < to (a missing bound does not limit), newest first.
     QList<Expense> fetchExpensesBetween(std::optional<LocalDateTime> from, std::optional<LocalDateTime> to);
+    // Every document linked to the party, newest first, without their lines (a statement).
+    QList<Invoice> fetchPartyInvoices(qint64 partyId);
     QList<int> fetchInvoiceYears();
     DashboardSummary loadDashboardSummary();
 
@@ -64,6 +66,8 @@ public:
     void removeItem(qint64 itemId);
     void incrementItemStock(qint64 itemId, double qty);
     int mergeImportedItems(const QList<Item>& items);
+    // A new party is inserted as given; an existing one keeps its stored balance and creation
+    // time, which sales, settlements and syncs move while an edit form is open.
     qint64 upsertParty(const Party& party);
     void removeParty(qint64 partyId);
     void settlePartyBalance(const QString& direction, const QString& method, qint64 partyId, double amount);
