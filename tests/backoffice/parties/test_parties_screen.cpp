@@ -210,6 +210,7 @@ private slots:
         QCOMPARE(first->party().name, QStringLiteral("Customer 0000"));
 
         QScrollBar* bar = page.screen->scrollArea()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);  // the first cards are laid out
         bar->setValue(bar->maximum());
         QTRY_VERIFY(page.screen->cards().size() > PartiesScreen::kCardsPerStep);
         QVERIFY(page.screen->cards().size() < 400);
@@ -354,6 +355,7 @@ private slots:
         QVERIFY(statement->builtRowCount() < 300);
         const int before = statement->builtRowCount();
         QScrollBar* bar = statement->scrollArea()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);  // the first rows are laid out
         bar->setValue(bar->maximum());
         QTRY_VERIFY(statement->builtRowCount() > before);
         QTest::mouseClick(statement->closeButton(), Qt::LeftButton);
