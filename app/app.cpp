@@ -3,6 +3,7 @@
 #include "app/backoffice/dashboard/dashboard_screen.h"
 #include "app/backoffice/inventory/inventory_screen.h"
 #include "app/backoffice/onboarding/onboarding_screen.h"
+#include "app/backoffice/parties/parties_screen.h"
 #include "app/backoffice/reports/reports_screen.h"
 #include "app/backoffice/settings/settings_screen.h"
 #include "app/billing/bill/bill_screen.h"
@@ -61,6 +62,9 @@ ShellParts applicationParts(PlatformServices& services) {
             return new InvoiceHistoryScreen(state, services, [&navigator] { navigator.switchTab(kBillPage); });
         case kInventoryPage:
             return new InventoryScreen(state, services);
+        case kPartiesPage:
+            // "Bill Party" places its bill request, then shows the bill page.
+            return new PartiesScreen(state, services, [&navigator] { navigator.switchTab(kBillPage); });
         case kReportsPage:
             return new ReportsScreen(state, services);
         case kSettingsPage:

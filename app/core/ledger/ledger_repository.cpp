@@ -236,6 +236,13 @@ QList<Expense> LedgerRepository::fetchExpensesBetween(std::optional<LocalDateTim
     return RowReader<Expense>(st).readAll();
 }
 
+QList<Invoice> LedgerRepository::fetchPartyInvoices(qint64 partyId) {
+    LedgerCursor st(database(),
+                    QStringLiteral("SELECT * FROM invoices WHERE party_id = ? ORDER BY issue_date DESC, id DESC"));
+    st.bind(partyId);
+    return RowReader<Invoice>(st).readAll();
+}
+
 QList<int> LedgerRepository::fetchInvoiceYears() {
     const int year = clock::now().date().year();
     QList<int> years{year, year - 1};
@@ -749,7 +756,12 @@ int LedgerRepository::mergeImportedItems(const std::function<std::optional<Item>
 }
 
 qint64 LedgerRepository::upsertParty(const Party& party) {
-    return upsertRow(QStringLiteral("parties"), party.toMap(), party.id);
+    RowMap row = party.toMap();
+    if (party.id) {
+        row.remove(QStringLiteral("balance"));
+        row.remove(QStringLiteral("created_at"));
+    }
+    return upsertRow(QStringLiteral("parties"), row, party.id);
 }
 
 void LedgerRepository::removeParty(qint64 partyId) {

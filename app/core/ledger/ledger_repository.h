@@ -45,6 +45,8 @@ public:
     QList<Invoice> fetchInvoiceRows();
     // Expenses with from <= expense_date < to (a missing bound does not limit), newest first.
     QList<Expense> fetchExpensesBetween(std::optional<LocalDateTime> from, std::optional<LocalDateTime> to);
+    // Every document linked to the party, newest first, without their lines (a statement).
+    QList<Invoice> fetchPartyInvoices(qint64 partyId);
     QList<int> fetchInvoiceYears();
     DashboardSummary loadDashboardSummary();
 
@@ -70,6 +72,8 @@ public:
     // transaction, so that a large file is streamed rather than held; `next` may throw, which
     // rolls the whole import back.
     int mergeImportedItems(const std::function<std::optional<Item>()>& next);
+    // A new party is inserted as given; an existing one keeps its stored balance and creation
+    // time, which sales, settlements and syncs move while an edit form is open.
     qint64 upsertParty(const Party& party);
     void removeParty(qint64 partyId);
     void settlePartyBalance(const QString& direction, const QString& method, qint64 partyId, double amount);

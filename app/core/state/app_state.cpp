@@ -310,6 +310,11 @@ QCoro::Task<QList<Expense>> AppState::fetchExpensesBetween(std::optional<LocalDa
     co_return co_await job;
 }
 
+QCoro::Task<QList<Invoice>> AppState::fetchPartyInvoices(qint64 partyId) {
+    auto job = worker_->run([partyId](LedgerRepository& r) { return r.fetchPartyInvoices(partyId); });
+    co_return co_await job;
+}
+
 QList<Item> AppState::lowStockItems() const {
     QList<Item> out;
     for (const Item& it : items_)

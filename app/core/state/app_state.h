@@ -97,6 +97,8 @@ public:
     // The expenses of [start, end), or of the whole ledger without bounds (the held list stops at 150).
     QCoro::Task<QList<Expense>> fetchExpensesBetween(std::optional<LocalDateTime> start = std::nullopt,
                                                      std::optional<LocalDateTime> end = std::nullopt);
+    // Every document of the party in the ledger, newest first (not only the loaded newest 5000).
+    QCoro::Task<QList<Invoice>> fetchPartyInvoices(qint64 partyId);
     QList<Item> lowStockItems() const;
     QString formatMoney(double amount) const;
     // The interface language's view of the UI text table.
