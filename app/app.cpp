@@ -16,6 +16,7 @@
 #include "app/core/shell/guarded_task.h"
 #include "app/core/shell/main_window.h"
 #include "app/core/shell/message_bar.h"
+#include "app/core/shell/record_dialogs.h"
 #include "app/core/shell/root_app.h"
 #include "app/core/shell/theme.h"
 #include "app/core/ledger/ledger_error.h"
@@ -171,6 +172,9 @@ int runApplication(QApplication& app, const HostHooks& hooks) {
     services.messages = window.messageBar();
     services.dataFolder = state.dataFolder();
     services.tempFolder = QDir::tempPath();
+
+    // A restored backup or a received sync may give the ids held by open dialogs to other records.
+    QObject::connect(&state, &AppState::ledgerReplaced, &window, [] { cancelRecordDialogs(); });
 
     startUp(Program{&state, &window, &services, &hooks});
     return app.exec();

@@ -11,6 +11,7 @@
 #include "app/core/shell/scroll_growth.h"
 #include "app/core/shell/theme.h"
 #include "app/core/state/app_state.h"
+#include "app/core/shell/record_dialogs.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -190,6 +191,7 @@ QCoro::Task<> InventoryScreen::openItemDialog(std::optional<Item> item) {
     auto* dialog = new InventoryItemDialog(window(), title, draftForItem(item), text, services_.fileDialogs,
                                            app_.dataFolder(), services_.messages);
     QPointer<InventoryItemDialog> dialogGuard(dialog);
+    if (item && item->id) markHoldsRecord(dialog);
     dialog_ = dialog;
     auto answer = awaitDialogTrue(dialog);
     const bool confirmed = co_await answer;

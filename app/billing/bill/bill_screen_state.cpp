@@ -55,6 +55,13 @@ void BillScreenState::start() {
     notesField_.setControllerText(app_->profile().defaultTerms);
     gstOn_ = app_->profile().taxRegime != TaxRegime::none;
     connect(app_, &AppState::changed, this, &BillScreenState::applyBillEditorRequest);
+    // A replaced ledger may give the edited document's id to another document, or to none.
+    connect(app_, &AppState::ledgerReplaced, this, [this] {
+        if (!editingInvoice_ || busy_) return;
+        cancelBillEdit();
+        showMessage(QStringLiteral("The ledger was replaced, so the bill being edited was closed without saving"),
+                    MessageSink::Tone::neutral);
+    });
     applyBillEditorRequest();
     notifyChanged();
 }

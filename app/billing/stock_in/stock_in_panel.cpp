@@ -19,6 +19,7 @@
 #include "app/core/shell/scroll_growth.h"
 #include "app/core/shell/theme.h"
 #include "app/core/state/app_state.h"
+#include "app/core/shell/record_dialogs.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -516,6 +517,7 @@ QCoro::Task<> StockInPanel::editStockProduct(Item item) {
     QPointer<BillScreenState> state(&state_);
     auto* dialog = new StockInEditDialog(window(), stockEditFromItem(item), state_.app().profile().currencySymbol);
     QPointer<StockInEditDialog> guard(dialog);
+    markHoldsRecord(dialog);
     const bool save = co_await awaitDialogTrue(dialog);
     // Whatever the answer, the dialog and its fields go.
     const StockProductEdit edit = guard ? guard->values() : StockProductEdit{};

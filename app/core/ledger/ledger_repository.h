@@ -3,6 +3,7 @@
 #include "app/core/ledger/dashboard_summary.h"
 #include "app/core/ledger/ledger_database.h"
 #include "app/core/ledger/ledger_error.h"
+#include "app/core/ledger/ledger_snapshot.h"
 #include "app/core/records/business_profile.h"
 #include "app/core/records/expense.h"
 #include "app/core/records/invoice.h"
@@ -79,6 +80,19 @@ public:
     void settlePartyBalance(const QString& direction, const QString& method, qint64 partyId, double amount);
     qint64 insertExpense(const Expense& expense);
     void removeExpense(qint64 expenseId);
+
+    // Backup and restore.
+    // Every row of the seven tables, all columns in table order and rows in storage order, read
+    // in one read transaction so that no table holds rows the others lack.
+    void exportSnapshot(SnapshotSink& sink);
+    // A ledger table's column names in table order, as PRAGMA table_info gives them.
+    QStringList tableColumns(const QString& table);
+    // Throws SnapshotColumnError when a row of the source names a column its table lacks.
+    void checkSnapshotColumns(SnapshotSource& source);
+    // Empties the seven tables (children first) and inserts the source's rows, ids included, in
+    // one transaction (the caller's, when one is open). Every column name is checked against the
+    // table's real columns (an unknown one fails the transaction); every value is bound.
+    void replaceAllTables(SnapshotSource& source);
 
     // Runs fn inside one BEGIN IMMEDIATE ... COMMIT; any exception rolls back and is rethrown
     // unchanged. Called while a transaction is already open (an operation used as an inner step of

@@ -242,6 +242,34 @@ QCoro::Task<> AppState::completeOnboarding(BusinessProfile profile, bool withSam
     co_await reloadAll();
 }
 
+QCoro::Task<> AppState::replaceLedger(std::function<void(LedgerRepository&)> job) {
+    auto replaced = worker_->run(std::move(job));
+    std::exception_ptr error;
+    try {
+        co_await replaced;
+    } catch (const LedgerReplacedError&) {
+        error = std::current_exception();
+    }
+    try {
+        co_await afterLedgerReplaced();
+    } catch (...) {
+        if (!error) error = std::current_exception();
+    }
+    if (error) std::rethrow_exception(error);
+}
+
+QCoro::Task<> AppState::afterLedgerReplaced() {
+    // The old ledger is gone even when the reload fails, so the forms hear of it either way.
+    std::exception_ptr error;
+    try {
+        co_await reloadAll();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    emit ledgerReplaced();
+    if (error) std::rethrow_exception(error);
+}
+
 QCoro::Task<> AppState::saveProfile(BusinessProfile profile) {
     auto job = worker_->run([profile](LedgerRepository& r) { r.upsertBusinessProfile(profile); });
     co_await job;

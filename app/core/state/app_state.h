@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace quillet {
 
@@ -78,6 +79,12 @@ public:
     QCoro::Task<> addExpense(Expense expense);
     QCoro::Task<> deleteExpense(qint64 expenseId);
     QCoro::Task<> completeOnboarding(BusinessProfile profile, bool withSampleData);
+    // Replaces the whole ledger (a restored backup, a received sync): runs the job on the ledger
+    // worker, reloads, then emits ledgerReplaced. A failed job changes nothing and reloads nothing.
+    QCoro::Task<> replaceLedger(std::function<void(LedgerRepository&)> job);
+    // The reload and notice after a replaced ledger, for a caller that ran the job itself (the
+    // LAN sync answers its sender in between). ledgerReplaced is emitted even when the reload fails.
+    QCoro::Task<> afterLedgerReplaced();
 
     // State changes without a reload.
     QCoro::Task<> saveProfile(BusinessProfile profile);
@@ -111,6 +118,9 @@ public:
 
 signals:
     void changed();
+    // The whole ledger was replaced and has been reloaded: a record id held by an open form may
+    // now name another record, or none.
+    void ledgerReplaced();
 
 private:
     void notify() { emit changed(); }
@@ -137,6 +147,14 @@ private:
 
 // The longest start-up waits, in all, for a ledger that another program holds locked.
 inline constexpr int kStartUpLockWaitMs = 5000;
+
+// Thrown by a replaceLedger job after its ledger was replaced, when a later step of it failed
+// (the restored images could not all be put in place): the state still reloads and tells the
+// forms, and the error is passed on.
+class LedgerReplacedError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The preference key of the theme.
 inline constexpr const char* kDarkModePreference = "quillet_dark_mode";
