@@ -3,7 +3,7 @@
 #include "app/backoffice/settings/settings_color_swatch.h"
 #include "app/backoffice/settings/settings_rules.h"
 #include "app/backoffice/settings/settings_screen_state.h"
-#include "app/billing/invoice_history/invoice_history_flow_layout.h"
+#include "app/core/shell/flow_layout.h"
 #include "app/core/shell/choice_chip.h"
 #include "app/core/shell/glyph.h"
 #include "app/core/shell/guarded_task.h"
@@ -294,7 +294,7 @@ QFrame* SettingsScreen::buildDesignCard(QWidget* parent) {
 
     col->addWidget(sectionLabel(QStringLiteral("1. Choose A4 Invoice Template"), card));
     auto* chipBox = new QWidget(card);
-    auto* chipFlow = new InvoiceHistoryFlowLayout(chipBox, 8, 8);
+    auto* chipFlow = new FlowLayout(chipBox, 8, 8);
     chipFlow->setContentsMargins(0, 0, 0, 0);
     for (const InvoiceTemplateOption& option : invoiceTemplateOptions()) {
         ChoiceChip* chip = buildTemplateChip(option.id, option.label, chipBox);

@@ -6,6 +6,7 @@
 
 #include "app/billing/bill/bill_screen_state.h"
 #include "app/core/ledger/ledger_statement.h"
+#include "app/core/rules/number_input.h"
 
 #include <QSignalSpy>
 
@@ -146,7 +147,17 @@ private slots:
         s.setLinePriceText(0, typed);
         s.amountTextEdited(typed);
         f.save();
-        QCOMPARE(f.messages.last(), QStringLiteral("Saved INV-1001"));
+        if (!std::isnan(parseTypedNumber(typed, std::nan("")))) {
+            QCOMPARE(f.messages.last(), QStringLiteral("Saved INV-1001"));
+        } else {
+            // A refused amount received stops the save and keeps the bill; emptied, it takes the
+            // field's own rule and the bill saves.
+            QCOMPARE(f.messages.last(), QStringLiteral("Amount received is not a number"));
+            QCOMPARE(s.cart().size(), 1);
+            s.amountTextEdited(QString());
+            f.save();
+            QCOMPARE(f.messages.last(), QStringLiteral("Saved INV-1001"));
+        }
 
         const Invoice inv = f.newestInvoice();
         QCOMPARE(inv.lines.size(), 1);
