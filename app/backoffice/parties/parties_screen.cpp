@@ -7,6 +7,7 @@
 #include "app/backoffice/parties/party_statement_dialog.h"
 #include "app/core/shell/confirm_dialog.h"
 #include "app/core/shell/guarded_task.h"
+#include "app/core/shell/record_dialogs.h"
 #include "app/core/shell/theme.h"
 #include "app/core/state/app_state.h"
 
@@ -205,6 +206,8 @@ QCoro::Task<> PartiesScreen::openPartyForm(std::optional<Party> party) {
     auto* dialog = new PartyFormDialog(window(), title, draftForParty(party), tr, services_.fileDialogs,
                                        app_.dataFolder(), services_.messages);
     QPointer<PartyFormDialog> dialogGuard(dialog);
+    // An edit holds the party's id, which a restored or received ledger may give to another party.
+    if (party) markHoldsRecord(dialog);
     dialog_ = dialog;
     auto answer = awaitDialogTrue(dialog);
     const bool confirmed = co_await answer;
@@ -275,6 +278,7 @@ QCoro::Task<> PartiesScreen::openSettlement(Party party) {
     QPointer<PartiesScreen> guard(this);
     auto* dialog = new PartySettlementDialog(party, app_.translator(), window());
     QPointer<PartySettlementDialog> dialogGuard(dialog);
+    markHoldsRecord(dialog);
     dialog_ = dialog;
     auto answer = awaitDialogTrue(dialog);
     const bool confirmed = co_await answer;

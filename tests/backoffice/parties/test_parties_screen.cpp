@@ -13,6 +13,7 @@
 #include "app/backoffice/parties/party_form_dialog.h"
 #include "app/backoffice/parties/party_segmented_control.h"
 #include "app/backoffice/parties/party_settlement_dialog.h"
+#include "app/core/shell/record_dialogs.h"
 #include "app/backoffice/parties/party_statement_dialog.h"
 #include "app/billing/bill/bill_screen.h"
 #include "app/billing/bill/bill_screen_state.h"
@@ -477,6 +478,32 @@ private slots:
         QCOMPARE(shop.party(*asha.id).balance, 100.0);
         QCOMPARE(page.card(shop, "Asha")->amountLabel()->text(), QStringLiteral("₹100.00"));
         QVERIFY(page.card(shop, "Asha")->subtitleLabel()->fullText().endsWith("-"));
+    }
+
+    // A replaced ledger (a restore, a received sync) cancels an open edit form and settlement:
+    // the id they hold may now name another party.
+    void openFormsAreCancelledWhenTheLedgerIsReplaced() {
+        Shop shop;
+        const Party asha = shop.addParty({.name = "Asha", .phone = "2222", .balance = 100});
+        Page page(shop);
+        page.show();
+
+        QTest::mouseClick(page.card(shop, "Asha")->button(PartyCardAction::edit), Qt::LeftButton);
+        QTRY_VERIFY(visibleTopLevel<PartyFormDialog>());
+        visibleTopLevel<PartyFormDialog>()->phoneEdit()->setText("1111");
+        QCOMPARE(cancelRecordDialogs(), 1);
+        QTRY_VERIFY(!visibleTopLevel<PartyFormDialog>());
+        settle();  // the form's coroutine resumes and lets the page open the next dialog
+
+        QTest::mouseClick(page.card(shop, "Asha")->button(PartyCardAction::recordPayment), Qt::LeftButton);
+        QTRY_VERIFY(visibleTopLevel<PartySettlementDialog>());
+        QCOMPARE(cancelRecordDialogs(), 1);
+        QTRY_VERIFY(!visibleTopLevel<PartySettlementDialog>());
+
+        settle();
+        QCOMPARE(shop.party(*asha.id).phone, QStringLiteral("2222"));
+        QCOMPARE(shop.party(*asha.id).balance, 100.0);
+        QVERIFY(page.messages.texts.isEmpty());
     }
 
     void picturesInBothThemesWidthsAndLanguages() {
