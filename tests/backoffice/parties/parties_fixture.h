@@ -15,7 +15,7 @@
 
 namespace quillet::partiestest {
 
-struct PartySpec {
+struct PartyFields {
     QString name;
     QString company = {};
     QString phone = {};
@@ -28,13 +28,13 @@ public:
     Shop() : app(std::make_unique<AppState>(dir.path())) { test::awaitTask(app->initialize()); }
 
     // Stored straight through the app state; a balance is given as a sync or backup brings one.
-    Party addParty(const PartySpec& spec) {
+    Party addParty(const PartyFields& fields) {
         Party p;
-        p.name = spec.name;
-        p.companyName = spec.company;
-        p.phone = spec.phone;
-        p.type = spec.type;
-        p.balance = spec.balance;
+        p.name = fields.name;
+        p.companyName = fields.company;
+        p.phone = fields.phone;
+        p.type = fields.type;
+        p.balance = fields.balance;
         p.createdAt = LocalDateTime(QDateTime(QDate(2024, 2, 3), QTime(10, 30)));
         return party(test::awaitTask(app->saveParty(p)));
     }
