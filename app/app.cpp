@@ -3,20 +3,25 @@
 #include "app/backoffice/dashboard/dashboard_screen.h"
 #include "app/backoffice/inventory/inventory_screen.h"
 #include "app/backoffice/onboarding/onboarding_screen.h"
+#include "app/backoffice/parties/parties_screen.h"
 #include "app/backoffice/reports/reports_screen.h"
+#include "app/backoffice/settings/settings_screen.h"
 #include "app/billing/bill/bill_screen.h"
 #include "app/billing/invoice_history/invoice_history_screen.h"
 #include "app/billing/bill/bill_screen_state.h"
 #include "app/billing/stock_in/stock_in_panel.h"
 #include "app/billing/voice/voice_input.h"
 #include "app/billing/voice/voice_toggle.h"
+#include "app/core/records/local_time_zone.h"
 #include "app/core/shell/app_fonts.h"
 #include "app/core/shell/desktop_file_dialogs.h"
 #include "app/core/shell/guarded_task.h"
 #include "app/core/shell/main_window.h"
 #include "app/core/shell/message_bar.h"
+#include "app/core/shell/record_dialogs.h"
 #include "app/core/shell/root_app.h"
 #include "app/core/shell/theme.h"
+#include "app/core/ledger/ledger_error.h"
 #include "app/core/state/app_paths.h"
 #include "app/core/state/app_state.h"
 #include "app/documents/desktop_print_service.h"
@@ -24,6 +29,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -67,8 +73,14 @@ ShellParts applicationParts(PlatformServices& services) {
             return new InvoiceHistoryScreen(state, services, [&navigator] { navigator.switchTab(kBillPage); });
         case kInventoryPage:
             return new InventoryScreen(state, services);
+        case kPartiesPage:
+            // "Bill Party" places its bill request, then shows the bill page.
+            return new PartiesScreen(state, services, [&navigator] { navigator.switchTab(kBillPage); });
         case kReportsPage:
             return new ReportsScreen(state, services);
+        case kSettingsPage:
+            // The sync card and the backup buttons are handed in here once they exist.
+            return new SettingsScreen(state, services, SettingsExtras{});
         default:
             // Pages whose screens are not built yet stay placeholders titled with their label.
             return nullptr;
@@ -86,6 +98,18 @@ struct Program {
     const HostHooks* hooks = nullptr;
 };
 
+// The one start-up error dialog (English: the language lives in the ledger), then the exit code 1.
+QCoro::Task<> reportStartUpFailure(QString stderrText, QString dialogText) {
+    std::fprintf(stderr, "%s\n", stderrText.toLocal8Bit().constData());
+    std::fflush(stderr);
+    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Quillet"), dialogText, QMessageBox::Close);
+    QPointer<QMessageBox> guard(box);
+    box->open();
+    co_await qCoro(box, &QDialog::finished);
+    if (guard) guard->deleteLater();
+    QCoreApplication::exit(1);
+}
+
 QCoro::Task<> startUp(Program program) {
     std::exception_ptr failure;
     try {
@@ -95,18 +119,16 @@ QCoro::Task<> startUp(Program program) {
     }
     if (failure) {
         const QString path = QDir::toNativeSeparators(program.state->ledgerPath());
-        const QString error = errorText(failure);
-        std::fprintf(stderr, "Quillet could not start.\nLedger: %s\nError: %s\n", path.toLocal8Bit().constData(),
-                     error.toLocal8Bit().constData());
-        std::fflush(stderr);
-        auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Quillet"),
-                                    QStringLiteral("Quillet could not open its ledger.\n\n%1\n\n%2").arg(path, error),
-                                    QMessageBox::Close);
-        QPointer<QMessageBox> guard(box);
-        box->open();
-        co_await qCoro(box, &QDialog::finished);
-        if (guard) guard->deleteLater();
-        QCoreApplication::exit(1);
+        QString error = errorText(failure);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const LedgerError& e) {
+            if (e.isBusy()) error = QStringLiteral("The ledger is in use by another program.");
+        } catch (...) {
+        }
+        auto report = reportStartUpFailure(QStringLiteral("Quillet could not start.\nLedger: %1\nError: %2").arg(path, error),
+                                           QStringLiteral("Quillet could not open its ledger.\n\n%1\n\n%2").arg(path, error));
+        co_await report;
         co_return;
     }
 
@@ -123,13 +145,31 @@ QCoro::Task<> startUp(Program program) {
 }  // namespace
 
 int runApplication(QApplication& app, const HostHooks& hooks) {
+    settleLocalTimeZone();
     registerAppFonts();
     applyTheme(app, lightTheme());
     // The start-up error dialog must not end the loop on its own: the exit code decides.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // One program per data folder: a second one would show stale lists and write them back over
+    // the first one's changes. The lock is held for the whole run; one left by a killed process
+    // is recognised by its process id and taken over, a live one never is, however old.
+    const QString dataFolder = defaultDataFolder();
+    QDir().mkpath(dataFolder);
+    QLockFile folderLock(ledgerPathIn(dataFolder) + QStringLiteral(".lock"));
+    folderLock.setStaleLockTime(0);
+    if (!folderLock.tryLock()) {
+        const QString folder = QDir::toNativeSeparators(dataFolder);
+        const QString reason = folderLock.error() == QLockFile::LockFailedError
+                                   ? QStringLiteral("Quillet is already running for this data folder.")
+                                   : QStringLiteral("Quillet could not lock its data folder.");
+        reportStartUpFailure(QStringLiteral("Quillet could not start.\n%1\nData folder: %2").arg(reason, folder),
+                             QStringLiteral("%1\n\n%2").arg(reason, folder));
+        return app.exec();
+    }
+
     // Destroyed in reverse order: the window (and every screen) before the state they use.
-    AppState state(defaultDataFolder());
+    AppState state(dataFolder);
     DesktopFileDialogs fileDialogs;
     DesktopShareService share;
     DesktopPrintService print;
@@ -141,6 +181,9 @@ int runApplication(QApplication& app, const HostHooks& hooks) {
     services.messages = window.messageBar();
     services.dataFolder = state.dataFolder();
     services.tempFolder = QDir::tempPath();
+
+    // A restored backup or a received sync may give the ids held by open dialogs to other records.
+    QObject::connect(&state, &AppState::ledgerReplaced, &window, [] { cancelRecordDialogs(); });
 
     startUp(Program{&state, &window, &services, &hooks});
     return app.exec();

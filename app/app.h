@@ -38,7 +38,8 @@ struct HostHooks {
 // set): fonts and theme, the app state in the data folder, start-up, then the main window,
 // shown only after the state has loaded. Returns the exit code: 0 after the window closed, 1
 // when start-up failed (reported on standard error and in one plain dialog that names the
-// ledger file; the ledger is left as it was).
+// ledger file; the ledger is left as it was) or when another Quillet already runs on the data
+// folder (that dialog says so; the ledger is not touched).
 int runApplication(QApplication& app, const HostHooks& hooks = {});
 
 }  // namespace quillet

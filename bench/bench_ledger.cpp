@@ -4,6 +4,7 @@
 
 #include "app/core/ledger/ledger_repository.h"
 #include "app/core/ledger/ledger_statement.h"
+#include "app/core/records/local_time_zone.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -393,6 +394,7 @@ void row(const char* name, double ours, double floor) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    settleLocalTimeZone();  // as the program's start-up does
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
     QTemporaryDir dir;
@@ -440,11 +442,28 @@ int main(int argc, char** argv) {
     };
     double oursTotal = 0, floorTotal = 0;
     for (const Read& r : reads) {
-        const double o = medianMs(runs, r.ours);
-        const double f = medianMs(runs, r.floor);
-        oursTotal += o;
-        floorTotal += f;
-        row(r.name, o, f);
+        // Ours and the floor take turns, so that a change in the machine's load falls on both;
+        // the ratio is the median of the runs' ratios.
+        r.ours();
+        r.floor();
+        std::vector<double> o, f, q;
+        for (int i = 0; i < runs; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            r.ours();
+            o.push_back(double(timer.nsecsElapsed()) / 1e6);
+            timer.restart();
+            r.floor();
+            f.push_back(double(timer.nsecsElapsed()) / 1e6);
+            q.push_back(o.back() / f.back());
+        }
+        std::sort(o.begin(), o.end());
+        std::sort(f.begin(), f.end());
+        std::sort(q.begin(), q.end());
+        oursTotal += o[o.size() / 2];
+        floorTotal += f[f.size() / 2];
+        std::printf("%-28s %10.3f ms %10.3f ms %8.2fx   (paired runs: %.2f-%.2fx middle half)\n", r.name, o[o.size() / 2],
+                    f[f.size() / 2], q[q.size() / 2], q[q.size() / 4], q[q.size() * 3 / 4]);
     }
     const double reloadOurs = medianMs(runs, [&] {
         for (const Read& r : reads) r.ours();

@@ -66,19 +66,30 @@ void printPdfPages(QPrinter& printer, const QByteArray& pdf) {
 QCoro::Task<bool> DesktopPrintService::printPdf(QWidget* parent, QByteArray pdf, QString jobName) {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(safeFileName(jobName));
-    {
-        // The printer starts on the document's own paper (A4, or the 80 mm roll of a receipt).
+    // The printer starts on the document's own paper (A4, or the 80 mm roll of a receipt), in
+    // millimetres: a size in points would be rounded to whole points.
+    const QPageSize ownPaper = [&] {
         const auto loaded = loadPdf(pdf);
-        printer->setPageSize(QPageSize(loaded->document.pagePointSize(0), QPageSize::Point, QString(),
-                                       QPageSize::FuzzyMatch));
-        printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-    }
+        return QPageSize(loaded->document.pagePointSize(0) * (25.4 / 72.0), QPageSize::Millimeter, QString(),
+                         QPageSize::FuzzyMatch);
+    }();
+    printer->setPageSize(ownPaper);
+    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    if (!outputFile_.isEmpty()) printer->setOutputFileName(outputFile_);
     QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), parent);
     dialog->setWindowTitle(QStringLiteral("Print ") + printer->docName());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
+    // The dialog goes only after the await is back (no WA_DeleteOnClose): QCoro resumes through a
+    // queued call on the dialog, which a delete queued on closing would cancel.
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (dialog) dialog->deleteLater();
     if (result != QDialog::Accepted) co_return false;
+    // A file has no paper of its own, and the dialog's page setup knows only the standard sizes
+    // (it turns the receipt's roll into Letter): a PDF file keeps the document's paper.
+    if (printer->outputFormat() == QPrinter::PdfFormat) {
+        printer->setPageSize(ownPaper);
+        printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    }
     printPdfPages(*printer, pdf);
     co_return true;
 }

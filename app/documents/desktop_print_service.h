@@ -2,6 +2,8 @@
 
 #include "app/core/shell/platform_services.h"
 
+#include <QString>
+
 class QPrinter;
 
 namespace quillet {
@@ -11,6 +13,12 @@ namespace quillet {
 class DesktopPrintService : public PrintService {
 public:
     QCoro::Task<bool> printPdf(QWidget* parent, QByteArray pdf, QString jobName) override;
+
+    // The file the dialog offers for "Print to File" (empty: the dialog's own choice).
+    void setOutputFile(QString path) { outputFile_ = std::move(path); }
+
+private:
+    QString outputFile_;
 };
 
 // Above this, a page bitmap only costs memory: 600 dpi is already finer than a shop printer.

@@ -275,6 +275,8 @@ PdfBlockPtr notesBox(const InvoiceDocumentContext& ctx) {
 PdfBlockPtr closingRow(const InvoiceDocumentContext& ctx) {
     const PdfBlockPtr sealAndSignature = buildSealAndSignature(ctx);
     const bool hasNotes = !ctx.invoice.notes.trimmed().isEmpty();
+    // Seal and signature sit at the right edge with or without notes beside them.
+    if (!hasNotes && sealAndSignature) return pdfRow({sealAndSignature}, PdfMainAlign::end, PdfAlign::end, true);
     PdfBlocks children{flexed(hasNotes ? notesBox(ctx) : pdfSpace(0, 0))};
     if (sealAndSignature) {
         if (hasNotes) children.append(pdfSpace(18, 0));

@@ -31,6 +31,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include <utility>
+
 namespace quillet {
 
 namespace {
@@ -189,8 +191,10 @@ InvoicePreviewWindow::InvoicePreviewWindow(Invoice invoice, AppState* appState, 
 }
 
 InvoicePreviewWindow::~InvoicePreviewWindow() {
-    delete pdfView_;
-    pdfView_ = nullptr;
+    // Cleared before the view goes: its viewport still sends events to our filter while the view
+    // is half destroyed, and the filter must not reach into it then.
+    pdfViewport_ = nullptr;
+    delete std::exchange(pdfView_, nullptr);
     // Whoever awaits the dialog learns that it is gone, also when its window went first.
     if (!finishedSent_) {
         finishedSent_ = true;
@@ -301,7 +305,8 @@ void InvoicePreviewWindow::buildPane() {
     pdfView_ = new QPdfView(page);
     pdfView_->setPageMode(QPdfView::PageMode::MultiPage);
     pdfView_->setZoomMode(QPdfView::ZoomMode::Custom);
-    pdfView_->viewport()->installEventFilter(this);
+    pdfViewport_ = pdfView_->viewport();
+    pdfViewport_->installEventFilter(this);
     column->addWidget(pdfView_, 1);
     paneStack_->addWidget(page);
 
@@ -454,7 +459,9 @@ QCoro::Task<> InvoicePreviewWindow::shareShown() {
 bool InvoicePreviewWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
-    } else if (watched == header_) {
+    } else if (watched == header_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+                                      event->type() == QEvent::MouseButtonRelease)) {
+        // Only these three are mouse events; the header gets paint, resize and other events too.
         auto* mouse = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -482,7 +489,7 @@ bool InvoicePreviewWindow::eventFilter(QObject* watched, QEvent* event) {
             break;
         default: break;
         }
-    } else if (pdfView_ && watched == pdfView_->viewport() && event->type() == QEvent::Resize) {
+    } else if (pdfViewport_ && watched == pdfViewport_ && event->type() == QEvent::Resize) {
         applyZoom();
     }
     return QDialog::eventFilter(watched, event);
@@ -511,12 +518,14 @@ QCoro::Task<> openInvoicePreview(QWidget* context, Invoice invoice, AppState* ap
     QWidget* host = context ? context->window() : nullptr;
     const QPointer<InvoicePreviewWindow> window =
         new InvoicePreviewWindow(std::move(invoice), appState, std::move(services), showTemplatePicker, host);
-    QObject::connect(window.data(), &QDialog::finished, window.data(), &QObject::deleteLater);
     if (!host) window->setWindowModality(Qt::ApplicationModal);
     window->show();
     window->raise();
     window->setFocus();
+    // Deleted only once the await is back: QCoro resumes through a queued call on the window, and
+    // a delete queued before it (deleteLater on finished) would leave this coroutine suspended.
     co_await qCoro(window.data(), &QDialog::finished);
+    if (window) window->deleteLater();
 }
 
 }  // namespace quillet

@@ -123,6 +123,7 @@ private:
     QToolButton* printButton_ = nullptr;
     QToolButton* shareButton_ = nullptr;
     QPdfView* pdfView_ = nullptr;
+    QObject* pdfViewport_ = nullptr;  // compared with, never used: the view's viewport
     QPdfDocument* document_ = nullptr;  // the one shown
     QByteArray shownPdf_;
     bool dragging_ = false;

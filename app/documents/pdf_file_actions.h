@@ -15,9 +15,16 @@ class QWidget;
 
 namespace quillet {
 
-// A text made safe to be a file name: \ / : * ? " < > | and control characters become "_".
-// Invoice numbers come from a typed prefix and from restored or synced ledgers; "INV/24-25/7"
-// or "..\x" must neither fail a share nor write outside the temporary folder.
+// The longest file name that safeFileName gives, in UTF-8 bytes: well under the 255 bytes that
+// file systems allow, with room left for the folder on Windows.
+inline constexpr qsizetype kLongestFileNameBytes = 150;
+
+// A text made safe to be a file name: \ / : * ? " < > | and control characters become "_",
+// bidirectional controls are dropped, the name is cut (between characters, keeping a short
+// extension such as ".pdf") to kLongestFileNameBytes, and a Windows device name ("CON",
+// "nul.pdf", "COM1") gets a "_" in front. Invoice numbers come from a typed prefix and from
+// restored or synced ledgers; "INV/24-25/7", "..\x" or 300 letters must neither fail a share
+// nor write outside the temporary folder.
 QString safeFileName(const QString& text);
 
 // The invoice number made safe, followed by ".pdf": the name of the temporary file, the

@@ -4,6 +4,8 @@
 
 #include <QUrl>
 
+#include <cmath>
+
 namespace quillet {
 
 namespace {
@@ -21,6 +23,8 @@ QString queryComponent(const QString& text) {
 QString buildUpiPayUri(const QString& invoiceNumber, const QString& payeeName, const QString& upiId, double amount) {
     const QString pa = upiId.trimmed();
     if (pa.isEmpty()) return {};
+    // A link asks the payer for the amount: nothing to ask for, or no sensible amount, no link.
+    if (!std::isfinite(amount) || amount <= 0) return {};
     QString pn = payeeName.trimmed();
     if (pn.isEmpty()) pn = QStringLiteral("Quillet Merchant");
     const std::pair<QString, QString> params[] = {

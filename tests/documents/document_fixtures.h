@@ -168,10 +168,14 @@ struct ToolResult {
     QByteArray out;
 };
 
-inline ToolResult runTool(const QString& program, const QStringList& args) {
+// The tools get the time they need: on a loaded machine tesseract may take minutes, and a limit
+// here would fail a sound document.
+inline ToolResult runTool(const QString& program, const QStringList& args,
+                          const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess proc;
+    proc.setProcessEnvironment(environment);
     proc.start(program, args);
-    if (!proc.waitForFinished(120000)) return {};
+    if (!proc.waitForFinished(-1)) return {};
     return {proc.exitStatus() == QProcess::NormalExit ? proc.exitCode() : -1, proc.readAllStandardOutput()};
 }
 
@@ -244,9 +248,13 @@ inline QStringList decodeQrCodes(const QString& png) {
     return codes;
 }
 
+// One thread: tesseract's OpenMP threads spin while they wait for each other, and on a machine
+// busy with other work a page then takes minutes instead of seconds.
 inline QString ocr(const QString& png, const QString& language) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
     return QString::fromUtf8(
-        runTool(QStringLiteral("tesseract"), {png, QStringLiteral("-"), QStringLiteral("-l"), language}).out);
+        runTool(QStringLiteral("tesseract"), {png, QStringLiteral("-"), QStringLiteral("-l"), language}, env).out);
 }
 
 // Runs a task to its end in a nested event loop and gives its result, rethrowing what it threw.

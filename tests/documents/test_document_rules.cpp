@@ -14,6 +14,8 @@
 #include <QSvgRenderer>
 #include <QtTest>
 
+#include <limits>
+
 Q_DECLARE_METATYPE(quillet::Invoice)
 Q_DECLARE_METATYPE(quillet::BusinessProfile)
 
@@ -75,6 +77,11 @@ private slots:
         QTest::newRow("unreserved stay") << "a-b.c_d~e" << "P" << "p@q" << 1234.5
                                          << "upi://pay?pa=p%40q&pn=P&am=1234.50&cu=INR&tn=Invoice+a-b.c_d~e";
         QTest::newRow("blank UPI id") << "INV-1" << "P" << "   " << 10.0 << "";
+        // Only a finite positive amount is asked for.
+        QTest::newRow("zero amount") << "INV-1" << "P" << "p@q" << 0.0 << "";
+        QTest::newRow("negative amount") << "INV-1" << "P" << "p@q" << -5.0 << "";
+        QTest::newRow("infinite amount") << "INV-1" << "P" << "p@q" << std::numeric_limits<double>::infinity() << "";
+        QTest::newRow("NaN amount") << "INV-1" << "P" << "p@q" << std::numeric_limits<double>::quiet_NaN() << "";
     }
     void upiLinksAreEncodedAsQueryComponents() {
         QFETCH(QString, number);

@@ -10,6 +10,7 @@
 #include "app/documents/pdf_file_actions.h"
 
 #include <QPrinter>
+#include <QTextBoundaryFinder>
 #include <QtTest>
 
 using namespace quillet;
@@ -75,6 +76,64 @@ private slots:
         QCOMPARE(share_.shares.size(), 1);
         QCOMPARE(share_.shares[0].path, temp_.filePath(QStringLiteral(".._.._INV_7.pdf")));
         QVERIFY(QFile::exists(share_.shares[0].path));
+    }
+
+    // Numbers a real ledger may hold (a long typed prefix, a synced ledger, a device name):
+    // each invoice still goes out as a PDF under a name every file system takes, and the number
+    // printed on it is the stored one.
+    void awkwardInvoiceNumbersAreSharedAndSaved_data() {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("expectedName");  // empty: only the limits are checked
+        QTest::newRow("300 Latin letters") << QStringLiteral("INV-") + QString(296, QLatin1Char('A')) << QString();
+        QString devanagari;
+        for (int i = 0; i < 65; ++i) devanagari += QStringLiteral("बि");  // 130 characters, each pair one letter
+        QTest::newRow("130 Devanagari characters") << devanagari << QString();
+        QTest::newRow("CON") << QStringLiteral("CON") << QStringLiteral("_CON.pdf");
+        QTest::newRow("nul, lower case") << QStringLiteral("nul") << QStringLiteral("_nul.pdf");
+        QTest::newRow("COM1") << QStringLiteral("COM1") << QStringLiteral("_COM1.pdf");
+        QTest::newRow("LPT9 with a dot") << QStringLiteral("LPT9.2024") << QStringLiteral("_LPT9.2024.pdf");
+        QTest::newRow("CONSOLE is no device") << QStringLiteral("CONSOLE-7") << QStringLiteral("CONSOLE-7.pdf");
+        QTest::newRow("bidi controls") << QStringLiteral("INV-\u202E1001\u202C\u2066x\u2069\u200F")
+                                       << QStringLiteral("INV-1001x.pdf");
+    }
+    void awkwardInvoiceNumbersAreSharedAndSaved() {
+        QFETCH(QString, number);
+        QFETCH(QString, expectedName);
+        Invoice invoice = saleInvoice(1);
+        invoice.invoiceNumber = number;
+        const QByteArray pdf = await(buildInvoicePdf(invoice, shopProfile()));
+        const InvoiceShareTexts texts = invoiceShareTexts(invoice, shopProfile());
+        QCOMPARE(texts.subject, number + QStringLiteral(" - ") + shopProfile().name);  // the texts keep it whole
+
+        await(sharePdfFile(services(), nullptr, pdf, texts.fileName, texts.subject, texts.caption));
+        QCOMPARE(share_.shares.size(), 1);
+        const QFileInfo written(share_.shares[0].path);
+        QCOMPARE(written.absolutePath(), QFileInfo(temp_.path()).absoluteFilePath());
+        QCOMPARE(readFile(written.filePath()), pdf);
+        const QString name = written.fileName();
+        QVERIFY2(name.toUtf8().size() <= kLongestFileNameBytes, qPrintable(name));
+        QVERIFY(name.endsWith(QLatin1String(".pdf")));
+        if (!expectedName.isEmpty()) QCOMPARE(name, expectedName);
+        // A cut name is the number's own beginning, never a split letter.
+        const QString stem = name.chopped(4);
+        if (expectedName.isEmpty()) {
+            QVERIFY(number.startsWith(stem));
+            QVERIFY(stem.size() > 40);
+            QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, number);
+            letters.setPosition(stem.size());
+            QVERIFY(letters.isAtBoundary());
+        }
+
+        dialogs_.answer = temp_.filePath(QStringLiteral("saved-") + name);
+        QCOMPARE(await(showSavePdfDialog(&dialogs_, nullptr, pdf, invoicePdfFileName(number))), dialogs_.answer);
+        QCOMPARE(dialogs_.saves.value(0).suggestedName, name);
+        QCOMPARE(readFile(*dialogs_.answer), pdf);
+
+        // The printed number is the stored one, not the file's name.
+        if (name.startsWith(QLatin1Char('_'))) {
+            const QString printed = PdfFile(pdf).plainText();
+            QVERIFY2(printed.contains(number) && !printed.contains(QLatin1Char('_') + number), qPrintable(printed));
+        }
     }
 
     void aFailedShareFallsBackToSaving_data() {

@@ -192,6 +192,28 @@ private slots:
         QVERIFY(expected.contains(QStringLiteral("pa=sharma.store%40okaxis&pn=Sharma+General+Store")));
     }
 
+    // Seal and signature stand at the right edge whether notes stand beside them or not.
+    void sealAndSignatureKeepToTheRight() {
+        const auto signatoryLeft = [](const QByteArray& pdf) {
+            const PdfFile file(pdf);
+            const QString html = QString::fromUtf8(
+                runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file.path(), QStringLiteral("-")}).out);
+            // The signatory's name, "R. Sharma", printed under the signature.
+            const auto m = QRegularExpression(QStringLiteral("<word xMin=\"([\\d.]+)\"[^>]*>R\\.</word>")).match(html);
+            return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
+        };
+        for (const QString design : {QStringLiteral("wave"), QStringLiteral("nordic"), QStringLiteral("royal"), QStringLiteral("gstpro")}) {
+            BusinessProfile p = withImages(shopProfile());
+            p.invoiceTemplate = design;
+            Invoice inv = saleInvoice(2);
+            const double without = signatoryLeft(build(inv, p));
+            inv.notes = QStringLiteral("Goods once sold are not taken back.");
+            const double with = signatoryLeft(build(inv, p));
+            QVERIFY2(without > 595 / 2.0, qPrintable(design + QStringLiteral(": ") + QString::number(without)));
+            QVERIFY2(std::abs(without - with) < 1, qPrintable(design + QStringLiteral(": %1 against %2").arg(without).arg(with)));
+        }
+    }
+
     void longInvoiceContinuesWithTheTableHeader() {
         BusinessProfile p = withImages(shopProfile());
         p.invoiceTemplate = QStringLiteral("nordic");

@@ -11,6 +11,7 @@
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -159,6 +160,18 @@ private slots:
         QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(5, 5));
         QTRY_VERIFY(task.isReady());
         QTRY_VERIFY(!findPreview());
+    }
+
+    // The click comes from the running event loop, as a user's does: the dialog's delete must
+    // not overtake the resumption of the await.
+    void theCloseButtonEndsTheAwaitAndTheDialog() {
+        QCoro::Task<> task;
+        InvoicePreviewWindow* window = open(task, saleInvoice(1), false);
+        QVERIFY(window);
+        const QPointer<InvoicePreviewWindow> guard(window);
+        QTimer::singleShot(0, window, [window] { QTest::mouseClick(window->closeButton(), Qt::LeftButton); });
+        QTRY_VERIFY_WITH_TIMEOUT(task.isReady(), 20000);
+        QTRY_VERIFY(!guard);
     }
 
     void theHeaderDragsTheDialog() {

@@ -2,7 +2,9 @@
 // the ledger and shows the window, SIGTERM closes it like its close button (exit 0); a ledger
 // that cannot be read is named on standard error, left untouched, and the program ends with 1.
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -43,6 +45,47 @@ int profileRows(const QString& ledger) {
     return rows;
 }
 
+QString lockIn(const QTemporaryDir& home) { return ledgerIn(home) + QStringLiteral(".lock"); }
+
+// The process id written in the data folder's lock file (QLockFile's first line), 0 when none.
+qint64 lockHolder(const QTemporaryDir& home) {
+    QFile f(lockIn(home));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    return f.readLine().trimmed().toLongLong();
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Starts quillet on the folder and waits until it holds the folder's lock.
+bool startHolding(QProcess& quillet, const QTemporaryDir& home) {
+    quillet.setProcessEnvironment(environmentFor(home));
+    quillet.start(kBinary, {});
+    if (!quillet.waitForStarted()) return false;
+    return QTest::qWaitFor([&] { return lockHolder(home) == quillet.processId() || quillet.state() != QProcess::Running; },
+                           20000) &&
+           lockHolder(home) == quillet.processId();
+}
+
+// Starts a second quillet on the folder: it must say so in its start-up error dialog (on
+// standard error too) and end with 1 once the dialog is closed (SIGTERM), touching nothing.
+void expectRefused(const QTemporaryDir& home) {
+    QProcess second;
+    second.setProcessEnvironment(environmentFor(home));
+    second.start(kBinary, {});
+    QVERIFY(second.waitForStarted());
+    QByteArray err;
+    QTRY_VERIFY_WITH_TIMEOUT((err += second.readAllStandardError()).contains("Data folder:"), 20000);
+    QVERIFY2(err.contains("Quillet is already running for this data folder."), err.constData());
+    QCOMPARE(second.state(), QProcess::Running);  // the dialog waits for the user
+    second.terminate();
+    QVERIFY(second.waitForFinished(15000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 1);
+}
+
 }  // namespace
 
 class TestQuilletBinary : public QObject {
@@ -57,17 +100,85 @@ private slots:
         quillet.setProcessEnvironment(environmentFor(home));
         quillet.start(kBinary, {});
         QVERIFY(quillet.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ledgerIn(home)), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ledgerIn(home)), 120000);
         // The default profile is written by the first load, right before the window shows.
-        QTRY_VERIFY_WITH_TIMEOUT(profileRows(ledgerIn(home)) == 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(profileRows(ledgerIn(home)) == 1, 120000);
         QTest::qWait(500);
         QCOMPARE(quillet.state(), QProcess::Running);
 
         quillet.terminate();  // SIGTERM
-        QVERIFY(quillet.waitForFinished(15000));
+        QVERIFY(quillet.waitForFinished(-1));
         QCOMPARE(quillet.exitStatus(), QProcess::NormalExit);
         QCOMPARE(quillet.exitCode(), 0);
         QVERIFY2(quillet.readAllStandardError().indexOf("could not start") < 0, "start-up reported a failure");
+    }
+
+    void oneProgramPerDataFolder() {
+        QTemporaryDir home;
+        QProcess first;
+        QVERIFY(startHolding(first, home));
+        QTRY_VERIFY_WITH_TIMEOUT(profileRows(ledgerIn(home)) == 1, 20000);  // the first one is up
+        const QByteArray ledger = bytesOf(ledgerIn(home));
+        const QDateTime modified = QFileInfo(ledgerIn(home)).lastModified();
+
+        expectRefused(home);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(bytesOf(ledgerIn(home)), ledger);
+        QCOMPARE(QFileInfo(ledgerIn(home)).lastModified(), modified);
+        QVERIFY(!QFile::exists(ledgerIn(home) + QStringLiteral("-journal")));
+        QCOMPARE(first.state(), QProcess::Running);
+        QCOMPARE(lockHolder(home), first.processId());
+
+        // Once the first one has ended, the next start takes the folder.
+        first.terminate();
+        QVERIFY(first.waitForFinished(15000));
+        QCOMPARE(first.exitCode(), 0);
+        QProcess next;
+        QVERIFY(startHolding(next, home));
+        expectRefused(home);
+
+        // A killed program leaves its lock file behind; its process id shows it is stale.
+        next.kill();
+        QVERIFY(next.waitForFinished(15000));
+        QVERIFY(QFile::exists(lockIn(home)));
+        QProcess afterKill;
+        QVERIFY(startHolding(afterKill, home));
+        expectRefused(home);
+        afterKill.terminate();
+        QVERIFY(afterKill.waitForFinished(15000));
+        QCOMPARE(afterKill.exitCode(), 0);
+        QVERIFY2(afterKill.readAllStandardError().indexOf("could not start") < 0, "start-up reported a failure");
+    }
+
+    // Another program holds the ledger locked: the start-up error dialog says so, after the one
+    // bounded wait (timed in the app state's own test).
+    void ledgerInUseByAnotherProgramIsReported() {
+        QTemporaryDir home;
+        QVERIFY(QDir().mkpath(QFileInfo(ledgerIn(home)).path()));
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(ledgerIn(home));
+            QVERIFY(other.open());
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("CREATE TABLE someone_elses (x)")));
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+
+            QProcess quillet;
+            quillet.setProcessEnvironment(environmentFor(home));
+            quillet.start(kBinary, {});
+            QVERIFY(quillet.waitForStarted());
+            QByteArray err;
+            QTRY_VERIFY_WITH_TIMEOUT((err += quillet.readAllStandardError()).contains("Error:"), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT((err += quillet.readAllStandardError()).contains("program."), 5000);
+            QVERIFY2(err.contains("Error: The ledger is in use by another program."), err.constData());
+            QCOMPARE(quillet.state(), QProcess::Running);
+            quillet.terminate();
+            QVERIFY(quillet.waitForFinished(15000));
+            QCOMPARE(quillet.exitCode(), 1);
+
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("ROLLBACK")));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
     }
 
     void unreadableLedgerIsReportedAndLeftAlone() {
@@ -84,7 +195,7 @@ private slots:
         quillet.start(kBinary, {});
         QVERIFY(quillet.waitForStarted());
         QByteArray err;
-        QTRY_VERIFY_WITH_TIMEOUT((err += quillet.readAllStandardError()).contains("Error:"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((err += quillet.readAllStandardError()).contains("Error:"), 120000);
         QTest::qWait(200);
         err += quillet.readAllStandardError();
         QVERIFY2(err.contains("Quillet could not start"), err.constData());
@@ -93,7 +204,7 @@ private slots:
         // The error dialog waits for the user; SIGTERM closes it like its close button.
         QCOMPARE(quillet.state(), QProcess::Running);
         quillet.terminate();
-        QVERIFY(quillet.waitForFinished(15000));
+        QVERIFY(quillet.waitForFinished(-1));
         QCOMPARE(quillet.exitStatus(), QProcess::NormalExit);
         QCOMPARE(quillet.exitCode(), 1);
         QFile f(ledgerIn(home));

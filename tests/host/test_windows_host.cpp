@@ -25,7 +25,7 @@ void run(const QString& program, const QStringList& args) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, args);
-    QVERIFY2(p.waitForFinished(120000), qPrintable(program));
+    QVERIFY2(p.waitForFinished(-1), qPrintable(program));  // as long as the compiler needs
     const QByteArray out = p.readAll();
     QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
              qPrintable(program + QLatin1Char(' ') + args.join(QLatin1Char(' ')) + QLatin1Char('\n') + out));

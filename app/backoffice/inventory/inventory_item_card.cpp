@@ -3,6 +3,7 @@
 #include "app/backoffice/dashboard/dashboard_glyphs.h"
 #include "app/backoffice/inventory/inventory_icons.h"
 #include "app/backoffice/inventory/inventory_rules.h"
+#include "app/core/shell/display_text.h"
 #include "app/core/shell/glyph.h"
 #include "app/core/shell/list_pieces.h"
 #include "app/core/shell/theme.h"
@@ -75,66 +76,103 @@ QToolButton* actionButton(const QString& tip, const QIcon& icon, int size, const
 
 }  // namespace
 
-InventoryItemCard::InventoryItemCard(const Item& item, const AppState& app, QWidget* parent)
-    : QFrame(parent), item_(item) {
+InventoryItemCard::InventoryItemCard(QWidget* parent) : QFrame(parent) {
     setStyleRole(this, "card");
-    const Theme& theme = activeTheme();
-    const qreal dpr = devicePixelRatioF();
 
     picture_ = new QLabel(this);
     picture_->setFixedSize(kPicture, kPicture);
-    const QString path = item.imagePath.trimmed();
-    QPixmap photo;
-    if (!path.isEmpty() && QFileInfo(path).isFile()) photo = photoPixmap(path, dpr);
-    // A missing or unreadable file shows the icon badge.
-    showsPhoto_ = !photo.isNull();
-    picture_->setPixmap(showsPhoto_ ? photo : badgePixmap(item, dpr));
 
     texts_ = new QWidget(this);
     auto* textColumn = new QVBoxLayout(texts_);
     textColumn->setContentsMargins(0, 0, 0, 0);
     textColumn->setSpacing(2);
-    auto* name = new QLabel(item.name, texts_);
-    name->setFont(appFont(15, 700));
-    name->setWordWrap(true);
-    summary_ = new QLabel(itemSummaryLine(item, app.translator().translate(QStringLiteral("sale_price")),
-                                          app.formatMoney(item.salePrice)),
-                          texts_);
+    name_ = new QLabel(texts_);
+    name_->setObjectName(QStringLiteral("itemName"));
+    name_->setFont(appFont(15, 700));
+    name_->setWordWrap(true);
+    summary_ = new QLabel(texts_);
     summary_->setWordWrap(true);
     setTextStyle(summary_, TextStyle::bodySmall, true);
-    textColumn->addWidget(name);
+    textColumn->addWidget(name_);
     textColumn->addWidget(summary_);
 
     actions_ = new QWidget(this);
     auto* actionRow = new QHBoxLayout(actions_);
     actionRow->setContentsMargins(0, 0, 0, 0);
     actionRow->setSpacing(2);
-    if (!item.isService && item.id) {
-        const qint64 id = *item.id;
-        minus_ = actionButton(QStringLiteral("-1 Stock"), inventoryIcon(InventoryIcon::minusCircle, theme.textSecondary, 20),
-                              20, "stockMinus", actions_);
-        stock_ = new QLabel(itemStockText(item), actions_);
-        stock_->setObjectName(QStringLiteral("stockText"));
-        stock_->setFont(appFont(14, 700));
-        if (isLowStock(item)) stock_->setStyleSheet(QStringLiteral("color: %1;").arg(colors::red.name()));
-        plus_ = actionButton(QStringLiteral("+1 Stock"), inventoryIcon(InventoryIcon::plusCircle, theme.textSecondary, 20),
-                             20, "stockPlus", actions_);
-        connect(minus_, &QToolButton::clicked, this, [this, id] { emit stockNudged(id, -1); });
-        connect(plus_, &QToolButton::clicked, this, [this, id] { emit stockNudged(id, 1); });
-        actionRow->addWidget(minus_);
-        actionRow->addWidget(stock_);
-        actionRow->addWidget(plus_);
-    }
-    edit_ = actionButton(QStringLiteral("Edit"), dashboardGlyphIcon(DashboardGlyph::edit, theme.textSecondary, 19), 19,
-                         "editItem", actions_);
-    delete_ = actionButton(app.translator().translate(QStringLiteral("delete")), glyphIcon(Glyph::trash, colors::red, false, 20),
-                           20, "deleteItem", actions_);
-    delete_->setEnabled(item.id.has_value());
+    minus_ = actionButton(QStringLiteral("-1 Stock"), {}, 20, "stockMinus", actions_);
+    stock_ = new QLabel(actions_);
+    stock_->setObjectName(QStringLiteral("stockText"));
+    stock_->setFont(appFont(14, 700));
+    plus_ = actionButton(QStringLiteral("+1 Stock"), {}, 20, "stockPlus", actions_);
+    // The card's current item, not the one it was built for: cards are reused across reloads.
+    connect(minus_, &QToolButton::clicked, this, [this] {
+        if (item_.id) emit stockNudged(*item_.id, -1);
+    });
+    connect(plus_, &QToolButton::clicked, this, [this] {
+        if (item_.id) emit stockNudged(*item_.id, 1);
+    });
+    actionRow->addWidget(minus_);
+    actionRow->addWidget(stock_);
+    actionRow->addWidget(plus_);
+    edit_ = actionButton(QStringLiteral("Edit"), {}, 19, "editItem", actions_);
+    delete_ = actionButton(QString(), {}, 20, "deleteItem", actions_);
     connect(edit_, &QToolButton::clicked, this, [this] { emit editRequested(item_); });
     connect(delete_, &QToolButton::clicked, this, [this] { emit deleteRequested(item_); });
     actionRow->addWidget(edit_);
     actionRow->addWidget(delete_);
+    applyLook();
     setNarrow(false);
+}
+
+void InventoryItemCard::setItem(const Item& item, const AppState& app) {
+    item_ = item;
+    const Translator text = app.translator();
+    const QString name = cutForDisplay(item.name);
+    if (name_->text() != name) name_->setText(name);
+    const QString summary = cutForDisplay(
+        itemSummaryLine(item, text.translate(QStringLiteral("sale_price")), app.formatMoney(item.salePrice)));
+    if (summary_->text() != summary) summary_->setText(summary);
+
+    hasStock_ = !item.isService && item.id.has_value();
+    minus_->setVisible(hasStock_);
+    stock_->setVisible(hasStock_);
+    plus_->setVisible(hasStock_);
+    if (hasStock_) {
+        const QString stock = cutForDisplay(itemStockText(item));
+        if (stock_->text() != stock) stock_->setText(stock);
+        const QString colour = isLowStock(item) ? QStringLiteral("color: %1;").arg(colors::red.name()) : QString();
+        if (stock_->styleSheet() != colour) stock_->setStyleSheet(colour);
+    }
+    const QString deleteTip = text.translate(QStringLiteral("delete"));
+    if (delete_->toolTip() != deleteTip) delete_->setToolTip(deleteTip);
+    delete_->setEnabled(item.id.has_value());
+    updatePicture();
+}
+
+void InventoryItemCard::updatePicture() {
+    // The file is looked up again only when the path or the badge's look changed.
+    const QString path = item_.imagePath.trimmed();
+    const QString key = path + QLatin1Char('\n') + QString::number(int(item_.isService)) +
+                        QString::number(int(isLowStock(item_))) + QString::number(devicePixelRatioF());
+    if (key == pictureKey_) return;
+    pictureKey_ = key;
+    const qreal dpr = devicePixelRatioF();
+    QPixmap photo;
+    if (!path.isEmpty() && QFileInfo(path).isFile()) photo = photoPixmap(path, dpr);
+    // A missing or unreadable file shows the icon badge.
+    showsPhoto_ = !photo.isNull();
+    picture_->setPixmap(showsPhoto_ ? photo : badgePixmap(item_, dpr));
+}
+
+void InventoryItemCard::applyLook() {
+    const Theme& theme = activeTheme();
+    if (lookDark_ == int(theme.dark)) return;
+    lookDark_ = int(theme.dark);
+    minus_->setIcon(inventoryIcon(InventoryIcon::minusCircle, theme.textSecondary, 20));
+    plus_->setIcon(inventoryIcon(InventoryIcon::plusCircle, theme.textSecondary, 20));
+    edit_->setIcon(dashboardGlyphIcon(DashboardGlyph::edit, theme.textSecondary, 19));
+    delete_->setIcon(glyphIcon(Glyph::trash, colors::red, false, 20));
 }
 
 void InventoryItemCard::setNarrow(bool narrow) {

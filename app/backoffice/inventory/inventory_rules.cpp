@@ -26,9 +26,10 @@ QList<Item> filterItems(const QList<Item>& items, const QString& searchText) {
 bool isLowStock(const Item& item) { return !item.isService && item.stockQty <= item.lowStockAlert; }
 
 QString itemNumberText(double value) {
-    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    if (std::isfinite(value) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
-        text += QStringLiteral(".0");
+    // Plain decimals, never an exponent: "1e+05" is no text the field takes, and no text a shop
+    // owner reads.
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (std::isfinite(value) && !text.contains(QLatin1Char('.'))) text += QStringLiteral(".0");
     return text;
 }
 

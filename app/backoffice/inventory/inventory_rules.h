@@ -20,7 +20,8 @@ QList<Item> filterItems(const QList<Item>& items, const QString& searchText);
 bool isLowStock(const Item& item);
 
 // A stored number as the item dialog shows it: the shortest text that reads back the same, with
-// ".0" on whole numbers (120 gives "120.0", 12.5 gives "12.5").
+// ".0" on whole numbers, in plain decimals (120 gives "120.0", 12.5 gives "12.5", 100000 gives
+// "100000.0", 0.0001 gives "0.0001").
 QString itemNumberText(double value);
 
 // The item dialog's values while it is open.

@@ -8,8 +8,10 @@
 #include "app/core/shell/glyph.h"
 #include "app/core/shell/guarded_task.h"
 #include "app/core/shell/platform_services.h"
+#include "app/core/shell/scroll_growth.h"
 #include "app/core/shell/theme.h"
 #include "app/core/state/app_state.h"
+#include "app/core/shell/record_dialogs.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -19,6 +21,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace quillet {
@@ -55,17 +58,37 @@ InventoryScreen::InventoryScreen(AppState& app, PlatformServices& services, QWid
     scroll_->setWidget(content);
     page->addWidget(scroll_, 1);
 
+    // The cards' form follows the width the list really has, from the first frame on.
+    scroll_->viewport()->installEventFilter(this);
+    growth_ = new ScrollGrowth(scroll_, kCardsPerStep, [this] { syncList(); }, this);
+
     connect(search_, &QLineEdit::textChanged, state_, &InventoryScreenState::setSearchText);
-    connect(state_, &InventoryScreenState::searchTextChanged, this, &InventoryScreen::rebuildList);
-    connect(&app_, &AppState::changed, this, [this] {
-        applyTexts();
-        rebuildList();
-    });
+    connect(state_, &InventoryScreenState::searchTextChanged, this, &InventoryScreen::refresh);
+    connect(&app_, &AppState::changed, this, &InventoryScreen::refresh);
     connect(add_, &QPushButton::clicked, this,
             [this] { startGuarded(openItemDialog(std::nullopt), services_.messages); });
+    // Nothing is built until the page is first shown.
+}
 
+void InventoryScreen::refresh() {
+    if (!isVisible()) {
+        dirty_ = true;
+        return;
+    }
     applyTexts();
-    rebuildList();
+    syncList();
+}
+
+void InventoryScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    applyTexts();  // the width may have changed while hidden
+    if (!dirty_) {
+        applyNarrow();
+        return;
+    }
+    dirty_ = false;
+    for (InventoryItemCard* card : std::as_const(cardById_)) card->applyLook();
+    syncList();
 }
 
 void InventoryScreen::applyTexts() {
@@ -84,33 +107,78 @@ void InventoryScreen::applyTexts() {
     add_->setText(rowWidth >= kLongAddLabelMinWidth ? text.translate(QStringLiteral("add_item")) : QStringLiteral("Add"));
 }
 
-void InventoryScreen::rebuildList() {
-    // The scroll position survives the rebuild: the cards are replaced under the same viewport.
-    const int scrolled = scroll_->verticalScrollBar()->value();
-    for (InventoryItemCard* card : std::as_const(cards_)) {
+void InventoryScreen::syncList() {
+    const QString query = state_->searchText().trimmed().toLower();
+    growth_->resetFor(query);
+    const QList<Item>& all = app_.items();
+    const QList<Item> listed = state_->listedItems();
+    const qsizetype shown = std::min<qsizetype>(listed.size(), growth_->budget());
+
+    // Cards of items that are gone are dropped; the others stay, hidden while not listed, so a
+    // search typed and cleared shows the same cards again.
+    QSet<qint64> stored;
+    stored.reserve(all.size());
+    for (const Item& item : all)
+        if (item.id) stored.insert(*item.id);
+    QList<InventoryItemCard*> unkeyed;  // a card of an item without an id is never kept
+    for (InventoryItemCard* card : std::as_const(cards_))
+        if (!card->item().id) unkeyed.append(card);
+    for (auto it = cardById_.begin(); it != cardById_.end();) {
+        if (!stored.contains(it.key())) {
+            unkeyed.append(it.value());
+            it = cardById_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    QList<InventoryItemCard*> next;
+    next.reserve(shown);
+    const bool narrow = narrowCards();
+    for (qsizetype i = 0; i < shown; ++i) {
+        const Item& item = listed[i];
+        InventoryItemCard* card = item.id ? cardById_.value(*item.id) : nullptr;
+        if (!card) card = takeCard(item);
+        card->setItem(item, app_);
+        card->setNarrow(narrow);
+        next.append(card);
+    }
+    // Later: one of them may be emitting the click that led here.
+    for (InventoryItemCard* card : std::as_const(unkeyed)) {
         list_->removeWidget(card);
         card->hide();
         card->deleteLater();
     }
-    cards_.clear();
-    const QList<Item> listed = state_->listedItems();
-    int at = 0;
-    for (const Item& item : listed) {
-        auto* card = new InventoryItemCard(item, app_, scroll_->widget());
-        connect(card, &InventoryItemCard::stockNudged, this, [this](qint64 id, double delta) {
-            startGuarded(state_->nudgeStock(id, delta), services_.messages);
-        });
-        connect(card, &InventoryItemCard::editRequested, this,
-                [this](const Item& edited) { startGuarded(openItemDialog(edited), services_.messages); });
-        connect(card, &InventoryItemCard::deleteRequested, this,
-                [this](const Item& doomed) { startGuarded(deleteAtOnce(doomed), services_.messages); });
-        card->setNarrow(narrowCards());
-        list_->insertWidget(at++, card);
-        card->show();  // at once, not on the layout's next pass, so no frame shows an empty list
-        cards_.append(card);
+    const QSet<InventoryItemCard*> staying(next.cbegin(), next.cend());
+    const QSet<InventoryItemCard*> going(unkeyed.cbegin(), unkeyed.cend());
+    for (InventoryItemCard* card : std::as_const(cards_)) {
+        if (!staying.contains(card) && !going.contains(card)) {
+            list_->removeWidget(card);
+            card->hide();
+        }
     }
-    scroll_->widget()->adjustSize();
-    scroll_->verticalScrollBar()->setValue(scrolled);
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        if (list_->indexOf(next[i]) != i) {
+            list_->removeWidget(next[i]);
+            list_->insertWidget(int(i), next[i]);
+        }
+        next[i]->show();  // at once, not on the layout's next pass, so no frame shows an empty list
+    }
+    cards_ = next;
+    growth_->setMoreToBuild(listed.size() > shown);
+}
+
+InventoryItemCard* InventoryScreen::takeCard(const Item& item) {
+    auto* card = new InventoryItemCard(scroll_->widget());
+    connect(card, &InventoryItemCard::stockNudged, this, [this](qint64 id, double delta) {
+        startGuarded(state_->nudgeStock(id, delta), services_.messages);
+    });
+    connect(card, &InventoryItemCard::editRequested, this,
+            [this](const Item& edited) { startGuarded(openItemDialog(edited), services_.messages); });
+    connect(card, &InventoryItemCard::deleteRequested, this,
+            [this](const Item& doomed) { startGuarded(deleteAtOnce(doomed), services_.messages); });
+    if (item.id) cardById_.insert(*item.id, card);
+    return card;
 }
 
 InventoryItemDialog* InventoryScreen::openDialog() const { return qobject_cast<InventoryItemDialog*>(dialog_); }
@@ -123,6 +191,7 @@ QCoro::Task<> InventoryScreen::openItemDialog(std::optional<Item> item) {
     auto* dialog = new InventoryItemDialog(window(), title, draftForItem(item), text, services_.fileDialogs,
                                            app_.dataFolder(), services_.messages);
     QPointer<InventoryItemDialog> dialogGuard(dialog);
+    if (item && item->id) markHoldsRecord(dialog);
     dialog_ = dialog;
     auto answer = awaitDialogTrue(dialog);
     const bool confirmed = co_await answer;
@@ -150,23 +219,36 @@ bool InventoryScreen::narrowCards() const {
     return scroll_->viewport()->width() - 32 - 28 < InventoryItemCard::kWideMinWidth;
 }
 
-void InventoryScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    applyTexts();
+void InventoryScreen::applyNarrow() {
     const bool narrow = narrowCards();
     for (InventoryItemCard* card : std::as_const(cards_)) card->setNarrow(narrow);
 }
 
+void InventoryScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isVisible()) applyTexts();
+}
+
+bool InventoryScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) applyNarrow();
+    return QWidget::eventFilter(watched, event);
+}
+
 void InventoryScreen::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    // A theme switch restyles every widget in one sweep: rebuilding the cards inside that sweep
-    // would create and drop widgets under it, so the icons are redrawn once it has finished.
+    // A theme switch restyles every widget in one sweep: the icons are redrawn once it has
+    // finished, on the cards there are (a hidden page does it when shown).
     if ((event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) && !restylePending_) {
         restylePending_ = true;
         QMetaObject::invokeMethod(this, [this] {
             restylePending_ = false;
+            if (!isVisible()) {
+                dirty_ = true;
+                return;
+            }
             applyTexts();
-            rebuildList();
+            for (InventoryItemCard* card : std::as_const(cardById_)) card->applyLook();
+            for (InventoryItemCard* card : std::as_const(cards_)) card->applyLook();
         }, Qt::QueuedConnection);
     }
 }

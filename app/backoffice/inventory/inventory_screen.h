@@ -2,6 +2,7 @@
 
 #include "app/core/records/item.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -23,14 +24,18 @@ class InventoryItemCard;
 class InventoryItemDialog;
 class InventoryScreenState;
 struct PlatformServices;
+class ScrollGrowth;
 
 // Page 3 of the shell: the catalogue under a search field, with ±1 stock nudges and the add and
-// edit dialog. The list is rebuilt from the app state at every notification and every change of
-// the search text; the search field itself stays, so typing, focus and cursor survive a reload.
+// edit dialog. The list follows the app state and the search text by updating its cards in place
+// (one per item id, kept while the item exists), and builds cards only as they are scrolled to;
+// while the page is hidden it does no widget work and catches up when shown. The search field
+// stays, so typing, focus and cursor survive a reload.
 class InventoryScreen : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kLongAddLabelMinWidth = 430;
+    static constexpr int kCardsPerStep = 40;
 
     InventoryScreen(AppState& app, PlatformServices& services, QWidget* parent = nullptr);
 
@@ -38,6 +43,7 @@ public:
     QLineEdit* searchField() const { return search_; }
     QPushButton* addButton() const { return add_; }
     QScrollArea* scrollArea() const { return scroll_; }
+    // The cards listed, top to bottom: the first of the listed items, as many as are built.
     QList<InventoryItemCard*> cards() const { return cards_; }
     // The add or edit dialog while it is open, else null.
     InventoryItemDialog* openDialog() const;
@@ -52,10 +58,15 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void rebuildList();
+    void refresh();
+    void syncList();
     void applyTexts();
+    void applyNarrow();
+    InventoryItemCard* takeCard(const Item& item);
     bool narrowCards() const;
 
     AppState& app_;
@@ -66,7 +77,10 @@ private:
     QScrollArea* scroll_;
     QVBoxLayout* list_;
     QList<InventoryItemCard*> cards_;
+    QHash<qint64, InventoryItemCard*> cardById_;  // every built card of a stored item, listed or not
+    ScrollGrowth* growth_;
     QPointer<QWidget> dialog_;
+    bool dirty_ = true;  // the app state or the search changed while the page was hidden
     bool restylePending_ = false;
 };
 

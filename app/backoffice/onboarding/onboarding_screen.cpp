@@ -230,7 +230,7 @@ OnboardingScreen::OnboardingScreen(AppState& state, PlatformServices services, Q
 
     // Text fields write straight into the state; the state's texts are never pushed back while
     // the user types, so the cursor stays where it is.
-    connect(name_, &QLineEdit::textEdited, this, [this](const QString& t) { state_->businessName = t; });
+    connect(name_, &QLineEdit::textEdited, this, [this](const QString& t) { state_->editBusinessName(t); });
     connect(phone_, &QLineEdit::textEdited, this, [this](const QString& t) { state_->phone = t; });
     connect(taxId_, &QLineEdit::textEdited, this, [this](const QString& t) { state_->taxId = t; });
     connect(upi_, &QLineEdit::textEdited, this, [this](const QString& t) { state_->upiId = t; });

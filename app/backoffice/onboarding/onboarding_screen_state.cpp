@@ -45,6 +45,14 @@ void OnboardingScreenState::setLogoPath(const QString& path) {
     emit changed();
 }
 
+void OnboardingScreenState::editBusinessName(const QString& name) {
+    businessName = name;
+    if (nameError_ && !requiredValidator(businessName)) {
+        nameError_.reset();
+        emit changed();
+    }
+}
+
 bool OnboardingScreenState::validate() {
     nameError_ = requiredValidator(businessName);
     emit changed();

@@ -57,6 +57,8 @@ public:
 
     // Validates the form; on success builds the profile the setup stores.
     bool validate();
+    // The user's typing in the name field: an error shown goes as soon as the name is given.
+    void editBusinessName(const QString& name);
     BusinessProfile buildProfile() const;
 
     // The start button: validates, marks busy and completes the setup through the app state.

@@ -2,7 +2,7 @@
 
 #include "app/backoffice/reports/reports_icons.h"
 #include "app/backoffice/reports/reports_screen_state.h"
-#include "app/billing/invoice_history/invoice_history_flow_layout.h"
+#include "app/core/shell/flow_layout.h"
 #include "app/billing/invoice_history/invoice_history_icons.h"
 #include "app/billing/invoice_history/invoice_history_rules.h"
 #include "app/core/shell/choice_chip.h"
@@ -93,7 +93,7 @@ ReportsExplorer::ReportsExplorer(ReportsScreenState& state, MessageSink* message
     gapAfterHeader_ = gap(this);
     column->addWidget(gapAfterHeader_);
 
-    auto* chipRow = new InvoiceHistoryFlowLayout(nullptr, 6, 6);
+    auto* chipRow = new FlowLayout(nullptr, 6, 6);
     all_ = new ChoiceChip(QStringLiteral("All"), this);
     all_->setObjectName(QStringLiteral("allChip"));
     today_ = new ChoiceChip(QStringLiteral("Today"), this);
@@ -122,7 +122,7 @@ ReportsExplorer::ReportsExplorer(ReportsScreenState& state, MessageSink* message
     compactRow_->setContentsMargins(0, 0, 0, 0);
     compactRow_->setSpacing(6);
     wideBoxes_ = new QWidget(this);
-    wideFlow_ = new InvoiceHistoryFlowLayout(wideBoxes_, 10, 8);
+    wideFlow_ = new FlowLayout(wideBoxes_, 10, 8);
     column->addWidget(compactBoxes_);
     column->addWidget(wideBoxes_);
 

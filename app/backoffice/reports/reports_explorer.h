@@ -13,7 +13,7 @@ namespace quillet {
 
 class ChoiceChip;
 class ElidedLabel;
-class InvoiceHistoryFlowLayout;
+class FlowLayout;
 class MessageSink;
 class ReportsScreenState;
 
@@ -74,7 +74,7 @@ private:
     QWidget* compactBoxes_;
     QHBoxLayout* compactRow_;
     QWidget* wideBoxes_;
-    InvoiceHistoryFlowLayout* wideFlow_;
+    FlowLayout* wideFlow_;
     QProgressBar* progress_;
     QWidget* progressGap_;
     QWidget* gapAfterHeader_;

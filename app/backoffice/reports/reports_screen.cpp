@@ -8,7 +8,7 @@
 #include "app/backoffice/reports/reports_screen_state.h"
 #include "app/backoffice/reports/reports_stat_tile.h"
 #include "app/backoffice/reports/tax_csv.h"
-#include "app/billing/invoice_history/invoice_history_flow_layout.h"
+#include "app/core/shell/flow_layout.h"
 #include "app/core/records/local_date_time.h"
 #include "app/core/shell/elided_label.h"
 #include "app/core/shell/glyph.h"
@@ -83,7 +83,7 @@ ReportsScreen::ReportsScreen(AppState& app, const PlatformServices& services, QW
     periodColumn_->addWidget(explorer_);
     periodColumn_->addWidget(spacer(12, periodCard_));
     periodTilesHost_ = new QWidget(periodCard_);
-    periodFlow_ = new InvoiceHistoryFlowLayout(periodTilesHost_, 12, 10);
+    periodFlow_ = new FlowLayout(periodTilesHost_, 12, 10);
     periodColumn_->addWidget(periodTilesHost_);
     salesGap_ = spacer(14, periodCard_);
     periodColumn_->addWidget(salesGap_);
@@ -107,7 +107,7 @@ ReportsScreen::ReportsScreen(AppState& app, const PlatformServices& services, QW
     todayColumn->addWidget(todayTitle_);
     todayColumn->addSpacing(14);
     todayTilesHost_ = new QWidget(todayCard);
-    todayFlow_ = new InvoiceHistoryFlowLayout(todayTilesHost_, 16, 12);
+    todayFlow_ = new FlowLayout(todayTilesHost_, 16, 12);
     todayColumn->addWidget(todayTilesHost_);
     pageColumn_->addWidget(todayCard);
     pageColumn_->addSpacing(18);
@@ -175,7 +175,7 @@ void ReportsScreen::syncAll() {
     syncExpenses();
 }
 
-void ReportsScreen::syncTiles(QList<ReportsStatTile*>& tiles, InvoiceHistoryFlowLayout* flow, QWidget* host,
+void ReportsScreen::syncTiles(QList<ReportsStatTile*>& tiles, FlowLayout* flow, QWidget* host,
                               const QList<StatTileSpec>& specs) {
     while (tiles.size() > specs.size()) {
         ReportsStatTile* gone = tiles.takeLast();

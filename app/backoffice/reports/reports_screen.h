@@ -19,7 +19,7 @@ namespace quillet {
 class AppState;
 class ElidedLabel;
 class ExpenseRow;
-class InvoiceHistoryFlowLayout;
+class FlowLayout;
 class ReportsExplorer;
 class ReportsPrompts;
 class ReportsSalesList;
@@ -74,7 +74,7 @@ protected:
 
 private:
     void syncAll();
-    void syncTiles(QList<ReportsStatTile*>& tiles, InvoiceHistoryFlowLayout* flow, QWidget* host,
+    void syncTiles(QList<ReportsStatTile*>& tiles, FlowLayout* flow, QWidget* host,
                    const QList<StatTileSpec>& specs);
     void syncSales();
     void syncExpenses();
@@ -97,14 +97,14 @@ private:
     QVBoxLayout* periodColumn_;
     ReportsExplorer* explorer_;
     QWidget* periodTilesHost_;
-    InvoiceHistoryFlowLayout* periodFlow_;
+    FlowLayout* periodFlow_;
     QList<ReportsStatTile*> periodTiles_;
     QWidget* salesGap_;
     QWidget* salesDivider_;
     ReportsSalesList* salesList_;
     QLabel* todayTitle_;
     QWidget* todayTilesHost_;
-    InvoiceHistoryFlowLayout* todayFlow_;
+    FlowLayout* todayFlow_;
     QList<ReportsStatTile*> todayTiles_;
     ElidedLabel* expensesTitle_;
     QPushButton* addExpense_;

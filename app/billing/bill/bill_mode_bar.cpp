@@ -3,6 +3,7 @@
 #include "app/billing/bill/bill_screen_parts.h"
 #include "app/billing/bill/bill_screen_state.h"
 #include "app/core/records/ledger_words.h"
+#include "app/core/shell/elided_label.h"
 #include "app/core/shell/theme.h"
 
 #include <QBoxLayout>
@@ -60,7 +61,9 @@ BillModeBar::BillModeBar(BillScreenState& state, QWidget* parent) : QFrame(paren
         });
     }
 
-    tip_ = new QLabel(this);
+    // Cut in its own resize, at the width it really has: cut from the bar's resize, it took a
+    // width the layout had not yet given it and lost words it had room for.
+    tip_ = new ElidedLabel(this);
     tip_->setObjectName(QStringLiteral("modeTip"));
     tip_->setFont(appFont(12));
     setStyleRole(tip_, "secondary");
@@ -119,7 +122,7 @@ void BillModeBar::arrange() {
         segmentBox_->setMaximumWidth(QWIDGETSIZE_MAX);
         outer->addWidget(segmentBox_, 0);
         outer->addWidget(tip_, 1);
-        outer->addLayout(bannerLayout_, 1);
+        outer->addLayout(bannerLayout_, state_.editingInvoice() ? 1 : 0);
     } else {
         outer->setSpacing(8);
         segmentBox_->setMinimumWidth(0);
@@ -171,9 +174,11 @@ void BillModeBar::sync() {
     banner_->setVisible(editing);
     cancelEdit_->setVisible(editing);
     const QString tip = tipFor(state_.mode());
+    if (static_cast<ElidedLabel*>(tip_)->fullText() != tip) static_cast<ElidedLabel*>(tip_)->setFullText(tip);
     tip_->setToolTip(tip);
-    tip_->setText(tip_->fontMetrics().elidedText(tip, Qt::ElideRight, qMax(40, tip_->width())));
     tip_->setVisible(wide_ && !editing);
+    // The banner's row takes the room only while it shows: empty, its share cut the tip in half.
+    if (auto* outer = qobject_cast<QBoxLayout*>(layout())) outer->setStretchFactor(bannerLayout_, editing ? 1 : 0);
 }
 
 void BillModeBar::resizeEvent(QResizeEvent* event) {
@@ -184,8 +189,6 @@ void BillModeBar::resizeEvent(QResizeEvent* event) {
     const int need = banner_->sizeHint().width() + 8 + cancelEdit_->sizeHint().width();
     bannerLayout_->setDirection(room >= need ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     bannerLayout_->setSpacing(room >= need ? 8 : 6);
-    const QString tip = tipFor(state_.mode());
-    tip_->setText(tip_->fontMetrics().elidedText(tip, Qt::ElideRight, qMax(40, tip_->width())));
 }
 
 }  // namespace quillet

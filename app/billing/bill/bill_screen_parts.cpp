@@ -1,8 +1,10 @@
 #include "app/billing/bill/bill_screen_parts.h"
 
 #include "app/billing/bill/bill_screen_field.h"
+#include "app/billing/bill/bill_screen_state.h"
 #include "app/core/shell/theme.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +78,20 @@ void showStackPage(QStackedWidget* stack, QWidget* page) {
 
 void setTextIfChanged(QLabel* label, const QString& text) {
     if (label->text() != text) label->setText(text);
+}
+
+void showUnitChoice(QComboBox* combo, const QString& unit) {
+    QStringList wanted = unitChoices();
+    if (!unit.isEmpty() && !wanted.contains(unit)) wanted.append(unit);
+    QStringList shown;
+    for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+    if (shown != wanted) {
+        const QSignalBlocker quiet(combo);
+        combo->clear();
+        combo->addItems(wanted);
+    }
+    const int index = qMax(0, int(wanted.indexOf(unit)));
+    if (combo->currentIndex() != index) combo->setCurrentIndex(index);
 }
 
 }  // namespace quillet::billparts

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QBoxLayout;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -33,6 +34,10 @@ void bindField(QLineEdit* edit, BillScreenField& field, std::function<void(const
 // Shows one page of a stacked widget. The hidden pages stop counting for the stack's minimum
 // size, so a page built for wide windows does not hold a narrow window wide.
 void showStackPage(QStackedWidget* stack, QWidget* page);
+
+// A unit drop-down showing `unit`: the unit list, and the unit itself after it when the list
+// lacks it (an item stocked in "pack"), so that a line never shows a unit it does not have.
+void showUnitChoice(QComboBox* combo, const QString& unit);
 
 // Sets the label only when it differs (a label's setText relayouts even for the same text).
 void setTextIfChanged(QLabel* label, const QString& text);

@@ -52,6 +52,13 @@ void BillScreenState::start() {
     notesField_.setControllerText(app_->profile().defaultTerms);
     gstOn_ = app_->profile().taxRegime != TaxRegime::none;
     connect(app_, &AppState::changed, this, &BillScreenState::applyBillEditorRequest);
+    // A replaced ledger may give the edited document's id to another document, or to none.
+    connect(app_, &AppState::ledgerReplaced, this, [this] {
+        if (!editingInvoice_ || busy_) return;
+        cancelBillEdit();
+        showMessage(QStringLiteral("The ledger was replaced, so the bill being edited was closed without saving"),
+                    MessageSink::Tone::neutral);
+    });
     applyBillEditorRequest();
     notifyChanged();
 }
@@ -150,8 +157,8 @@ void BillScreenState::loadInvoiceForEdit(const Invoice& invoice) {
         line.item = findItemForLine(stored.itemName, stored.itemId);
         line.name = stored.itemName;
         line.hsnSac = stored.hsnSac;
-        // The stored unit stays, also outside the unit list (its drop-down then shows "pcs"), so
-        // that saving the edit does not rewrite it.
+        // The stored unit stays, also outside the unit list (its drop-down then shows it after
+        // the list), so that saving the edit does not rewrite it.
         line.unit = stored.unit;
         line.unitPrice = stored.unitPrice;
         line.taxRate = stored.taxRate;
@@ -184,7 +191,8 @@ void BillScreenState::applyMatchedItemDefaults(const QString& text) {
     const std::optional<Item> match = findItemByText(text);
     if (!match) return;
     priceField_.setControllerText(entryPriceText(match->salePrice));
-    if (unitChoices().contains(match->unit)) entryUnit_ = match->unit;
+    // The item's own unit, also one outside the list ("pack"): the line must not say "pcs".
+    if (!match->unit.trimmed().isEmpty()) entryUnit_ = match->unit;
     entryTaxRate_ = match->taxRate;
     notifyChanged();
 }
@@ -508,6 +516,11 @@ QString saveFailureText(std::exception_ptr error, const QString& number) {
 
 QCoro::Task<> BillScreenState::saveBill(SavePostAction action) {
     if (cart_.isEmpty() || busy_) co_return;
+    // A typo must not record the bill as paid in full: the bill stays for the amount to be mended.
+    if (mode_ != BillMode::estimate && amountTextUnreadable(amountReceivedField_.text())) {
+        showMessage(QStringLiteral("Amount received is not a number"), MessageSink::Tone::error);
+        co_return;
+    }
     busy_ = true;
     notifyChanged();
 
@@ -624,6 +637,12 @@ void BillScreenState::setListening(bool on) {
     if (listening_ == on) return;
     listening_ = on;
     notifyChanged();
+}
+
+void BillScreenState::setCsvImportProgress(std::optional<double> progress) {
+    if (progress == csvImportProgress_) return;
+    csvImportProgress_ = progress;
+    emit csvImportProgressChanged();
 }
 
 void BillScreenState::setStockInUnit(const QString& unit) {

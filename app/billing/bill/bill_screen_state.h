@@ -60,6 +60,9 @@ public:
     QMetaObject::Connection onFieldsChanged(QObject* receiver, std::function<void()> fn) override {
         return connect(this, &BillScreenState::changed, receiver, std::move(fn));
     }
+    QMetaObject::Connection onCsvImportProgressChanged(QObject* receiver, std::function<void()> fn) override {
+        return connect(this, &BillScreenState::csvImportProgressChanged, receiver, std::move(fn));
+    }
 
     AppState& app() const override { return *app_; }
     MessageSink* messages() const override { return messages_; }
@@ -163,6 +166,9 @@ public:
 
     // For voice capture and the stock-in panel.
     void setListening(bool on);
+    // The stock CSV import's progress while it runs (0 to 1 of the file read), none otherwise.
+    const std::optional<double>& csvImportProgress() const override { return csvImportProgress_; }
+    void setCsvImportProgress(std::optional<double> progress) override;
     void setStockInUnit(const QString& unit) override;
     void setStockInTaxRate(double rate) override;
 
@@ -173,6 +179,8 @@ signals:
     void productFocusRequested(bool selectAll);
     // A save finished and the screen was cleared: the shell shows the invoice history.
     void saved();
+    // The CSV import started, moved on or ended (its own signal: it changes often).
+    void csvImportProgressChanged();
 
 private:
     void notifyChanged() { emit changed(); }
@@ -208,6 +216,7 @@ private:
     bool busy_ = false;
     bool amountTyped_ = false;
     bool listening_ = false;
+    std::optional<double> csvImportProgress_;
     bool scannerMode_ = false;
     std::optional<Invoice> editingInvoice_;
     qint64 lastRequestSerial_ = -1;

@@ -1,5 +1,6 @@
 #include "app/billing/bill/bill_suggestion_list.h"
 
+#include "app/core/shell/display_text.h"
 #include "app/core/shell/theme.h"
 
 #include <QEvent>
@@ -12,7 +13,7 @@
 namespace quillet {
 
 BillSuggestionList::BillSuggestionList(QLineEdit* anchor, QWidget* overlayHost)
-    : QFrame(overlayHost), anchor_(anchor), host_(overlayHost) {
+    : QFrame(overlayHost), anchor_(anchor), anchorObject_(anchor), host_(overlayHost) {
     setObjectName(QStringLiteral("billSuggestions"));
     setFocusPolicy(Qt::NoFocus);
     auto* layout = new QVBoxLayout(this);
@@ -34,7 +35,11 @@ BillSuggestionList::BillSuggestionList(QLineEdit* anchor, QWidget* overlayHost)
 void BillSuggestionList::setSuggestions(const QStringList& entries) {
     if (entries != entries_) {
         entries_ = entries;
-        model_->setStringList(entries_);
+        // Shown cut (a stored name may be megabytes long); a choice gives the whole entry.
+        QStringList shown;
+        shown.reserve(entries_.size());
+        for (const QString& entry : entries_) shown.append(cutForDisplay(entry));
+        model_->setStringList(shown);
         view_->setCurrentIndex({});
     }
     if (entries_.isEmpty() || !anchor_ || !anchor_->hasFocus() || !anchor_->isVisible()) {
@@ -83,7 +88,9 @@ void BillSuggestionList::choose(int row) {
 }
 
 bool BillSuggestionList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != anchor_) return false;
+    // Compared as a QObject: the field sends events while it is being destroyed, and reading the
+    // QPointer<QLineEdit> then would treat the half-destroyed widget as a QLineEdit.
+    if (watched != anchorObject_) return false;
     switch (event->type()) {
     case QEvent::FocusIn:
         if (showOnFocus_ || !anchor_->text().trimmed().isEmpty()) emit wanted();

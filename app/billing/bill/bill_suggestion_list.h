@@ -42,6 +42,7 @@ private:
     void choose(int row);
 
     QPointer<QLineEdit> anchor_;
+    const QObject* anchorObject_;  // the same field, for comparing only
     QWidget* host_;
     QListView* view_;
     QStringListModel* model_;

@@ -42,6 +42,13 @@ QPixmap busyRing(const QColor& color, int angle, qreal dpr) {
     return pm;
 }
 
+// A hidden widget that keeps its room in the layout.
+void keepRoomWhenHidden(QWidget* w) {
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+}
+
 QToolButton* squareButton(QWidget* parent, const QString& tooltip, const char* name) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -191,6 +198,13 @@ BillSummaryCard::BillSummaryCard(BillScreenState& state, QWidget* parent) : QFra
     connect(share_, &QToolButton::clicked, this, [this] { emit saveRequested(int(SavePostAction::sharePdf)); });
     connect(download_, &QToolButton::clicked, this, [this] { emit saveRequested(int(SavePostAction::downloadPdf)); });
 
+    // The rows that come and go (discount, the tax split) keep their room while hidden, so the
+    // buttons below never move under the pointer: one slot for the discount, two for the taxes
+    // (CGST and SGST, or IGST, or the one tax or GST row).
+    setRows({{}, {}});
+    ensureTaxRows(2);
+    keepRoomWhenHidden(interstate_);
+
     busyTimer_ = new QTimer(this);
     busyTimer_->setInterval(60);
     connect(busyTimer_, &QTimer::timeout, this, &BillSummaryCard::tickBusy);
@@ -237,9 +251,27 @@ void BillSummaryCard::restyle() {
     for (QToolButton* b : {clear_, download_, share_}) b->setStyleSheet(square);
 }
 
+void BillSummaryCard::ensureTaxRows(qsizetype count) {
+    while (taxRows_.size() < count) {
+        Row r{new QLabel(this), new QLabel(this)};
+        r.label->setFont(appFont(13.5, 500));
+        setStyleRole(r.label, "secondary");
+        r.value->setFont(appFont(14, 700));
+        r.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        keepRoomWhenHidden(r.label);
+        keepRoomWhenHidden(r.value);
+        const int at = int(taxRows_.size());
+        taxGrid_->addWidget(r.label, at, 0);
+        taxGrid_->addWidget(r.value, at, 1);
+        taxRows_.append(r);
+    }
+}
+
 void BillSummaryCard::setRows(const QList<std::pair<QString, QString>>& rows) {
     while (rows_.size() < rows.size()) {
         Row r{new QLabel(this), new QLabel(this)};
+        keepRoomWhenHidden(r.label);
+        keepRoomWhenHidden(r.value);
         r.label->setFont(appFont(13.5, 500));
         setStyleRole(r.label, "secondary");
         r.value->setFont(appFont(14, 700));
@@ -297,17 +329,7 @@ void BillSummaryCard::sync() {
         for (const InvoiceLine& l : totals.lines) tax += l.taxAmount;
         taxes.append({tr.translate(QStringLiteral("tax")), app.formatMoney(tax)});
     }
-    while (taxRows_.size() < taxes.size()) {
-        Row r{new QLabel(this), new QLabel(this)};
-        r.label->setFont(appFont(13.5, 500));
-        setStyleRole(r.label, "secondary");
-        r.value->setFont(appFont(14, 700));
-        r.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        const int at = int(taxRows_.size());
-        taxGrid_->addWidget(r.label, at, 0);
-        taxGrid_->addWidget(r.value, at, 1);
-        taxRows_.append(r);
-    }
+    ensureTaxRows(taxes.size());
     for (int i = 0; i < taxRows_.size(); ++i) {
         const bool used = i < taxes.size();
         taxRows_[i].label->setVisible(used);
@@ -359,8 +381,8 @@ void BillSummaryCard::setCardWidth(int width) {
     cardWidth_ = width;
     // Decided from the width given, not the card's own: side by side, the two would hold the card
     // wider than a narrow window.
-    const int need = withGst_->sizeHint().width() + withoutGst_->sizeHint().width() + 16 +
-                     (interstate_->isVisibleTo(this) ? interstate_->sizeHint().width() : 0);
+    // The switch counts whether shown or not: the row must not change shape when GST is turned off.
+    const int need = withGst_->sizeHint().width() + withoutGst_->sizeHint().width() + 16 + interstate_->sizeHint().width();
     gstRow_->setDirection(width - 32 >= qMax(330, need) ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 

@@ -57,6 +57,7 @@ private:
         QLabel* value;
     };
     void setRows(const QList<std::pair<QString, QString>>& rows);
+    void ensureTaxRows(qsizetype count);
     void applyWidth(int width);
     void restyle();
     void tickBusy();

@@ -4,6 +4,7 @@
 #include "app/core/rules/number_input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace quillet {
@@ -53,6 +54,10 @@ BillPayment computeBillPayment(bool estimate, const QString& amountText, const Q
         status = InvoiceStatus::unpaid;
     if (balance <= 0.01) balance = 0;
     return {paid, balance, status};
+}
+
+bool amountTextUnreadable(const QString& amountText) {
+    return !amountText.trimmed().isEmpty() && std::isnan(parseTypedNumber(amountText, std::nan("")));
 }
 
 QString estimateNumberAt(qint64 epochMs) {

@@ -32,10 +32,14 @@ struct BillPayment {
 };
 
 // The payment of a bill of `grand`: an estimate records nothing and counts as paid. Otherwise the
-// amount text is read (an unreadable text gives 0 for "credit" and the whole bill for every other
+// amount text is read (a blank or unreadable text gives 0 for "credit" and the whole bill for every other
 // method), clamped to [0, grand]; a balance of 0.01 or less counts as settled.
 BillPayment computeBillPayment(bool estimate, const QString& amountText, const QString& paymentMethod,
                                double grand);
+
+// An amount text that a save must refuse: not blank, and not a number ("2OO" with letters O).
+// A blank text is no typo: it takes the method's default.
+bool amountTextUnreadable(const QString& amountText);
 
 // "EST-" followed by the epoch milliseconds modulo 100000.
 QString estimateNumberAt(qint64 epochMs);

@@ -7,6 +7,7 @@
 #include "app/core/rules/fixed_decimals.h"
 #include "app/core/rules/line_tax.h"
 #include "app/core/rules/number_input.h"
+#include "app/core/shell/display_text.h"
 #include "app/core/shell/elided_label.h"
 #include "app/core/shell/theme.h"
 #include "app/core/state/app_state.h"
@@ -41,7 +42,8 @@ public:
         setFont(appFont(14, 700));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
-    void setText(const QString& text) {
+    void setText(const QString& full) {
+        const QString text = cutForDisplay(full);
         if (text == text_) return;
         text_ = text;
         setToolTip(text);
@@ -157,7 +159,7 @@ CartLineTile::CartLineTile(BillScreenState& state, QWidget* parent) : QWidget(pa
     connect(qtyEdit_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.setLineQtyText(index_, t); });
     connect(rateEdit_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.setLinePriceText(index_, t); });
     connect(unitCombo_, &QComboBox::activated, this,
-            [this](int i) { state_.setLineUnit(index_, unitChoices().value(i)); });
+            [this](int i) { state_.setLineUnit(index_, unitCombo_->itemText(i)); });
     // A text that was not taken (0, letters) gives way to the line's value once the user leaves.
     connect(qtyEdit_, &QLineEdit::editingFinished, this, [this] {
         if (index_ < 0 || index_ >= state_.cart().size()) return;
@@ -288,9 +290,7 @@ void CartLineTile::showLine(int index, const CartLine& line, bool narrow, bool f
         shownPrice_ = line.unitPrice;
     }
     shownName_ = line.name;
-    // A unit outside the list shows as "pcs" while the line keeps its own.
-    const int unitIndex = qMax(0, int(unitChoices().indexOf(line.unit)));
-    if (unitCombo_->currentIndex() != unitIndex) unitCombo_->setCurrentIndex(unitIndex);
+    showUnitChoice(unitCombo_, line.unit);
 
     const QString symbol = state_.app().profile().currencySymbol;
     if (ratePrefix_->text() != symbol) {

@@ -127,7 +127,7 @@ ProductEntryCard::ProductEntryCard(BillScreenState& state, QWidget* overlayHost,
     connect(addButton_, &QPushButton::clicked, this, &ProductEntryCard::addFromEntry);
     connect(customerEdit_, &QLineEdit::returnPressed, phoneEdit_, [this] { phoneEdit_->setFocus(Qt::TabFocusReason); });
     connect(phoneEdit_, &QLineEdit::returnPressed, productEdit_, [this] { focusProduct(false); });
-    connect(unitCombo_, &QComboBox::activated, this, [this](int index) { state_.setEntryUnit(unitChoices().value(index)); });
+    connect(unitCombo_, &QComboBox::activated, this, [this](int index) { state_.setEntryUnit(unitCombo_->itemText(index)); });
     connect(scanButton_, &ToolToggleButton::clicked, this, [this] { state_.enableScannerMode(); });
 
     setTabOrder(customerEdit_, phoneEdit_);
@@ -235,8 +235,7 @@ void ProductEntryCard::sync() {
     scanButton_->setColors(colors::amber, theme.fieldFill, colors::amber);
     scanButton_->setActive(scanner);
 
-    const int unitIndex = int(unitChoices().indexOf(state_.entryUnit()));
-    if (unitIndex >= 0 && unitCombo_->currentIndex() != unitIndex) unitCombo_->setCurrentIndex(unitIndex);
+    showUnitChoice(unitCombo_, state_.entryUnit());
 
     // Icons are drawn in the theme's colours: made again when the theme changes.
     if (iconTheme_ != (theme.dark ? 1 : 0)) {

@@ -31,8 +31,12 @@ QCoro::Task<> InvoiceHistoryActions::convertEstimateFromHistory(Invoice invoice)
     // The sale gets a new number; the message names the one the user pressed.
     const QString estimateNumber = invoice.invoiceNumber;
     auto job = app->convertEstimate(*invoice.id);
-    co_await job;
-    if (context && messages) messages->showMessage(estimateNumber + QStringLiteral(" converted!"), MessageSink::Tone::success);
+    const bool converted = co_await job;
+    if (!context || !messages) co_return;
+    if (converted)
+        messages->showMessage(estimateNumber + QStringLiteral(" converted!"), MessageSink::Tone::success);
+    else
+        messages->showMessage(estimateNumber + QStringLiteral(" is no longer an estimate"), MessageSink::Tone::error);
 }
 
 QCoro::Task<> InvoiceHistoryActions::recordPaymentFromHistory(Invoice invoice) const {

@@ -1,6 +1,6 @@
 #include "app/billing/invoice_history/invoice_history_filter_bar.h"
 
-#include "app/billing/invoice_history/invoice_history_flow_layout.h"
+#include "app/core/shell/flow_layout.h"
 #include "app/billing/invoice_history/invoice_history_icons.h"
 #include "app/billing/invoice_history/invoice_history_rules.h"
 #include "app/billing/invoice_history/invoice_history_state.h"
@@ -177,12 +177,12 @@ InvoiceHistoryFilterBar::Controls InvoiceHistoryFilterBar::buildControls(bool na
         auto* column = new QVBoxLayout(c.host);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(10);
-        auto* first = new InvoiceHistoryFlowLayout(nullptr, 8, 8);
+        auto* first = new FlowLayout(nullptr, 8, 8);
         c.search->setFixedWidth(260);
         first->addWidget(c.search);
         for (ChoiceChip* chip : c.chips) first->addWidget(chip);
         column->addLayout(first);
-        auto* second = new InvoiceHistoryFlowLayout(nullptr, 10, 8);
+        auto* second = new FlowLayout(nullptr, 10, 8);
         c.year->setFixedWidth(130);
         c.month->setFixedWidth(155);
         c.week->setFixedWidth(190);

@@ -4,6 +4,7 @@
 #include "app/billing/invoice_history/invoice_history_range_picker.h"
 #include "app/core/shell/confirm_dialog.h"
 #include "app/core/shell/theme.h"
+#include "app/core/shell/record_dialogs.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -72,6 +73,7 @@ DialogHistoryPrompts& DialogHistoryPrompts::instance() {
 QCoro::Task<std::optional<PaymentAnswer>> DialogHistoryPrompts::askPayment(QWidget* parent, Invoice invoice,
                                                                            Translator tr) {
     const QPointer<InvoicePaymentDialog> dialog = buildRecordPaymentDialog(hostOf(parent), invoice, tr);
+    markHoldsRecord(dialog.data());
     auto wait = awaitDialogTrue(dialog.data());
     const bool saved = co_await wait;
     std::optional<PaymentAnswer> answer;
@@ -84,6 +86,7 @@ QCoro::Task<std::optional<PaymentAnswer>> DialogHistoryPrompts::askPayment(QWidg
 
 QCoro::Task<bool> DialogHistoryPrompts::askDelete(QWidget* parent, Invoice invoice, Translator tr) {
     const QPointer<QDialog> dialog = buildDeleteInvoiceDialog(hostOf(parent), invoice, tr);
+    markHoldsRecord(dialog.data());
     auto wait = awaitDialogTrue(dialog.data());
     const bool yes = co_await wait;
     if (dialog) dialog->deleteLater();

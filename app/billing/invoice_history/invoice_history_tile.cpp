@@ -1,7 +1,7 @@
 #include "app/billing/invoice_history/invoice_history_tile.h"
 
 #include "app/billing/bill/bill_screen_glyphs.h"
-#include "app/billing/invoice_history/invoice_history_flow_layout.h"
+#include "app/core/shell/flow_layout.h"
 #include "app/billing/invoice_history/invoice_history_icons.h"
 #include "app/billing/invoice_history/invoice_history_rules.h"
 #include "app/core/records/ledger_words.h"
@@ -79,7 +79,7 @@ InvoiceHistoryTile::InvoiceHistoryTile(QWidget* parent) : QWidget(parent) {
     actionArea_ = new QBoxLayout(QBoxLayout::LeftToRight);
     actionArea_->setSpacing(8);
     auto* figures = new QWidget(this);
-    auto* figureFlow = new InvoiceHistoryFlowLayout(figures, 16, 2);
+    auto* figureFlow = new FlowLayout(figures, 16, 2);
     total_ = new QLabel(figures);
     total_->setFont(appFont(14, 700));
     balance_ = new QLabel(figures);
@@ -90,7 +90,7 @@ InvoiceHistoryTile::InvoiceHistoryTile(QWidget* parent) : QWidget(parent) {
     figures->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     auto* buttons = new QWidget(this);
-    auto* buttonFlow = new InvoiceHistoryFlowLayout(buttons, 2, 2, true);
+    auto* buttonFlow = new FlowLayout(buttons, 2, 2, true);
     convert_ = tonalButton(buttons);
     recordPayment_ = tonalButton(buttons);
     edit_ = iconButton(buttons);

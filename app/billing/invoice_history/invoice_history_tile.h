@@ -13,7 +13,7 @@ namespace quillet {
 
 class AppState;
 class ElidedLabel;
-class InvoiceHistoryFlowLayout;
+class FlowLayout;
 class StatusPill;
 
 // The buttons of a tile, in their order.

@@ -6,8 +6,14 @@
 #include "app/core/shell/platform_services.h"
 #include "app/core/state/app_state.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
 
 #include <stdexcept>
 
@@ -25,22 +31,6 @@ QString trimWithMark(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
-// The lines of the text: LF, CR LF and a lone CR each end a line.
-QStringList splitLines(const QString& text) {
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\n') && c != QLatin1Char('\r')) continue;
-        lines.append(text.mid(start, i - start));
-        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ++i;
-        start = i + 1;
-    }
-    if (start < n) lines.append(text.mid(start));
-    return lines;
-}
-
 // A number cell; an unreadable one, and for prices and rates a negative one, takes the default.
 double numberCell(const QStringList& cells, int position, double fallback, bool allowNegative) {
     if (cells.size() < position) return fallback;
@@ -48,23 +38,87 @@ double numberCell(const QStringList& cells, int position, double fallback, bool 
     return !allowNegative && value < 0 ? fallback : value;
 }
 
-// The file's bytes; a file too large for a stock list is refused before it is read.
-QByteArray readStockCsvFile(const QString& path) {
-    QFile file(path);
-    const QString name = QFileInfo(path).fileName();
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Could not read %1: %2").arg(name, file.errorString()).toStdString());
-    if (file.size() > kStockCsvMaxBytes)
-        throw std::runtime_error(QStringLiteral("%1 is too large for a stock list (%2 MB; at most %3 MB).")
-                                     .arg(name)
-                                     .arg(file.size() / (1024 * 1024))
-                                     .arg(kStockCsvMaxBytes / (1024 * 1024))
-                                     .toStdString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw std::runtime_error(QStringLiteral("Could not read %1: %2").arg(name, file.errorString()).toStdString());
-    return bytes;
-}
+// The items of the open file, read a chunk at a time on the ledger worker inside the import's
+// transaction; `progress` gets the share of the file read, in thousandths.
+class FileSource {
+public:
+    FileSource(QString path, LocalDateTime now, std::shared_ptr<std::atomic<int>> progress)
+        : path_(std::move(path)), now_(now), progress_(std::move(progress)) {}
+
+    std::optional<Item> next() {
+        if (done_) return std::nullopt;
+        if (!reader_) open();
+        std::optional<Item> item;
+        try {
+            item = reader_->next();
+        } catch (...) {
+            reader_.reset();
+            file_.reset();
+            done_ = true;
+            throw;
+        }
+        if (size_ > 0) progress_->store(int(std::min<qint64>(1000, reader_->bytesRead() * 1000 / size_)));
+        if (!item) {
+            // Closed here, on the thread that read it.
+            reader_.reset();
+            file_.reset();
+            done_ = true;
+        }
+        return item;
+    }
+
+private:
+    void open() {
+        // Made, used and dropped on the worker's thread, also when it fails.
+        auto file = std::make_unique<QFile>(path_);
+        const QString name = QFileInfo(path_).fileName();
+        if (!file->open(QIODevice::ReadOnly))
+            throw std::runtime_error(QStringLiteral("Could not read %1: %2").arg(name, file->errorString()).toStdString());
+        size_ = file->size();
+        if (size_ > kStockCsvMaxBytes)
+            throw std::runtime_error(QStringLiteral("%1 is too large for a stock list (%2 MB; at most %3 MB).")
+                                         .arg(name)
+                                         .arg(size_ / (1024 * 1024))
+                                         .arg(kStockCsvMaxBytes / (1024 * 1024))
+                                         .toStdString());
+        file_ = std::move(file);
+        reader_ = std::make_unique<StockCsvReader>(*file_, now_);
+    }
+
+    QString path_;
+    LocalDateTime now_;
+    std::shared_ptr<std::atomic<int>> progress_;
+    std::unique_ptr<QFile> file_;
+    std::unique_ptr<StockCsvReader> reader_;
+    qint64 size_ = 0;
+    bool done_ = false;
+};
+
+// Shows the import's progress on the bill screen while it runs and takes it away when it ends,
+// however it ends.
+class ProgressShown {
+public:
+    ProgressShown(StockInFields* state, std::shared_ptr<std::atomic<int>> progress)
+        : state_(state), alive_(state->fieldsOwner()), progress_(std::move(progress)) {
+        state_->setCsvImportProgress(0.0);
+        poll_.setInterval(100);
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            if (alive_) state_->setCsvImportProgress(progress_->load() / 1000.0);
+        });
+        poll_.start();
+    }
+    ~ProgressShown() {
+        if (alive_) state_->setCsvImportProgress(std::nullopt);
+    }
+    ProgressShown(const ProgressShown&) = delete;
+    ProgressShown& operator=(const ProgressShown&) = delete;
+
+private:
+    StockInFields* state_;
+    QPointer<QObject> alive_;   // the fields' owner: the panel may go while the file is read
+    std::shared_ptr<std::atomic<int>> progress_;
+    QTimer poll_;
+};
 
 }  // namespace
 
@@ -108,15 +162,64 @@ bool looksLikeText(const QByteArray& bytes) {
     return !bytes.left(kStockCsvTextProbeBytes).contains('\0');
 }
 
-QList<Item> parseStockCsv(const QByteArray& bytes, const LocalDateTime& now) {
-    QList<Item> items;
-    if (!looksLikeText(bytes)) return items;
+StockCsvReader::StockCsvReader(QIODevice& device, LocalDateTime now) : device_(device), now_(now) {}
 
-    QStringList lines = splitLines(QString::fromUtf8(bytes));
-    lines.removeIf([](const QString& line) { return trimWithMark(line).isEmpty(); });
+bool StockCsvReader::nextLine(QByteArray& line) {
+    for (;;) {
+        if (skipLf_ && pos_ < buffer_.size()) {
+            if (buffer_.at(pos_) == '\n') ++pos_;
+            skipLf_ = false;
+        }
+        const char* data = buffer_.constData();
+        for (qsizetype i = pos_; i < buffer_.size(); ++i) {
+            const char c = data[i];
+            if (c != '\n' && c != '\r') continue;
+            line = buffer_.mid(pos_, i - pos_);
+            pos_ = i + 1;
+            // CR LF is one end of line, also when the chunk ends between the two.
+            if (c == '\r') skipLf_ = true;
+            return true;
+        }
+        if (atEnd_) {
+            if (pos_ >= buffer_.size()) return false;
+            line = buffer_.mid(pos_);
+            pos_ = buffer_.size();
+            return true;
+        }
+        refill();
+    }
+}
 
-    for (qsizetype index = 0; index < lines.size(); ++index) {
-        QStringList cells = splitStockCsvLine(lines.at(index));
+void StockCsvReader::refill() {
+    QByteArray chunk(kStockCsvReadChunk, Qt::Uninitialized);
+    const qint64 got = device_.read(chunk.data(), chunk.size());
+    if (got < 0)
+        throw std::runtime_error(QStringLiteral("Could not read the stock list: %1").arg(device_.errorString()).toStdString());
+    chunk.resize(got);
+    if (!probed_) {
+        probed_ = true;
+        // A NUL byte near the start: not a text file, so no rows at all.
+        if (!looksLikeText(chunk)) {
+            atEnd_ = true;
+            buffer_.clear();
+            pos_ = 0;
+            return;
+        }
+    }
+    bytesRead_ += got;
+    if (got == 0) atEnd_ = true;
+    buffer_ = buffer_.mid(pos_) + chunk;
+    pos_ = 0;
+}
+
+std::optional<Item> StockCsvReader::next() {
+    QByteArray raw;
+    while (nextLine(raw)) {
+        const QString line = QString::fromUtf8(raw);
+        // Blank lines are dropped before the lines are numbered.
+        if (trimWithMark(line).isEmpty()) continue;
+        const qint64 index = index_++;
+        QStringList cells = splitStockCsvLine(line);
         for (QString& cell : cells) cell = cleanCsvCell(cell);
         const QString& name = cells.first();
         if (name.isEmpty()) continue;
@@ -133,9 +236,19 @@ QList<Item> parseStockCsv(const QByteArray& bytes, const LocalDateTime& now) {
         item.taxRate = numberCell(cells, 5, 5, false);
         item.taxInclusive = false;
         item.lowStockAlert = 5;
-        item.updatedAt = now;
-        items.append(std::move(item));
+        item.updatedAt = now_;
+        return item;
     }
+    return std::nullopt;
+}
+
+QList<Item> parseStockCsv(const QByteArray& bytes, const LocalDateTime& now) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    StockCsvReader reader(buffer, now);
+    QList<Item> items;
+    while (std::optional<Item> item = reader.next()) items.append(std::move(*item));
     return items;
 }
 
@@ -150,15 +263,22 @@ QCoro::Task<> importStockCsv(StockInFields* state, FileDialogs* dialogs, QPointe
         co_await pickSingleFile(*dialogs, parent, QString::fromUtf8(kStockCsvDialogTitle), FileFilter::any());
     if (!picked || !alive) co_return;
 
-    const QByteArray bytes = readStockCsvFile(picked->path);
-    QList<Item> items = parseStockCsv(bytes, clock::now());
-    if (items.isEmpty()) {
+    // Read, parsed and merged in one job on the ledger worker, the file streamed inside its one
+    // transaction; this thread only shows the progress.
+    auto progress = std::make_shared<std::atomic<int>>(0);
+    auto source = std::make_shared<FileSource>(picked->path, clock::now(), progress);
+    int count = 0;
+    {
+        const ProgressShown shown(state, progress);
+        auto job = state->app().importItemsFrom([source] { return source->next(); });
+        count = co_await job;
+    }
+    if (!alive) co_return;
+    if (count == 0) {
         state->showMessage(QString::fromUtf8(kStockCsvNoRowsText), MessageSink::Tone::error);
         co_return;
     }
-    AppState& app = state->app();
-    const int count = co_await app.importItems(std::move(items));
-    if (alive) state->showMessage(stockCsvImportedText(count));
+    state->showMessage(stockCsvImportedText(count));
 }
 
 }  // namespace quillet

@@ -48,6 +48,10 @@ public:
     // containing it).
     virtual std::optional<Item> findItemForLine(const QString& name,
                                                 std::optional<qint64> itemId = std::nullopt) const = 0;
+    // The stock CSV import's progress while it runs (0 to 1 of the file read), none otherwise.
+    virtual const std::optional<double>& csvImportProgress() const = 0;
+    virtual void setCsvImportProgress(std::optional<double> progress) = 0;
+    virtual QMetaObject::Connection onCsvImportProgressChanged(QObject* receiver, std::function<void()> fn) = 0;
     // Whether a voice capture is running.
     virtual bool listening() const = 0;
 

@@ -12,8 +12,11 @@
 #include "app/core/shell/guarded_task.h"
 #include "app/core/shell/list_pieces.h"
 #include "app/core/shell/platform_services.h"
+#include "app/core/shell/display_text.h"
+#include "app/core/shell/scroll_growth.h"
 #include "app/core/shell/theme.h"
 #include "app/core/state/app_state.h"
+#include "app/core/shell/record_dialogs.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,10 +25,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QSet>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,6 +44,7 @@ namespace {
 constexpr int kWidePanel = 900;
 constexpr int kNarrowRow = 540;
 constexpr int kNarrowListHeight = 440;
+constexpr int kRowsPerStep = 40;
 
 void setNumeric(QLineEdit* edit) {
     static const QRegularExpression pattern(QStringLiteral("-?[0-9]*\\.?[0-9]*"));
@@ -106,8 +112,9 @@ StockInRow::StockInRow(StockInFields& state, const Item& item, QWidget* parent)
 
 void StockInRow::setItem(const Item& item) {
     item_ = item;
-    billparts::setTextIfChanged(name_, item.name);
-    billparts::setTextIfChanged(detail_, stockRowDetailText(item, [this](double v) { return state_.app().formatMoney(v); }));
+    billparts::setTextIfChanged(name_, cutForDisplay(item.name));
+    billparts::setTextIfChanged(
+        detail_, cutForDisplay(stockRowDetailText(item, [this](double v) { return state_.app().formatMoney(v); })));
     if (edit_) edit_->setIcon(billGlyphIcon(BillGlyph::edit, activeTheme().textSecondary, 19));
 }
 
@@ -198,6 +205,21 @@ void StockInPanel::buildForm() {
     setStyleRole(csv_, "text");
     header->addWidget(csv_);
     column->addLayout(header);
+
+    // While an import runs: how much of the file is read; "Bulk CSV" waits until it is done.
+    importProgress_ = new QProgressBar(formCard_);
+    importProgress_->setObjectName(QStringLiteral("csvImportProgress"));
+    importProgress_->setRange(0, 1000);
+    importProgress_->setFormat(QStringLiteral("Importing CSV… %p%"));
+    importProgress_->setFixedHeight(22);
+    importProgress_->hide();
+    column->addWidget(importProgress_);
+    state_.onCsvImportProgressChanged(this, [this] {
+        const std::optional<double>& progress = state_.csvImportProgress();
+        importProgress_->setVisible(progress.has_value());
+        if (progress) importProgress_->setValue(int(*progress * 1000));
+        csv_->setEnabled(!progress);
+    });
 
     name_ = new QLineEdit;
     name_->setObjectName(QStringLiteral("stockName"));
@@ -309,6 +331,7 @@ void StockInPanel::buildList() {
     rowsLayout_->addStretch(1);
     scroll->setWidget(rowsHost_);
     column->addWidget(scroll, 1);
+    growth_ = new ScrollGrowth(scroll, kRowsPerStep, [this] { syncList(); }, this);
 }
 
 void StockInPanel::resizeEvent(QResizeEvent* event) {
@@ -416,16 +439,20 @@ void StockInPanel::syncList() {
     const QList<Item> listed = listedStockItems(state_.app().items(), state_.stockSearchField().text());
     billparts::setTextIfChanged(count_, QString::number(listed.size()) + QStringLiteral(" product(s)"));
 
-    // Rows are kept per item id, so a row being typed in keeps its focus across reloads.
+    // Rows are kept per item id, so a row being typed in keeps its focus across reloads. Only the
+    // first rows are built, more as the list is scrolled to its end.
+    growth_->resetFor(state_.stockSearchField().text().trimmed().toLower());
+    const qsizetype shown = std::min<qsizetype>(listed.size(), growth_->budget());
     QList<StockInRow*> order;
-    order.reserve(listed.size());
+    order.reserve(shown);
     for (StockInRow* row : unkeyed_) row->deleteLater();
     unkeyed_.clear();
-    std::map<qint64, bool> present;
+    QSet<qint64> present;
+    present.reserve(state_.app().items().size());
     for (const Item& item : state_.app().items())
-        if (item.id) present[*item.id] = true;
+        if (item.id) present.insert(*item.id);
     for (auto it = rows_.begin(); it != rows_.end();) {
-        if (!present.count(it->first)) {
+        if (!present.contains(it->first)) {
             rowsLayout_->removeWidget(it->second);
             it->second->deleteLater();
             listed_.removeAll(it->second);
@@ -434,7 +461,8 @@ void StockInPanel::syncList() {
             ++it;
         }
     }
-    for (const Item& item : listed) {
+    for (qsizetype i = 0; i < shown; ++i) {
+        const Item& item = listed[i];
         StockInRow* row = nullptr;
         if (item.id) {
             auto found = rows_.find(*item.id);
@@ -461,17 +489,24 @@ void StockInPanel::syncList() {
     }
 
     if (order != listed_) {
+        const QSet<StockInRow*> staying(order.cbegin(), order.cend());
         for (StockInRow* row : listed_)
-            if (!order.contains(row)) row->hide();
+            if (!staying.contains(row)) {
+                rowsLayout_->removeWidget(row);
+                row->hide();
+            }
         for (qsizetype i = 0; i < order.size(); ++i) {
-            rowsLayout_->removeWidget(order[i]);
-            rowsLayout_->insertWidget(int(i), order[i]);
+            if (rowsLayout_->indexOf(order[i]) != int(i)) {
+                rowsLayout_->removeWidget(order[i]);
+                rowsLayout_->insertWidget(int(i), order[i]);
+            }
             order[i]->setFirst(i == 0);
             order[i]->show();
         }
         listed_ = order;
     }
     empty_->setVisible(listed_.isEmpty());
+    growth_->setMoreToBuild(listed.size() > shown);
 }
 
 QCoro::Task<> StockInPanel::editStockProduct(Item item) {
@@ -479,6 +514,7 @@ QCoro::Task<> StockInPanel::editStockProduct(Item item) {
     QPointer<QObject> state(state_.fieldsOwner());
     auto* dialog = new StockInEditDialog(window(), stockEditFromItem(item), state_.app().profile().currencySymbol);
     QPointer<StockInEditDialog> guard(dialog);
+    markHoldsRecord(dialog);
     const bool save = co_await awaitDialogTrue(dialog);
     // Whatever the answer, the dialog and its fields go.
     const StockProductEdit edit = guard ? guard->values() : StockProductEdit{};

@@ -13,6 +13,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QStackedLayout;
@@ -22,6 +23,7 @@ class QVBoxLayout;
 namespace quillet {
 
 class FileDialogs;
+class ScrollGrowth;
 class StockInFields;
 
 // One row of the refill list: the item's name and stock line, and for an item with an id its
@@ -87,13 +89,14 @@ public:
     QComboBox* taxBox() const { return tax_; }
     QPushButton* saveButton() const { return save_; }
     QPushButton* csvButton() const { return csv_; }
+    QProgressBar* importProgressBar() const { return importProgress_; }
     QLineEdit* searchEdit() const { return search_; }
     QToolButton* voiceButton() const { return voice_; }
     QLabel* countLabel() const { return count_; }
     QLabel* emptyLabel() const { return empty_; }
     QWidget* formCard() const { return formCard_; }
     QWidget* listCard() const { return listCard_; }
-    // The listed rows, top to bottom.
+    // The listed rows, top to bottom, as many as are built (more as the list is scrolled).
     QList<StockInRow*> listedRows() const { return listed_; }
 
     // The row actions, as the row's buttons run them.
@@ -135,6 +138,7 @@ private:
     QComboBox* tax_;
     QPushButton* save_;
     QPushButton* csv_;
+    QProgressBar* importProgress_;
 
     QLineEdit* search_;
     QAction* searchIcon_ = nullptr;
@@ -149,6 +153,7 @@ private:
     std::map<qint64, StockInRow*> rows_;   // by item id
     QList<StockInRow*> unkeyed_;           // items without an id (none come from the ledger)
     QList<StockInRow*> listed_;
+    ScrollGrowth* growth_ = nullptr;
 };
 
 }  // namespace quillet

@@ -42,6 +42,39 @@ LedgerCursor& LedgerCursor::bind(qint64 v) {
     return *this;
 }
 
+LedgerCursor& LedgerCursor::bind(double v) {
+    const int rc = sqlite3_bind_double(stmt_, ++bound_, v);
+    if (rc != SQLITE_OK) fail(rc);
+    return *this;
+}
+
+LedgerCursor& LedgerCursor::bindNull() {
+    const int rc = sqlite3_bind_null(stmt_, ++bound_);
+    if (rc != SQLITE_OK) fail(rc);
+    return *this;
+}
+
+LedgerCursor& LedgerCursor::bind(const RowValue& v) {
+    switch (v.kind()) {
+    case RowValue::Kind::Null: return bindNull();
+    case RowValue::Kind::Integer: return bind(v.integer());
+    case RowValue::Kind::Real: return bind(v.real());
+    case RowValue::Kind::Text: return bind(v.text());
+    }
+    return *this;
+}
+
+void LedgerCursor::exec() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) fail(rc);
+}
+
+void LedgerCursor::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    bound_ = 0;
+}
+
 bool LedgerCursor::next() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
@@ -50,6 +83,18 @@ bool LedgerCursor::next() {
 }
 
 int LedgerCursor::columnCount() const { return sqlite3_column_count(stmt_); }
+
+QString LedgerCursor::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
+
+std::string_view LedgerCursor::utf8(int i) const {
+    if (sqlite3_column_type(stmt_, i) == SQLITE_BLOB) {
+        const void* p = sqlite3_column_blob(stmt_, i);
+        return {static_cast<const char*>(p), size_t(sqlite3_column_bytes(stmt_, i))};
+    }
+    const unsigned char* p = sqlite3_column_text(stmt_, i);
+    if (!p) return {};
+    return {reinterpret_cast<const char*>(p), size_t(sqlite3_column_bytes(stmt_, i))};
+}
 
 int LedgerCursor::columnIndex(const QString& name) const {
     const QByteArray wanted = name.toUtf8();
@@ -67,8 +112,12 @@ RowValue::Kind LedgerCursor::kind(int i) const {
     }
 }
 
-QString LedgerCursor::text(int i) const {
-    if (sqlite3_column_type(stmt_, i) == SQLITE_BLOB)
+int LedgerCursor::storageClass(int i) const { return sqlite3_column_type(stmt_, i); }
+
+QString LedgerCursor::text(int i) const { return textOf(i, sqlite3_column_type(stmt_, i)); }
+
+QString LedgerCursor::textOf(int i, int storageClass) const {
+    if (storageClass == SQLITE_BLOB)
         return QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(stmt_, i)), sqlite3_column_bytes(stmt_, i));
     const void* p = sqlite3_column_text16(stmt_, i);
     return QString(static_cast<const QChar*>(p), sqlite3_column_bytes16(stmt_, i) / 2);

@@ -5,13 +5,15 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <string_view>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace quillet {
 
-// A read-only statement stepped through the sqlite3 handle of the QSQLITE connection, for the
-// large reads: it skips the driver's per-column QVariant copies. Values keep the kinds the driver
+// A statement stepped through the sqlite3 handle of the QSQLITE connection, for the large reads
+// and the bulk inserts of a restore: it skips the driver's per-column QVariant copies. Values keep the kinds the driver
 // would give (a blob reads as UTF-8 text). Failures throw a LedgerError with SQLite's own text and
 // extended code, as LedgerStatement does.
 class LedgerCursor {
@@ -23,16 +25,30 @@ public:
 
     LedgerCursor& bind(const QString& v);
     LedgerCursor& bind(qint64 v);
+    LedgerCursor& bind(double v);
+    LedgerCursor& bindNull();
+    LedgerCursor& bind(const RowValue& v);
+    // Runs a statement that gives no rows (an insert); fails unless it completes.
+    void exec();
+    // Ready for another run with new values.
+    void reset();
 
     // The next row; false at the end.
     bool next();
 
     int columnCount() const;
+    QString columnName(int i) const;
     // The position of a result column (names compare as SQLite does, ASCII case aside), or -1.
     int columnIndex(const QString& name) const;
 
     RowValue::Kind kind(int i) const;
     QString text(int i) const;  // for a text or blob column
+    // The column's storage class as SQLite gives it (SQLITE_TEXT, SQLITE_BLOB, …), and its text
+    // given that class: one call less per value for readers that ask for the class anyway.
+    int storageClass(int i) const;
+    QString textOf(int i, int storageClass) const;
+    // The text's UTF-8 bytes as stored, valid until the cursor moves (a blob gives its bytes).
+    std::string_view utf8(int i) const;
     qint64 integer(int i) const;
     double real(int i) const;
     RowValue value(int i) const;

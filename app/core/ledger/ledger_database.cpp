@@ -3,12 +3,18 @@
 #include "app/core/ledger/ledger_statement.h"
 #include "app/core/records/business_profile.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QStringList>
+#include <QSqlDriver>
 #include <QThread>
+
+#include <sqlite3.h>
+
+#include <optional>
 
 namespace quillet {
 
@@ -197,21 +203,36 @@ void stampVersion(QSqlDatabase& db, int version) {
 
 void openSequence(QSqlDatabase& db) {
     configureDatabase(db);
-    const int version = readUserVersion(db);
-    if (version == 0) {
-        LedgerStatement::run(db, QStringLiteral("BEGIN IMMEDIATE"));
-        try {
-            createSchema(db, kLedgerSchemaVersion);
-            stampVersion(db, kLedgerSchemaVersion);
-            LedgerStatement::run(db, QStringLiteral("COMMIT"));
-        } catch (...) {
-            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-            throw;
-        }
-    } else if (version != kLedgerSchemaVersion) {
-        stampVersion(db, kLedgerSchemaVersion);
+    // The creation, the version stamp and the column upgrades stand or fall together: a file that
+    // the open refuses (another program's database, an older ledger missing a table) is left
+    // byte for byte as it was, and the next open tries again.
+    LedgerStatement::run(db, QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        const int version = readUserVersion(db);
+        if (version == 0) createSchema(db, kLedgerSchemaVersion);
+        if (version != kLedgerSchemaVersion) stampVersion(db, kLedgerSchemaVersion);
+        migrateSchema(db);
+        LedgerStatement::run(db, QStringLiteral("COMMIT"));
+    } catch (...) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        throw;
     }
-    migrateSchema(db);
+}
+
+// The lock wait of this thread's connections (each connection lives on the thread that opened it).
+thread_local std::optional<QDeadlineTimer> t_lockDeadline;
+thread_local QDeadlineTimer t_currentLockWait;
+
+// SQLite calls this while another program holds a lock on the file; `attempt` counts the calls
+// for the same lock. Returning 0 gives up with SQLITE_BUSY.
+int waitForLock(void*, int attempt) {
+    if (attempt == 0) t_currentLockWait = t_lockDeadline ? *t_lockDeadline : QDeadlineTimer(kLedgerLockWaitMs);
+    const qint64 left = t_currentLockWait.remainingTime();
+    if (left == 0) return 0;
+    // Short naps first, as SQLite's own busy timeout takes them.
+    const qint64 nap = attempt < 8 ? qint64(1) << (attempt / 2) : 25;
+    sqlite3_sleep(int(left < 0 ? nap : qMin(nap, left)));
+    return 1;
 }
 
 }  // namespace
@@ -269,8 +290,14 @@ void releaseLedgerDatabase(const QString& path) {
 }
 
 void configureDatabase(QSqlDatabase& db) {
+    // Our own lock wait in place of the driver's fixed busy timeout, before the first statement.
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        if (auto* sqlite = *static_cast<sqlite3* const*>(handle.data())) sqlite3_busy_handler(sqlite, &waitForLock, nullptr);
     LedgerStatement::run(db, QStringLiteral("PRAGMA foreign_keys = ON"));
 }
+
+void setLedgerLockDeadline(std::optional<QDeadlineTimer> deadline) { t_lockDeadline = deadline; }
 
 void createSchema(QSqlDatabase& db, int /*version*/) {
     for (const QString& sql : schemaStatements()) LedgerStatement::run(db, sql);

@@ -2,9 +2,12 @@
 
 #include "app/core/ledger/ledger_error.h"
 
+#include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+
+#include <optional>
 
 namespace quillet {
 
@@ -13,20 +16,29 @@ inline constexpr const char* kLedgerFileName = "quillet_ledger.db";
 // Kept in the SQLite header's user version.
 inline constexpr int kLedgerSchemaVersion = 1;
 
+// How long a statement waits for a lock that another program holds on the ledger file.
+inline constexpr int kLedgerLockWaitMs = 5000;
+
 // The ledger's path inside a data folder.
 QString ledgerDatabasePathIn(const QString& dataFolder);
 
-// Opens the ledger at `path` on the calling thread: configures the connection, creates the
-// schema (with the version stamp, in one transaction) when the file is new, and adds missing
+// Opens the ledger at `path` on the calling thread: configures the connection, then, in one
+// transaction, creates the schema when the file is new, stamps the version and adds missing
 // columns. A second open of the same path on the same thread gives the same connection; each
-// open must be paired with one releaseLedgerDatabase. A file that is not a SQLite database fails
-// with a LedgerError and is left exactly as it was. Creates the folder when it is missing.
+// open must be paired with one releaseLedgerDatabase. A file that the open refuses (not a SQLite
+// database, another program's database, a ledger missing a table) fails with a LedgerError and
+// is left exactly as it was. Creates the folder when it is missing.
 QSqlDatabase openLedgerDatabase(const QString& path);
 // Drops one user of the connection; the last one closes it.
 void releaseLedgerDatabase(const QString& path);
 
 // The steps of the open, each on the given connection.
 void configureDatabase(QSqlDatabase& db);
+
+// By default a statement of this thread's ledger connections waits up to kLedgerLockWaitMs for
+// each lock that another program holds. With a deadline set, every such wait ends at that one
+// deadline, so a whole series of statements (start-up's open and reads) waits at most once.
+void setLedgerLockDeadline(std::optional<QDeadlineTimer> deadline);
 void createSchema(QSqlDatabase& db, int version);
 void migrateSchema(QSqlDatabase& db);
 void addColumnIfMissing(QSqlDatabase& db, const QString& table, const QString& column,

@@ -19,6 +19,8 @@ public:
     // SQLite's extended result code as text ("2067" is a UNIQUE failure, "787" a foreign key).
     const QString& nativeErrorCode() const { return nativeCode_; }
     const QString& statement() const { return statement_; }
+    // Another program holds the file locked (SQLITE_BUSY and its extended codes).
+    bool isBusy() const { return (nativeCode_.toInt() & 0xff) == 5; }
     bool isUniqueViolation() const { return nativeCode_ == QLatin1String("2067") || nativeCode_ == QLatin1String("1555"); }
 
 private:

@@ -235,6 +235,13 @@ QList<Expense> LedgerRepository::fetchExpensesBetween(std::optional<LocalDateTim
     return RowReader<Expense>(st).readAll();
 }
 
+QList<Invoice> LedgerRepository::fetchPartyInvoices(qint64 partyId) {
+    LedgerCursor st(database(),
+                    QStringLiteral("SELECT * FROM invoices WHERE party_id = ? ORDER BY issue_date DESC, id DESC"));
+    st.bind(partyId);
+    return RowReader<Invoice>(st).readAll();
+}
+
 QList<int> LedgerRepository::fetchInvoiceYears() {
     const int year = clock::now().date().year();
     QList<int> years{year, year - 1};
@@ -296,8 +303,12 @@ DashboardSummary LedgerRepository::loadDashboardSummary() {
         s.monthSales = sumOf(st, kTotal);
     }
     {
+        // What parties owe, and what is due on sales without a stored party (walk-in or typed
+        // customers on credit), which no party balance holds.
         LedgerStatement st(db, QStringLiteral(
-                                   "SELECT COALESCE(SUM(CASE WHEN balance > 0 THEN balance ELSE 0 END), 0) AS total FROM parties"));
+                                   "SELECT COALESCE(SUM(CASE WHEN balance > 0 THEN balance ELSE 0 END), 0) + "
+                                   "(SELECT COALESCE(SUM(balance_due), 0) FROM invoices "
+                                   "WHERE doc_type = 'sale' AND party_id IS NULL AND balance_due > 0) AS total FROM parties"));
         s.receivables = sumOf(st, kTotal);
     }
     {
@@ -540,15 +551,17 @@ void LedgerRepository::removeInvoice(qint64 invoiceId) {
         const std::optional<Invoice> stored = storedInvoice(db, invoiceId);
         if (!stored) return;
         undoStoredInvoice(*stored);
+        // Its money goes with it: a deleted bill's payments would count in the split for ever.
+        LedgerStatement(db, QStringLiteral("DELETE FROM payments WHERE invoice_id = ?")).bind(invoiceId).exec();
         LedgerStatement(db, QStringLiteral("DELETE FROM invoices WHERE id = ?")).bind(invoiceId).exec();
     });
 }
 
-void LedgerRepository::convertEstimateToSale(qint64 invoiceId) {
-    inTransaction([&] {
+bool LedgerRepository::convertEstimateToSale(qint64 invoiceId) {
+    return inTransaction([&] {
         QSqlDatabase& db = database();
         const std::optional<Invoice> stored = storedInvoice(db, invoiceId);
-        if (!stored || stored->docType != DocKind::estimate) return;
+        if (!stored || stored->docType != DocKind::estimate) return false;
 
         QString prefix = QStringLiteral("INV-");
         qint64 number = 1001;
@@ -567,15 +580,23 @@ void LedgerRepository::convertEstimateToSale(qint64 invoiceId) {
         const QString newNumber = prefix + QString::number(number);
         const QString now = nowText();
 
+        // The sale is due for what was not paid on the estimate (an estimate from the bill screen
+        // carries nothing paid, so all of it), on credit: it is owed, not collected.
+        const double rest = stored->grandTotal - stored->paidAmount;
+        const double due = rest > 0.01 ? rest : 0.0;
+        const QString status = due > 0 ? (stored->paidAmount > 0 ? QString(InvoiceStatus::partial) : QString(InvoiceStatus::unpaid))
+                                       : QString(InvoiceStatus::paid);
         for (const StoredLine& line : storedLines(db, invoiceId)) adjustStock(line.itemId, line.itemName, -line.qty);
-        if (stored->partyId && stored->balanceDue != 0) addToPartyBalance(*stored->partyId, stored->balanceDue);
+        if (stored->partyId && due != 0) addToPartyBalance(*stored->partyId, due);
         if (stored->paidAmount > 0)
             insertPayment(stored->partyId, invoiceId, PaymentDirection::in, stored->paidAmount, stored->paymentMethod, now,
                           QStringLiteral("Converted from %1 to %2").arg(stored->invoiceNumber, newNumber));
         LedgerStatement update(db, QStringLiteral(
-                                       "UPDATE invoices SET invoice_number = ?, doc_type = 'sale', issue_date = ? WHERE id = ?"));
-        update.bind(newNumber).bind(now).bind(invoiceId).exec();
+                                       "UPDATE invoices SET invoice_number = ?, doc_type = 'sale', issue_date = ?, "
+                                       "balance_due = ?, status = ?, payment_method = 'credit' WHERE id = ?"));
+        update.bind(newNumber).bind(now).bind(due).bind(status).bind(invoiceId).exec();
         advanceInvoiceCounter();
+        return true;
     });
 }
 
@@ -654,58 +675,99 @@ void LedgerRepository::incrementItemStock(qint64 itemId, double qty) {
 }
 
 int LedgerRepository::mergeImportedItems(const QList<Item>& items) {
+    qsizetype at = 0;
+    return mergeImportedItems([&]() -> std::optional<Item> {
+        if (at >= items.size()) return std::nullopt;
+        return items.at(at++);
+    });
+}
+
+int LedgerRepository::mergeImportedItems(const std::function<std::optional<Item>()>& next) {
     return inTransaction([&] {
         QSqlDatabase& db = database();
         // One read of the catalogue instead of a LOWER(TRIM(name)) scan per entry; the keys follow
         // SQLite's rules (TRIM of spaces on the stored name, LOWER of ASCII letters on both sides),
         // and the first row by id is the one a scan would have found first.
-        struct Known {
-            qint64 id;
-            double stock;
+        //
+        // The entries are folded per item and written once each at the end, in the order their
+        // items were first met: the same rows as one statement per entry, but a file of a million
+        // rows over a few thousand names costs a few thousand writes and memory by the names.
+        struct Merged {
+            std::optional<qint64> id;   // a stored item; none for one this import adds
+            qsizetype added = -1;       // its place among the added items
+            double stock = 0;
+            std::optional<double> price;
+            std::optional<QString> unit;
+            bool touched = false;
         };
-        QHash<QString, Known> byName;
+        QHash<QString, Merged> byName;
         {
             LedgerCursor st(db, QStringLiteral("SELECT * FROM items ORDER BY id"));
             RowReader<Item> reader(st);
             while (st.next()) {
                 const Item it = reader.read();
                 const QString key = asciiLower(trimSpaces(it.name));
-                if (it.id && !byName.contains(key)) byName.insert(key, {*it.id, it.stockQty});
+                if (it.id && !byName.contains(key)) byName.insert(key, Merged{it.id, -1, it.stockQty, {}, {}, false});
             }
         }
 
+        QList<Item> added;
+        QList<QString> touchedOrder;  // stored items, in the order first topped up
         int processed = 0;
-        for (const Item& item : items) {
-            const QString key = asciiLower(item.name.trimmed());
-            auto found = byName.find(key);
+        while (std::optional<Item> entry = next()) {
+            const Item& item = *entry;
+            auto found = byName.find(asciiLower(item.name.trimmed()));
             if (found == byName.end()) {
-                const RowMap row = item.toMap();
-                LedgerStatement insert(db, insertSql(QStringLiteral("items"), row));
-                insert.bindAll(row).exec();
                 // Found by a later entry the way the stored row would be: by its trimmed name.
                 const QString storedKey = asciiLower(trimSpaces(item.name));
-                if (!byName.contains(storedKey)) byName.insert(storedKey, {insert.lastInsertId(), item.stockQty});
+                if (!byName.contains(storedKey)) byName.insert(storedKey, Merged{std::nullopt, added.size(), 0, {}, {}, true});
+                added.append(item);
             } else {
-                Known& known = found.value();
-                known.stock += item.stockQty;
-                QString sql = QStringLiteral("UPDATE items SET stock_qty = ?");
-                if (item.salePrice > 0) sql += QStringLiteral(", sale_price = ?");
-                if (!item.unit.isEmpty()) sql += QStringLiteral(", unit = ?");
-                sql += QStringLiteral(", updated_at = ? WHERE id = ?");
-                LedgerStatement update(db, sql);
-                update.bind(known.stock);
-                if (item.salePrice > 0) update.bind(item.salePrice);
-                if (!item.unit.isEmpty()) update.bind(item.unit);
-                update.bind(nowText()).bind(known.id).exec();
+                Merged& m = found.value();
+                if (m.id) {
+                    if (!m.touched) touchedOrder.append(found.key());
+                    m.touched = true;
+                    m.stock += item.stockQty;
+                    if (item.salePrice > 0) m.price = item.salePrice;
+                    if (!item.unit.isEmpty()) m.unit = item.unit;
+                } else {
+                    Item& first = added[m.added];
+                    first.stockQty += item.stockQty;
+                    if (item.salePrice > 0) first.salePrice = item.salePrice;
+                    if (!item.unit.isEmpty()) first.unit = item.unit;
+                }
             }
             ++processed;
+        }
+
+        const QString now = nowText();
+        for (const QString& key : std::as_const(touchedOrder)) {
+            const Merged& m = byName.value(key);
+            QString sql = QStringLiteral("UPDATE items SET stock_qty = ?");
+            if (m.price) sql += QStringLiteral(", sale_price = ?");
+            if (m.unit) sql += QStringLiteral(", unit = ?");
+            sql += QStringLiteral(", updated_at = ? WHERE id = ?");
+            LedgerStatement update(db, sql);
+            update.bind(m.stock);
+            if (m.price) update.bind(*m.price);
+            if (m.unit) update.bind(*m.unit);
+            update.bind(now).bind(*m.id).exec();
+        }
+        for (const Item& item : std::as_const(added)) {
+            const RowMap row = item.toMap();
+            LedgerStatement(db, insertSql(QStringLiteral("items"), row)).bindAll(row).exec();
         }
         return processed;
     });
 }
 
 qint64 LedgerRepository::upsertParty(const Party& party) {
-    return upsertRow(QStringLiteral("parties"), party.toMap(), party.id);
+    RowMap row = party.toMap();
+    if (party.id) {
+        row.remove(QStringLiteral("balance"));
+        row.remove(QStringLiteral("created_at"));
+    }
+    return upsertRow(QStringLiteral("parties"), row, party.id);
 }
 
 void LedgerRepository::removeParty(qint64 partyId) {

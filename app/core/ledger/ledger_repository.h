@@ -3,6 +3,7 @@
 #include "app/core/ledger/dashboard_summary.h"
 #include "app/core/ledger/ledger_database.h"
 #include "app/core/ledger/ledger_error.h"
+#include "app/core/ledger/ledger_snapshot.h"
 #include "app/core/records/business_profile.h"
 #include "app/core/records/expense.h"
 #include "app/core/records/invoice.h"
@@ -15,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace quillet {
@@ -45,6 +47,8 @@ public:
     QList<Invoice> fetchInvoiceRows();
     // Expenses with from <= expense_date < to (a missing bound does not limit), newest first.
     QList<Expense> fetchExpensesBetween(std::optional<LocalDateTime> from, std::optional<LocalDateTime> to);
+    // Every document linked to the party, newest first, without their lines (a statement).
+    QList<Invoice> fetchPartyInvoices(qint64 partyId);
     QList<int> fetchInvoiceYears();
     DashboardSummary loadDashboardSummary();
     // Every stored invoice number that starts with "EST-" (a new estimate takes a free one).
@@ -62,7 +66,8 @@ public:
     // that no longer exists changes nothing), else every goods item whose name matches the
     // trimmed name with SQLite's LOWER(TRIM(name)). Services never change; 0 does nothing.
     void adjustStock(std::optional<qint64> itemId, const std::optional<QString>& itemName, double delta);
-    void convertEstimateToSale(qint64 invoiceId);
+    // Turns a stored estimate into a sale due on credit; false when it is no longer an estimate.
+    bool convertEstimateToSale(qint64 invoiceId);
     void applyInvoicePayment(qint64 invoiceId, const QString& method, double amount);
 
     // Catalogue, party, expense and profile writes.
@@ -71,11 +76,30 @@ public:
     void removeItem(qint64 itemId);
     void incrementItemStock(qint64 itemId, double qty);
     int mergeImportedItems(const QList<Item>& items);
+    // The same merge over entries given one at a time (none: the end), read inside the one
+    // transaction, so that a large file is streamed rather than held; `next` may throw, which
+    // rolls the whole import back.
+    int mergeImportedItems(const std::function<std::optional<Item>()>& next);
+    // A new party is inserted as given; an existing one keeps its stored balance and creation
+    // time, which sales, settlements and syncs move while an edit form is open.
     qint64 upsertParty(const Party& party);
     void removeParty(qint64 partyId);
     void settlePartyBalance(const QString& direction, const QString& method, qint64 partyId, double amount);
     qint64 insertExpense(const Expense& expense);
     void removeExpense(qint64 expenseId);
+
+    // Backup and restore.
+    // Every row of the seven tables, all columns in table order and rows in storage order, read
+    // in one read transaction so that no table holds rows the others lack.
+    void exportSnapshot(SnapshotSink& sink);
+    // A ledger table's column names in table order, as PRAGMA table_info gives them.
+    QStringList tableColumns(const QString& table);
+    // Throws SnapshotColumnError when a row of the source names a column its table lacks.
+    void checkSnapshotColumns(SnapshotSource& source);
+    // Empties the seven tables (children first) and inserts the source's rows, ids included, in
+    // one transaction (the caller's, when one is open). Every column name is checked against the
+    // table's real columns (an unknown one fails the transaction); every value is bound.
+    void replaceAllTables(SnapshotSource& source);
 
     // Runs fn inside one BEGIN IMMEDIATE ... COMMIT; any exception rolls back and is rethrown
     // unchanged. Called while a transaction is already open (an operation used as an inner step of

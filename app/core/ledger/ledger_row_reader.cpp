@@ -1,6 +1,7 @@
 #include "app/core/ledger/ledger_row_reader.h"
 
 #include "app/core/records/ledger_words.h"
+#include <sqlite3.h>
 
 namespace quillet {
 
@@ -9,11 +10,14 @@ std::optional<qint64> DayMidnights::of(const QDate& day) {
     auto it = byJulianDay_.constFind(key);
     if (it != byJulianDay_.constEnd()) return it.value();
     const QDateTime midnight(day, QTime(0, 0), Qt::LocalTime);
-    const QDateTime next(day.addDays(1), QTime(0, 0), Qt::LocalTime);
     std::optional<qint64> ms;
-    if (midnight.isValid() && next.isValid() &&
-        next.toMSecsSinceEpoch() - midnight.toMSecsSinceEpoch() == qint64(24) * 3600 * 1000)
-        ms = midnight.toMSecsSinceEpoch();
+    if (midnight.isValid()) {
+        // 24 hours on is the next local midnight exactly when the day has no clock change (a
+        // conversion from the epoch costs less than one from wall-clock fields).
+        const qint64 at = midnight.toMSecsSinceEpoch();
+        const QDateTime later = QDateTime::fromMSecsSinceEpoch(at + qint64(24) * 3600 * 1000, Qt::LocalTime);
+        if (later.isValid() && later.date() == day.addDays(1) && later.time() == QTime(0, 0)) ms = at;
+    }
     byJulianDay_.insert(key, ms);
     return ms;
 }
@@ -66,11 +70,12 @@ public:
     QString text(int k, const QString& fallback = {}) const {
         const int i = at_[size_t(k)];
         if (i < 0) return fallback;
-        switch (c_.kind(i)) {
-        case RowValue::Kind::Null: return fallback;
-        case RowValue::Kind::Text: return c_.text(i);
-        default: throw RowTypeError(cols_[k], QStringLiteral("text"), c_.kind(i));
-        }
+        // One look at the storage class per value: each sqlite3_column_* call takes the
+        // connection's mutex, and a list of items makes tens of thousands of them.
+        const int storage = c_.storageClass(i);
+        if (storage == SQLITE_NULL) return fallback;
+        if (storage == SQLITE_TEXT || storage == SQLITE_BLOB) return c_.textOf(i, storage);
+        throw RowTypeError(cols_[k], QStringLiteral("text"), c_.kind(i));
     }
     // A fixed word as the fallback: made a QString only when the row has no value.
     QString text(int k, QLatin1String fallback) const {

@@ -5,6 +5,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <cmath>
+
 namespace quillet {
 
 LedgerStatement::LedgerStatement(const QSqlDatabase& db, const QString& sql) : sql_(sql), query_(db) {
@@ -12,7 +14,17 @@ LedgerStatement::LedgerStatement(const QSqlDatabase& db, const QString& sql) : s
     if (!query_.prepare(sql_)) fail();
 }
 
-LedgerStatement& LedgerStatement::bind(const QVariant& v) {
+LedgerStatement& LedgerStatement::bind(const QVariant& v) { return bindNamed(v, {}); }
+
+LedgerStatement& LedgerStatement::bindNamed(const QVariant& v, const QString& column) {
+    // SQLite would store an infinity as it is and a NaN as NULL: a total of infinity could never
+    // be paid or deleted again. No such number is ever stored.
+    if (v.typeId() == QMetaType::Double && !std::isfinite(v.toDouble())) {
+        const QString what = column.isEmpty() ? QStringLiteral("A number to be stored")
+                                              : QStringLiteral("The value of %1").arg(column);
+        throw LedgerError(QStringLiteral("%1 is not a finite number (%2).").arg(what, QString::number(v.toDouble())),
+                          QString(), sql_);
+    }
     if (v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->isNull())
         query_.addBindValue(QVariant(QStringLiteral("")));
     else
@@ -21,7 +33,7 @@ LedgerStatement& LedgerStatement::bind(const QVariant& v) {
 }
 
 LedgerStatement& LedgerStatement::bindAll(const RowMap& map) {
-    for (const auto& [key, value] : map) bind(value);
+    for (const auto& [key, value] : map) bindNamed(value.toVariant(), key);
     return *this;
 }
 

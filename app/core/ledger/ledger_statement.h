@@ -15,7 +15,8 @@ class LedgerStatement {
 public:
     LedgerStatement(const QSqlDatabase& db, const QString& sql);
 
-    // A null QString would be bound as SQL NULL; an empty text is bound as the empty text.
+    // A null QString would be bound as SQL NULL; an empty text is bound as the empty text. A
+    // number that is not finite (NaN, infinity) throws a LedgerError before anything runs.
     LedgerStatement& bind(const QVariant& v);
     LedgerStatement& bind(const RowValue& v) { return bind(v.toVariant()); }
     LedgerStatement& bind(const QString& v) { return bind(QVariant(v)); }
@@ -40,6 +41,7 @@ public:
     static void run(const QSqlDatabase& db, const QString& sql);
 
 private:
+    LedgerStatement& bindNamed(const QVariant& v, const QString& column);
     [[noreturn]] void fail() const;
 
     QString sql_;

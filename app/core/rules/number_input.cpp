@@ -9,9 +9,9 @@ double parseTypedNumber(const QString &text, double fallback)
     bool ok = false;
     // QString::toDouble reads the C locale: a point, no group separators.
     const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    if (!ok || !std::isfinite(value) || std::fabs(value) > kLargestTypedNumber)
         return fallback;
-    return value;
+    return value + 0.0;  // -0 becomes 0
 }
 
 }  // namespace quillet

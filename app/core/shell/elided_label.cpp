@@ -1,11 +1,14 @@
 #include "app/core/shell/elided_label.h"
 
+#include "app/core/shell/display_text.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 
 namespace quillet {
 
-QString elideToWidth(const QFontMetrics& metrics, const QString& text, int width) {
+QString elideToWidth(const QFontMetrics& metrics, const QString& full, int width) {
+    const QString text = cutForDisplay(full);
     if (metrics.horizontalAdvance(text) <= width) return text;
     return metrics.elidedText(text, Qt::ElideRight, width);
 }
@@ -17,6 +20,7 @@ ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
 
 void ElidedLabel::setFullText(const QString& text) {
     full_ = text;
+    cut_ = cutForDisplay(text);
     setToolTip(QString());
     elide();
     updateGeometry();
@@ -29,7 +33,7 @@ QSize ElidedLabel::minimumSizeHint() const {
 
 QSize ElidedLabel::sizeHint() const {
     const QFontMetrics fm(font());
-    return {fm.horizontalAdvance(full_) + 2, fm.height()};
+    return {fm.horizontalAdvance(cut_) + 2, fm.height()};
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent* event) {
@@ -44,7 +48,7 @@ void ElidedLabel::changeEvent(QEvent* event) {
 
 void ElidedLabel::elide() {
     const QFontMetrics fm(font());
-    const QString shown = elideToWidth(fm, full_, qMax(0, contentsRect().width()));
+    const QString shown = elideToWidth(fm, cut_, qMax(0, contentsRect().width()));
     if (shown != text()) QLabel::setText(shown);
 }
 

@@ -6,7 +6,8 @@ class QFontMetrics;
 
 namespace quillet {
 
-// The text cut with an ellipsis only when it does not fit: Qt's elidedText measures complex
+// The text cut with an ellipsis only when it does not fit (and never more than
+// kDisplayTextMaxChars of it laid out): Qt's elidedText measures complex
 // scripts (Devanagari, Bengali) a little wider than horizontalAdvance and would cut a text that
 // fits.
 QString elideToWidth(const QFontMetrics& metrics, const QString& text, int width);
@@ -28,6 +29,7 @@ protected:
 private:
     void elide();
     QString full_;
+    QString cut_;  // what is laid out: at most kDisplayTextMaxChars of full_
 };
 
 }  // namespace quillet

@@ -144,4 +144,16 @@ QCoro::Task<std::optional<QString>> pickImageIntoMedia(FileDialogs& dialogs, QWi
     co_return target;
 }
 
+QCoro::Task<QString> writeIntoMedia(QString dataFolder, QString fileName, QByteArray bytes) {
+    const QString folder = mediaFolderIn(dataFolder);
+    const QString target = QDir(folder).absoluteFilePath(fileName);
+    QFuture<void> write = runOffUiThread([folder, target, bytes = std::move(bytes)] {
+        if (!QDir().mkpath(folder))
+            throw std::runtime_error(QStringLiteral("Could not create the folder %1").arg(folder).toStdString());
+        writeFlushed(target, bytes);
+    });
+    co_await write;
+    co_return target;
+}
+
 }  // namespace quillet

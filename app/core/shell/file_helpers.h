@@ -42,6 +42,10 @@ QString mediaFileName(const QString& kind, qint64 msSinceEpoch, const QString& e
 QCoro::Task<std::optional<QString>> pickImageIntoMedia(FileDialogs& dialogs, QWidget* parent, QString dataFolder,
                                                        QString kind);
 
+// Writes `bytes` into the media folder of `dataFolder` (created with its parents when missing)
+// under `fileName`, flushed to disk, off the UI thread. Gives the file's absolute path.
+QCoro::Task<QString> writeIntoMedia(QString dataFolder, QString fileName, QByteArray bytes);
+
 // The filter as a name-filter text of Qt's file dialogs.
 QStringList nameFiltersFor(const FileFilter& filter);
 

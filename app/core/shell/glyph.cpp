@@ -133,6 +133,17 @@ GlyphShape shapeOf(Glyph g) {
                 true};
     case Glyph::check: return {QStringLiteral("<path d='M5 12.5l4.5 4.5L19 7.5'/>"), {}, true};
     case Glyph::chevronDown: return {QStringLiteral("<path stroke-width='2.4' d='M6 9.5l6 6 6-6'/>"), {}, true};
+    case Glyph::approvalStamp:
+        return {QStringLiteral("<circle cx='12' cy='6' r='3'/><path d='M10.6 9v3.6H5.5A1.5 1.5 0 0 0 4 14.1v2.6h16v-2.6a1.5 "
+                               "1.5 0 0 0-1.5-1.5h-5.1V9M5 20.5h14'/>"),
+                {},
+                true};
+    case Glyph::pen:
+        return {QStringLiteral("<path d='M4 20l1.1-4.6L15.6 4.9a2.1 2.1 0 0 1 3 3L8.1 18.4zM13.7 6.8l3 3'/>"), {}, true};
+    case Glyph::newPage:
+        return {QStringLiteral("<path d='M6 3h8l4 4v14H6zM14 3v4h4M12 10.5v6.5M8.8 13.8h6.4'/>"), {}, true};
+    case Glyph::pdfFile:
+        return {QStringLiteral("<path d='M6 3h8l4 4v14H6zM14 3v4h4M9 11.5h6M9 14.5h6M9 17.5h3.5'/>"), {}, true};
     }
     return {};
 }

@@ -34,6 +34,10 @@ enum class Glyph {
     image,
     check,
     chevronDown,
+    approvalStamp,
+    pen,
+    newPage,
+    pdfFile,
 };
 
 // The glyph as a pixmap of `logicalSize` logical pixels at the given device pixel ratio.

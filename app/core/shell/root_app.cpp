@@ -67,10 +67,12 @@ RootApp::RootApp(AppState& state, ShellParts parts, QWidget* parent)
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
     applyThemeFromState();
+    // Connected before the pages are built, so that the theme is switched before any page hears
+    // of the change: pages restyle from activeTheme() in their own handlers of it.
+    connect(&state_, &AppState::changed, this, &RootApp::rebuild);
     choice_ = homeChoiceFor(state_);
     home_ = buildHome(choice_);
     layout_->addWidget(home_);
-    connect(&state_, &AppState::changed, this, &RootApp::rebuild);
 }
 
 RootApp::~RootApp() { QCoreApplication::removeTranslator(&qtTexts_); }

@@ -131,16 +131,17 @@ QComboBox::drop-down { border: none; background: transparent; width: 30px; subco
   subcontrol-position: center right; }
 QComboBox::down-arrow { image: url(@chevron); width: 14px; height: 14px; }
 QComboBox QAbstractItemView { background-color: @surface; color: @text; border: 1px solid @border;
-  selection-background-color: @selection; selection-color: @text; outline: none; padding: 4px; }
+  selection-background-color: @selection; selection-color: @text; outline: none; }
 QPushButton { background-color: @surface; color: @text; border: 1px solid @border; border-radius: 12px;
   padding: 9px 18px; }
 QPushButton:hover { border-color: @primary; }
 QPushButton:disabled { color: @textSecondary; }
 QPushButton[role="filled"] { background-color: @filled; color: @filledText; border: none; font-weight: @filledWeight; }
 QPushButton[role="filled"]:hover { background-color: @filledHover; }
-QPushButton[role="filled"]:disabled { background-color: @filledDisabled; color: @filledText; }
+QPushButton[role="filled"]:disabled { background-color: @filledDisabled; color: @filledDisabledText; }
 QPushButton[role="outlined"] { background-color: transparent; color: @outlinedText; border: 1px solid @outlinedBorder; }
 QPushButton[role="outlined"]:hover { border-color: @primary; }
+QPushButton[role="outlined"]:disabled { color: @textSecondary; border-color: @outlinedBorder; }
 QPushButton[role="danger"] { background-color: transparent; color: #DC2626; border: 1px solid rgba(220,38,38,90); }
 QPushButton[role="text"] { background-color: transparent; color: @primary; border: none; padding: 6px 10px; }
 QToolButton { background-color: transparent; border: none; border-radius: 10px; padding: 6px; color: @text; }
@@ -180,7 +181,9 @@ QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
         {"@filledText", css(t.filledButtonText)},
         {"@filledWeight", QString::number(t.filledButtonWeight)},
         {"@filledHover", css(filledHover)},
-        {"@filledDisabled", css(withOpacity(t.filledButton, 0.55))},
+        // A disabled button must read as disabled: a faint fill and faint text.
+        {"@filledDisabledText", css(withOpacity(t.filledButtonText, 0.75))},
+        {"@filledDisabled", css(withOpacity(t.filledButton, 0.32))},
         {"@filled", css(t.filledButton)},
         {"@outlinedText", css(t.outlinedText)},
         {"@outlinedBorder", css(t.outlinedBorder)},

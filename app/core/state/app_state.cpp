@@ -60,7 +60,19 @@ void AppState::writeDarkModePreference(bool value) const {
 
 QCoro::Task<> AppState::initialize() {
     darkMode_ = readDarkModePreference();
-    co_await reloadAll();
+    // A ledger that another program holds locked is waited for once, kStartUpLockWaitMs in all:
+    // without the one deadline the open and each of the seven reads would wait on their own.
+    auto bound = worker_->run([](LedgerRepository&) { setLedgerLockDeadline(QDeadlineTimer(kStartUpLockWaitMs)); });
+    co_await bound;
+    std::exception_ptr failure;
+    try {
+        co_await reloadAll();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    auto unbound = worker_->run([](LedgerRepository&) { setLedgerLockDeadline(std::nullopt); });
+    co_await unbound;
+    if (failure) std::rethrow_exception(failure);
     ready_ = true;
     notify();
 }
@@ -136,10 +148,11 @@ QCoro::Task<> AppState::recordPayment(qint64 invoiceId, QString method, double a
     co_await reloadAll();
 }
 
-QCoro::Task<> AppState::convertEstimate(qint64 invoiceId) {
-    auto job = worker_->run([invoiceId](LedgerRepository& r) { r.convertEstimateToSale(invoiceId); });
-    co_await job;
+QCoro::Task<bool> AppState::convertEstimate(qint64 invoiceId) {
+    auto job = worker_->run([invoiceId](LedgerRepository& r) { return r.convertEstimateToSale(invoiceId); });
+    const bool converted = co_await job;
     co_await reloadAll();
+    co_return converted;
 }
 
 QCoro::Task<> AppState::saveItem(Item item) {
@@ -164,6 +177,13 @@ QCoro::Task<int> AppState::importItems(QList<Item> items) {
     auto job = worker_->run([items = std::move(items)](LedgerRepository& r) { return r.mergeImportedItems(items); });
     const int count = co_await job;
     co_await reloadAll();
+    co_return count;
+}
+
+QCoro::Task<int> AppState::importItemsFrom(std::function<std::optional<Item>()> next) {
+    auto job = worker_->run([next = std::move(next)](LedgerRepository& r) { return r.mergeImportedItems(next); });
+    const int count = co_await job;
+    if (count > 0) co_await reloadAll();
     co_return count;
 }
 
@@ -222,6 +242,34 @@ QCoro::Task<> AppState::completeOnboarding(BusinessProfile profile, bool withSam
     });
     co_await job;
     co_await reloadAll();
+}
+
+QCoro::Task<> AppState::replaceLedger(std::function<void(LedgerRepository&)> job) {
+    auto replaced = worker_->run(std::move(job));
+    std::exception_ptr error;
+    try {
+        co_await replaced;
+    } catch (const LedgerReplacedError&) {
+        error = std::current_exception();
+    }
+    try {
+        co_await afterLedgerReplaced();
+    } catch (...) {
+        if (!error) error = std::current_exception();
+    }
+    if (error) std::rethrow_exception(error);
+}
+
+QCoro::Task<> AppState::afterLedgerReplaced() {
+    // The old ledger is gone even when the reload fails, so the forms hear of it either way.
+    std::exception_ptr error;
+    try {
+        co_await reloadAll();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    emit ledgerReplaced();
+    if (error) std::rethrow_exception(error);
 }
 
 QCoro::Task<> AppState::saveProfile(BusinessProfile profile) {
@@ -294,6 +342,11 @@ QCoro::Task<QList<Expense>> AppState::fetchExpensesBetween(std::optional<LocalDa
 
 QCoro::Task<QSet<QString>> AppState::storedEstimateNumbers() {
     auto job = worker_->run([](LedgerRepository& r) { return r.fetchEstimateNumbers(); });
+    co_return co_await job;
+}
+
+QCoro::Task<QList<Invoice>> AppState::fetchPartyInvoices(qint64 partyId) {
+    auto job = worker_->run([partyId](LedgerRepository& r) { return r.fetchPartyInvoices(partyId); });
     co_return co_await job;
 }
 

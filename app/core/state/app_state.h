@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace quillet {
 
@@ -52,7 +53,9 @@ public:
     const QList<int>& years() const { return years_; }
     const DashboardSummary& dashboard() const { return dashboard_; }
 
-    // Start-up: reads the theme preference, loads everything, marks the state ready, notifies.
+    // Start-up: reads the theme preference, loads everything, marks the state ready, notifies. A
+    // ledger that another program holds locked fails it within kStartUpLockWaitMs in all, with a
+    // LedgerError whose isBusy() is true.
     QCoro::Task<> initialize();
     QCoro::Task<> reloadAll();
 
@@ -62,17 +65,28 @@ public:
     QCoro::Task<std::optional<Invoice>> updateInvoice(Invoice invoice);
     QCoro::Task<> deleteInvoice(qint64 invoiceId);
     QCoro::Task<> recordPayment(qint64 invoiceId, QString method, double amount);
-    QCoro::Task<> convertEstimate(qint64 invoiceId);
+    // False when the document was no longer an estimate (converted or deleted meanwhile).
+    QCoro::Task<bool> convertEstimate(qint64 invoiceId);
     QCoro::Task<> saveItem(Item item);
     QCoro::Task<> deleteItem(qint64 itemId);
     QCoro::Task<> addStock(qint64 itemId, double qty);
     QCoro::Task<int> importItems(QList<Item> items);
+    // The same merge over entries that `next` gives one at a time, called on the ledger's worker
+    // thread inside the one transaction (a file is read and parsed there, never on this thread).
+    // Reloads only when some entry was merged.
+    QCoro::Task<int> importItemsFrom(std::function<std::optional<Item>()> next);
     QCoro::Task<qint64> saveParty(Party party);
     QCoro::Task<> deleteParty(qint64 partyId);
     QCoro::Task<> settleBalance(QString direction, QString method, qint64 partyId, double amount);
     QCoro::Task<> addExpense(Expense expense);
     QCoro::Task<> deleteExpense(qint64 expenseId);
     QCoro::Task<> completeOnboarding(BusinessProfile profile, bool withSampleData);
+    // Replaces the whole ledger (a restored backup, a received sync): runs the job on the ledger
+    // worker, reloads, then emits ledgerReplaced. A failed job changes nothing and reloads nothing.
+    QCoro::Task<> replaceLedger(std::function<void(LedgerRepository&)> job);
+    // The reload and notice after a replaced ledger, for a caller that ran the job itself (the
+    // LAN sync answers its sender in between). ledgerReplaced is emitted even when the reload fails.
+    QCoro::Task<> afterLedgerReplaced();
 
     // State changes without a reload.
     QCoro::Task<> saveProfile(BusinessProfile profile);
@@ -94,6 +108,8 @@ public:
                                                      std::optional<LocalDateTime> end = std::nullopt);
     // Every stored invoice number of the estimate form ("EST-...").
     QCoro::Task<QSet<QString>> storedEstimateNumbers();
+    // Every document of the party in the ledger, newest first (not only the loaded newest 5000).
+    QCoro::Task<QList<Invoice>> fetchPartyInvoices(qint64 partyId);
     QList<Item> lowStockItems() const;
     QString formatMoney(double amount) const;
     // The interface language's view of the UI text table.
@@ -107,6 +123,9 @@ public:
 
 signals:
     void changed();
+    // The whole ledger was replaced and has been reloaded: a record id held by an open form may
+    // now name another record, or none.
+    void ledgerReplaced();
 
 private:
     void notify() { emit changed(); }
@@ -129,6 +148,17 @@ private:
     QList<Expense> expenses_;
     QList<int> years_;
     DashboardSummary dashboard_;
+};
+
+// The longest start-up waits, in all, for a ledger that another program holds locked.
+inline constexpr int kStartUpLockWaitMs = 5000;
+
+// Thrown by a replaceLedger job after its ledger was replaced, when a later step of it failed
+// (the restored images could not all be put in place): the state still reloads and tells the
+// forms, and the error is passed on.
+class LedgerReplacedError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // The preference key of the theme.

@@ -20,10 +20,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -110,11 +114,27 @@ private slots:
         QCOMPARE(names, listed);
     }
 
+    void numberTextIsPlainDecimal_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 120.0 << "120.0";
+        QTest::newRow("fraction") << 12.5 << "12.5";
+        QTest::newRow("tenth") << 0.1 << "0.1";
+        QTest::newRow("negative") << -1.0 << "-1.0";
+        QTest::newRow("a lakh") << 100000.0 << "100000.0";
+        QTest::newRow("a crore and a half") << 15000000.25 << "15000000.25";
+        QTest::newRow("tiny") << 0.0001 << "0.0001";
+        QTest::newRow("zero") << 0.0 << "0.0";
+    }
+    void numberTextIsPlainDecimal() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(itemNumberText(value), text);
+        // The text reads back as the same number.
+        QCOMPARE(text.toDouble(), value);
+    }
+
     void dialogTextsAndTheItemBuiltFromThem() {
-        QCOMPARE(itemNumberText(120), QStringLiteral("120.0"));
-        QCOMPARE(itemNumberText(12.5), QStringLiteral("12.5"));
-        QCOMPARE(itemNumberText(0.1), QStringLiteral("0.1"));
-        QCOMPARE(itemNumberText(-1), QStringLiteral("-1.0"));
 
         const ItemDraft fresh = draftForItem(std::nullopt);
         QCOMPARE(fresh.unit, QStringLiteral("pcs"));
@@ -196,6 +216,42 @@ private slots:
         QVERIFY(!ledger.find("Sugar"));
     }
 
+    // Hostile numbers typed into the item dialog's price, tax and stock: each is read or refused
+    // (then the field's default 0 applies) as a whole, and the ledger stores nothing unbounded.
+    void hostileTypedNumbersInTheItemDialog_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("1e307") << "1e307" << 0.0;
+        QTest::newRow("-1e307") << "-1e307" << 0.0;
+        QTest::newRow("1e10") << "1e10" << 0.0;
+        QTest::newRow("-0") << "-0" << 0.0;
+        QTest::newRow("NaN") << "NaN" << 0.0;
+        QTest::newRow("1e5") << "1e5" << 100000.0;
+    }
+    void hostileTypedNumbersInTheItemDialog() {
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        Ledger ledger;
+        InventoryScreenState state(*ledger.app);
+        ItemDraft draft = draftForItem(std::nullopt);
+        draft.name = "Widget";
+        draft.salePrice = typed;
+        draft.taxRate = typed;
+        draft.stock = typed;
+        test::awaitTask(state.saveDraft(draft, std::nullopt));
+
+        // Read back after a fresh start, as the next session would see it.
+        ledger.app.reset();
+        AppState again(ledger.dir.path());
+        test::awaitTask(again.initialize());
+        QCOMPARE(again.items().size(), 1);
+        const Item item = again.items()[0];
+        for (double value : {item.salePrice, item.taxRate, item.stockQty}) {
+            QCOMPARE(value, stored);
+            QVERIFY(!std::signbit(value));
+        }
+    }
+
     void viewSearchesNudgesAddsAndDeletes() {
         Ledger ledger;
         NoMessages messages;
@@ -236,11 +292,12 @@ private slots:
         QCOMPARE(card->stockLabel()->text(), QStringLiteral("6 pcs"));
         QVERIFY(!card->stockLabel()->styleSheet().contains(colors::red.name()));
 
-        // -1: the ledger reloads, the list is rebuilt, the search text stays, the stock turns red.
+        // -1: the ledger reloads, the card is updated in place, the search text stays, the stock
+        // turns red.
         QTest::mouseClick(card->minusButton(), Qt::LeftButton);
         QTRY_COMPARE(ledger.find("Basmati Rice")->stockQty, 5.0);
-        QTRY_COMPARE(screen.cards().size(), 1);
         QTRY_COMPARE(screen.cards().first()->stockLabel()->text(), QStringLiteral("5 pcs"));
+        QCOMPARE(screen.cards(), QList<InventoryItemCard*>{card});
         QCOMPARE(screen.searchField()->text(), QStringLiteral("1006"));
         QVERIFY(screen.cards().first()->stockLabel()->styleSheet().contains(colors::red.name()));
 
@@ -291,16 +348,98 @@ private slots:
         QVERIFY(dark.save(QDir(QUILLET_BINARY_DIR).filePath("inventory_dark.png")));
         applyTheme(*qApp, lightTheme());
 
-        // Delete removes the item at once, without asking. (Every reload and theme switch
-        // rebuilds the cards, so the card is looked up again.)
+        // Delete removes the item at once, without asking.
         QCoreApplication::processEvents();
-        for (InventoryItemCard* c : screen.cards())
-            if (c->item().name == "Sugar") sugarCard = c;
+        QVERIFY(screen.cards().contains(sugarCard));
         QTest::mouseClick(sugarCard->deleteButton(), Qt::LeftButton);
         QVERIFY(!visibleTopLevel<QDialog>());
         QTRY_VERIFY(!ledger.find("Sugar"));
         QTRY_COMPARE(screen.cards().size(), 2);
         QVERIFY(messages.texts.isEmpty());
+    }
+
+    // A shop-sized catalogue: cards are built as they are scrolled to, updated in place by a
+    // reload and by the search, and none are built while the page is hidden.
+    void aLargeCatalogueBuildsCardsAsTheyScrollIntoView() {
+        Ledger ledger;
+        QList<Item> rows;
+        for (int i = 0; i < 300; ++i) {
+            Item item = made(QStringLiteral("Product %1").arg(i, 3, 10, QLatin1Char('0')));
+            item.stockQty = 50;
+            item.updatedAt = clock::now();
+            rows.append(item);
+        }
+        Item huge = made(QString(2'000'000, QLatin1Char('W')));  // sorts after "Product …"
+        huge.updatedAt = clock::now();
+        rows.append(huge);
+        test::awaitTask(ledger.app->importItems(rows));
+        NoMessages messages;
+        PlatformServices services;
+        services.messages = &messages;
+        services.dataFolder = ledger.dir.path();
+
+        QWidget window;
+        window.resize(1360, 840);
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* screen = new InventoryScreen(*ledger.app, services);
+        screen->hide();
+        column->addWidget(screen);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        // Hidden: a reload builds nothing.
+        const qint64 firstId = *ledger.app->items().first().id;
+        test::awaitTask(ledger.app->addStock(firstId, 1));
+        QVERIFY(screen->findChildren<InventoryItemCard*>().isEmpty());
+
+        // Shown at 1360 px wide: one step of cards, in their wide form from the first frame.
+        struct FirstPaint : QObject {
+            std::optional<bool> narrow;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                if (event->type() == QEvent::Paint && !narrow)
+                    narrow = static_cast<InventoryItemCard*>(watched)->isNarrow();
+                return false;
+            }
+        } firstPaint;
+        screen->show();
+        QCOMPARE(screen->cards().size(), InventoryScreen::kCardsPerStep);
+        screen->cards().first()->installEventFilter(&firstPaint);
+        QTRY_VERIFY(firstPaint.narrow.has_value());
+        QCOMPARE(*firstPaint.narrow, false);
+        QCOMPARE(screen->cards().first()->stockLabel()->text(), QStringLiteral("51 pcs"));
+        const QList<InventoryItemCard*> firstCards = screen->cards();
+        QCoreApplication::processEvents();  // the queued restyle of the first show rebuilds nothing
+        QCOMPARE(screen->cards(), firstCards);
+
+        // A reload updates the same cards.
+        test::awaitTask(ledger.app->addStock(firstId, 1));
+        QCOMPARE(screen->cards(), firstCards);
+        QCOMPARE(firstCards.first()->stockLabel()->text(), QStringLiteral("52 pcs"));
+
+        // The search filters the built cards; cleared, it shows the same cards again.
+        QTest::keyClicks(screen->searchField(), "product 01");
+        QCOMPARE(screen->cards().size(), 10);
+        QCOMPARE(screen->cards().first(), firstCards.at(10));
+        screen->searchField()->clear();
+        QCOMPARE(screen->cards(), firstCards);
+
+        // Scrolled to the end, the rest is built step by step; the megabyte name is shown cut.
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                     screen->scrollArea()->verticalScrollBar()->setValue(
+                                         screen->scrollArea()->verticalScrollBar()->maximum());
+                                     return screen->cards().size() == 301;
+                                 }()),
+                                 20000);
+        QCOMPARE(screen->cards().mid(0, firstCards.size()), firstCards);
+        const QString shown = screen->cards().last()->nameLabel()->text();
+        QCOMPARE(shown.size(), 501);
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QCOMPARE(ledger.app->items().last().name.size(), 2'000'000);
+
+        // Narrow: the form follows the width.
+        window.resize(520, 840);
+        QTRY_VERIFY(screen->cards().first()->isNarrow());
     }
 };
 

@@ -192,6 +192,14 @@ private slots:
         test::awaitTask(f.state->reloadAll());
         QVERIFY(!f.state->profile().onboardingDone);
         QVERIFY(f.state->items().isEmpty());
+
+        // Blanks keep the error; the first letter of a name takes it away, and the field's red.
+        QTest::keyClicks(screen.businessNameField(), QStringLiteral(" "));
+        QVERIFY(screen.nameErrorLabel()->isVisible());
+        QTest::keyClicks(screen.businessNameField(), QStringLiteral("R"));
+        QVERIFY(!screen.nameErrorLabel()->isVisible());
+        QCOMPARE(screen.businessNameField()->property("invalid").toBool(), false);
+        QCOMPARE(screen.businessNameField()->text(), QStringLiteral("    R"));
     }
 
     void finishingShowsTheShellWithoutSampleData() {

@@ -6,11 +6,14 @@
 
 #include "app/billing/bill/bill_screen_state.h"
 #include "app/core/ledger/ledger_statement.h"
+#include "app/core/rules/number_input.h"
 
 #include <QSignalSpy>
 
 #include <qcoro/qcorosignal.h>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace quillet;
 using namespace quillet::testing;
@@ -117,6 +120,64 @@ private slots:
         QCOMPARE(f.newestInvoice().invoiceNumber, QStringLiteral("INV-1002"));
     }
 
+    // Hostile numbers typed into every number field of the bill (entry quantity and price, the
+    // line's quantity and rate, the amount received): each is read or refused as a whole, and
+    // nothing stored is infinite, NaN or beyond the typed bound.
+    void hostileTypedNumbersNeverReachTheLedgerUnbounded_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("qty");
+        QTest::addColumn<double>("price");
+        // Refused texts give the fields' own defaults: one unit, the price of an unknown product 0.
+        QTest::newRow("1e307") << "1e307" << 1.0 << 0.0;
+        QTest::newRow("-1e307") << "-1e307" << 1.0 << 0.0;
+        QTest::newRow("1e10") << "1e10" << 1.0 << 0.0;
+        QTest::newRow("-0") << "-0" << 1.0 << 0.0;
+        QTest::newRow("NaN") << "NaN" << 1.0 << 0.0;
+        QTest::newRow("inf") << "inf" << 1.0 << 0.0;
+        QTest::newRow("1e5") << "1e5" << 100000.0 << 100000.0;
+    }
+    void hostileTypedNumbersNeverReachTheLedgerUnbounded() {
+        QFETCH(QString, typed);
+        QFETCH(double, qty);
+        QFETCH(double, price);
+        BillFixture f;
+        BillScreenState& s = f.startState();
+        add(s, QStringLiteral("Widget"), typed, typed);
+        s.setLineQtyText(0, typed);
+        s.setLinePriceText(0, typed);
+        s.amountTextEdited(typed);
+        f.save();
+        if (!std::isnan(parseTypedNumber(typed, std::nan("")))) {
+            QCOMPARE(f.messages.last(), QStringLiteral("Saved INV-1001"));
+        } else {
+            // A refused amount received stops the save and keeps the bill; emptied, it takes the
+            // field's own rule and the bill saves.
+            QCOMPARE(f.messages.last(), QStringLiteral("Amount received is not a number"));
+            QCOMPARE(s.cart().size(), 1);
+            s.amountTextEdited(QString());
+            f.save();
+            QCOMPARE(f.messages.last(), QStringLiteral("Saved INV-1001"));
+        }
+
+        const Invoice inv = f.newestInvoice();
+        QCOMPARE(inv.lines.size(), 1);
+        QCOMPARE(inv.lines[0].qty, qty);
+        QCOMPARE(inv.lines[0].unitPrice, price);
+        QVERIFY(!std::signbit(inv.lines[0].unitPrice));
+        for (double stored : {inv.subtotal, inv.taxTotal, inv.grandTotal, inv.paidAmount, inv.balanceDue,
+                              inv.lines[0].lineTotal, inv.lines[0].taxAmount})
+            QVERIFY2(std::isfinite(stored) && std::fabs(stored) <= 1e9 * 1e9 * 2, qPrintable(QString::number(stored)));
+        // The same, read by SQLite itself (an infinity is stored as 1e999, a NaN as NULL).
+        QCOMPARE(storedCount(*f.app, QStringLiteral(
+                                         "SELECT COUNT(*) FROM invoices WHERE typeof(grand_total) <> 'real' AND "
+                                         "typeof(grand_total) <> 'integer' OR abs(grand_total) >= 1e300 OR "
+                                         "abs(paid_amount) >= 1e300 OR abs(balance_due) >= 1e300")),
+                 0);
+        QCOMPARE(storedCount(*f.app, QStringLiteral("SELECT COUNT(*) FROM invoice_items WHERE abs(qty) > 1e9 OR "
+                                                    "abs(unit_price) > 1e9 OR abs(line_total) >= 1e300")),
+                 0);
+    }
+
     void paymentCasesAsStored_data() {
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("amount");  // null: leave the automatic fill
@@ -132,6 +193,44 @@ private slots:
         QTest::newRow("credit emptied") << "credit" << "" << 0.0 << 236.0 << "unpaid";
         QTest::newRow("upi 235.995") << "upi" << "235.995" << 235.995 << 0.0 << "paid";
         QTest::newRow("card negative") << "card" << "-20" << 0.0 << 236.0 << "unpaid";
+        QTest::newRow("upi emptied") << "upi" << "" << 236.0 << 0.0 << "paid";
+        QTest::newRow("card emptied") << "card" << "  " << 236.0 << 0.0 << "paid";
+        QTest::newRow("cash 200") << "cash" << "200" << 200.0 << 36.0 << "partial";
+    }
+
+    // A typed amount that is no number stops the save with the bill kept, whatever the method.
+    void unreadableAmountStopsTheSave_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("letters O for zeros") << "cash" << "2OO";
+        QTest::newRow("credit, letters") << "credit" << "abc";
+        QTest::newRow("grouping comma") << "upi" << "1,000";
+        QTest::newRow("nan") << "card" << "nan";
+    }
+    void unreadableAmountStopsTheSave() {
+        QFETCH(QString, method);
+        QFETCH(QString, amount);
+        BillFixture f;
+        f.addItem(kTea);
+        BillScreenState& s = f.startState();
+        add(s, QStringLiteral("Tea"), QStringLiteral("2"));
+        s.setPaymentMethod(method);
+        s.amountTextEdited(amount);
+        QSignalSpy saved(&s, &BillScreenState::saved);
+        f.save();
+        QCOMPARE(saved.count(), 0);
+        QCOMPARE(f.app->invoices().size(), 0);
+        QCOMPARE(s.cart().size(), 1);
+        QCOMPARE(s.amountReceivedField().text(), amount);
+        QVERIFY(!s.busy());
+        QCOMPARE(f.messages.last(), QStringLiteral("Amount received is not a number"));
+        QCOMPARE(f.messages.lastTone(), MessageSink::Tone::error);
+
+        // Mended, the same bill saves.
+        s.amountTextEdited(QStringLiteral("200"));
+        f.save();
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(f.newestInvoice().paidAmount, 200.0);
     }
     void paymentCasesAsStored() {
         QFETCH(QString, method);

@@ -20,6 +20,8 @@
 #include "app/core/shell/theme.h"
 #include "app/documents/invoice_preview_window.h"
 
+#include <QAbstractItemView>
+#include <QScrollBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -31,6 +33,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -273,10 +276,17 @@ private slots:
         QCOMPARE(s.cart()[0].unitPrice, 80.0);
         QCOMPARE(tea->totalLabel()->text(), QStringLiteral("₹47.20"));
 
-        // The line with its own unit shows "pcs" and keeps "pack".
+        // The line with its own unit shows it, after the list; choosing another unit works and
+        // the drop-down then lists the unit list alone.
         CartLineTile* biscuits = cart->tiles()[1];
-        QCOMPARE(biscuits->unitCombo()->currentText(), QStringLiteral("pcs"));
+        QCOMPARE(biscuits->unitCombo()->currentText(), QStringLiteral("pack"));
+        QCOMPARE(biscuits->unitCombo()->count(), int(unitChoices().size()) + 1);
         QCOMPARE(s.cart()[1].unit, QStringLiteral("pack"));
+        QCOMPARE(biscuits->infoLabel()->fullText(), QStringLiteral("Stock: 5 → 4 pack • GST 12%"));
+        emit biscuits->unitCombo()->activated(1);
+        QCOMPARE(s.cart()[1].unit, QStringLiteral("kg"));
+        QCOMPARE(biscuits->unitCombo()->currentText(), QStringLiteral("kg"));
+        QCOMPARE(biscuits->unitCombo()->count(), int(unitChoices().size()));
 
         // Minus on quantity 0.5 removes the line.
         QTest::mouseClick(tea->minusButton(), Qt::LeftButton);
@@ -345,7 +355,7 @@ private slots:
         QVERIFY(QFile::exists(pdf));
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-        QVERIFY(text.waitForFinished(30000));
+        QVERIFY(text.waitForFinished(-1));
         const QString body = QString::fromUtf8(text.readAllStandardOutput());
         QVERIFY2(body.contains(QStringLiteral("INV-1001")), qPrintable(body.left(400)));
         QVERIFY(body.contains(kTea.name));
@@ -361,8 +371,9 @@ private slots:
         QCOMPARE(f.app->invoices().size(), 2);
         QCOMPARE(ui.screen->cartCard()->tiles().size(), 1);
         QVERIFY(s.busy());
-        preview->reject();  // what its close button does
-        QTRY_VERIFY(!s.busy());
+        // Its close button, clicked from the running event loop as a user's click comes.
+        QTimer::singleShot(0, preview, [preview] { QTest::mouseClick(preview->closeButton(), Qt::LeftButton); });
+        QTRY_VERIFY_WITH_TIMEOUT(!s.busy(), 20000);
         QCOMPARE(ui.screen->cartCard()->tiles().size(), 0);
         QCOMPARE(ui.bar.text(), QStringLiteral("Saved INV-1002"));
         QCOMPARE(ui.shell->selectedTab(), int(kInvoicesPage));
@@ -382,6 +393,8 @@ private slots:
         QTest::mouseClick(bar->segment(QStringLiteral("estimate")), Qt::LeftButton);
         QCOMPARE(s.mode(), QStringLiteral("estimate"));
         QVERIFY(bar->tipLabel()->toolTip().startsWith(QStringLiteral("Estimate / Quotation Mode")));
+        // A wide bar has the room for the whole tip: nothing of it is cut.
+        QTRY_COMPARE(bar->tipLabel()->text(), bar->tipLabel()->toolTip());
         QVERIFY(!screen->summaryCard()->paymentChip(QStringLiteral("cash"))->isVisible());
         QCOMPARE(screen->summaryCard()->printButton()->text(), QStringLiteral("Save && Print Estimate"));
 
@@ -419,6 +432,56 @@ private slots:
         QVERIFY(!bar->editingBanner()->isVisible());
         QCOMPARE(screen->cartCard()->tiles().size(), 0);
         QCOMPARE(screen->summaryCard()->amountEdit()->text(), QStringLiteral("0.00"));
+    }
+
+    // The buttons stay where the pointer aims: the tax rows that come with the first line, or
+    // go with GST turned off, do not move them; and disabled, they look it.
+    void summaryButtonsKeepTheirPlace() {
+        BillFixture f;
+        f.addItem(kTea);
+        ShellWithBill ui(f);
+        BillScreenState& s = ui.screen->state();
+        BillSummaryCard* summary = ui.screen->summaryCard();
+        const auto settle = [] {
+            for (int i = 0; i < 4; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        };
+        const auto place = [&] {
+            return QList<QPoint>{summary->saveButton()->mapTo(ui.screen, QPoint()),
+                                 summary->printButton()->mapTo(ui.screen, QPoint())};
+        };
+        settle();
+        const QList<QPoint> empty = place();
+        const QImage disabledSave = summary->saveButton()->grab().toImage();
+        const QImage disabledPrint = summary->printButton()->grab().toImage();
+
+        s.submitProductField(QStringLiteral("TEA-1"));  // CGST and SGST rows appear
+        settle();
+        QVERIFY(summary->rowTexts().contains(QStringLiteral("CGST: ₹9.00")));
+        QCOMPARE(place(), empty);
+        QVERIFY(summary->saveButton()->grab().toImage() != disabledSave);
+        QVERIFY(summary->printButton()->grab().toImage() != disabledPrint);
+        s.setInterstate(true);  // one IGST row
+        settle();
+        QCOMPARE(place(), empty);
+        s.setGstOn(false);  // the "GST" row, no switch
+        settle();
+        QCOMPARE(place(), empty);
+    }
+
+    // An open drop-down shows all of its rows, the last one whole.
+    void unitListShowsEveryRow() {
+        BillFixture f;
+        ShellWithBill ui(f);
+        QComboBox* unit = ui.screen->entryCard()->unitCombo();
+        QCOMPARE(unit->count(), int(unitChoices().size()));
+        unit->showPopup();
+        QAbstractItemView* view = unit->view();
+        QTRY_VERIFY(view->isVisible());
+        const QRect last = view->visualRect(view->model()->index(unit->count() - 1, 0));
+        QVERIFY2(last.top() >= 0 && last.bottom() < view->viewport()->height(),
+                 qPrintable(QStringLiteral("last row %1..%2 in %3").arg(last.top()).arg(last.bottom()).arg(view->viewport()->height())));
+        QCOMPARE(view->verticalScrollBar()->maximum(), 0);
+        unit->hidePopup();
     }
 
     void layoutFollowsTheWidth_data() {

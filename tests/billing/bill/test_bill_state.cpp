@@ -141,16 +141,20 @@ private slots:
         QCOMPARE(s.cart()[1].unitPrice, 0.0);
         QVERIFY(!s.cart()[1].scanned);
 
-        // An item whose unit is outside the list leaves the entry unit alone.
+        // An item whose unit is outside the list brings it all the same, and its line keeps it.
         f.addItem({QStringLiteral("Biscuits"), 30, QStringLiteral("pack"), 12});
         s.productTextEdited(QStringLiteral("biscuits"));
-        QCOMPARE(s.entryUnit(), QStringLiteral("kg"));
+        QCOMPARE(s.entryUnit(), QStringLiteral("pack"));
         QCOMPARE(s.entryTaxRate(), 12.0);
         QCOMPARE(s.priceField().text(), QStringLiteral("30"));
+        QVERIFY(s.addTypedProduct());
+        QCOMPARE(s.cart().size(), 3);
+        QCOMPARE(s.cart()[2].unit, QStringLiteral("pack"));
+        QCOMPARE(s.totals().lines[2].unit, QStringLiteral("pack"));
         // A blank product does nothing.
         s.productTextEdited(QStringLiteral("   "));
         QVERIFY(!s.addTypedProduct());
-        QCOMPARE(s.cart().size(), 2);
+        QCOMPARE(s.cart().size(), 3);
     }
 
     void negativePriceNeverReachesTheCart() {

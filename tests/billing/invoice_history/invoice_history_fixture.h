@@ -27,8 +27,12 @@ inline void pinClock() {
 
 class Messages : public MessageSink {
 public:
-    void showMessage(const QString& text, Tone) override { texts.append(text); }
+    void showMessage(const QString& text, Tone tone) override {
+        texts.append(text);
+        tones.append(tone);
+    }
     QStringList texts;
+    QList<Tone> tones;
 };
 
 class SaveDialogs : public FileDialogs {

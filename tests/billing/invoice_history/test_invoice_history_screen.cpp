@@ -242,6 +242,8 @@ private slots:
         QTest::mouseClick(ui.button(docs.estimate, HistoryTileAction::convert), Qt::LeftButton);
         QTRY_COMPARE(f.messages.texts.value(0), QStringLiteral("EST-503 converted!"));
         QTRY_VERIFY(!Screen::shown(ui.button(docs.estimate, HistoryTileAction::convert)));
+        // The sale it became is due: it offers its payment.
+        QTRY_VERIFY(Screen::shown(ui.button(docs.estimate, HistoryTileAction::recordPayment)));
 
         // Edit hands the document to the bill page and selects it.
         QTest::mouseClick(ui.button(docs.purchase, HistoryTileAction::edit), Qt::LeftButton);

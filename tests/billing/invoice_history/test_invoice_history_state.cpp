@@ -204,14 +204,18 @@ private slots:
         InvoiceHistoryState s(*f.app, &f.messages);
         QList<QStringList> shown;
         connect(&s, &InvoiceHistoryState::changed, &s, [&] { shown << numbersOf(s.source()); });
-        // Hold the worker so that both fetches are surely pending when the second choice is made.
-        QSemaphore gate;
-        auto held = f.app->worker().run([&gate](LedgerRepository&) { gate.acquire(); });
+        // Hold the worker so that both fetches are surely pending when the second choice is made,
+        // and hold it again between them: the later fetch cannot end before the earlier one has
+        // been seen, however the machine schedules the worker.
+        QSemaphore first, between;
+        auto held = f.app->worker().run([&first](LedgerRepository&) { first.acquire(); });
         auto march = s.onHistoryMonthChanged(3);
+        auto heldAgain = f.app->worker().run([&between](LedgerRepository&) { between.acquire(); });
         auto february = s.onHistoryMonthChanged(2);
-        gate.release();
+        first.release();
         test::awaitTask(std::move(march));
         QVERIFY(s.loading());
+        between.release();
         test::awaitTask(std::move(february));
         QVERIFY(!s.loading());
         QCOMPARE(numbersOf(s.source()), QStringList{QStringLiteral("INV-1007")});
@@ -336,6 +340,21 @@ private slots:
         QCOMPARE(sale.invoiceNumber, QStringLiteral("INV-1001"));
         QCOMPARE(f.item(*tea.id).stockQty, 8.0);
         QCOMPARE(f.messages.texts, QStringList{QStringLiteral("EST-7 converted!")});
+        QCOMPARE(f.messages.tones.last(), MessageSink::Tone::success);
+
+        // A second press on the tile it came from converts nothing and says so; so does an
+        // estimate deleted meanwhile.
+        test::awaitTask(actions.convertEstimateFromHistory(estimate));
+        QCOMPARE(f.messages.texts.last(), QStringLiteral("EST-7 is no longer an estimate"));
+        QCOMPARE(f.messages.tones.last(), MessageSink::Tone::error);
+        QCOMPARE(f.stored(*estimate.id)->invoiceNumber, QStringLiteral("INV-1001"));
+        QCOMPARE(f.item(*tea.id).stockQty, 8.0);
+        const Invoice deleted = f.save({.number = QStringLiteral("EST-9"), .docType = QStringLiteral("estimate")});
+        test::awaitTask(f.app->deleteInvoice(*deleted.id));
+        test::awaitTask(actions.convertEstimateFromHistory(deleted));
+        QCOMPARE(f.messages.texts.last(), QStringLiteral("EST-9 is no longer an estimate"));
+        QCOMPARE(f.app->profile().nextInvoiceNo, 1002);
+        f.messages.texts.clear();
 
         // A screen gone before the conversion ends shows nothing; the conversion still lands.
         const Invoice second = f.save({.number = QStringLiteral("EST-8"), .docType = QStringLiteral("estimate")});
@@ -345,7 +364,7 @@ private slots:
         delete gone;
         test::awaitTask(std::move(job));
         QCOMPARE(f.stored(*second.id)->docType, QStringLiteral("sale"));
-        QCOMPARE(f.messages.texts.size(), 1);
+        QVERIFY(f.messages.texts.isEmpty());
     }
 
     void editPlacesTheBillRequest() {

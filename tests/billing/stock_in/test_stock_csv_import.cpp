@@ -92,6 +92,11 @@ private slots:
         QTest::newRow("not text: NUL in the first 8 KiB") << QByteArray("Sugar,1\n\0\x01\x02", 11) << QStringList{};
         QTest::newRow("UTF-16 file is not text") << QByteArray("S\0u\0g\0a\0r\0,\0001\0", 14) << QStringList{};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
+        // The file is read a chunk at a time: a line, or a character, across the seam is whole.
+        QTest::newRow("line across a chunk seam")
+            << QByteArray(kStockCsvReadChunk - 2, ' ') + "Tea,1\nSoap,2" << QStringList{"CSV-100|Tea|1|pcs|0|5", "CSV-101|Soap|2|pcs|0|5"};
+        QTest::newRow("UTF-8 character across a chunk seam")
+            << QByteArray(kStockCsvReadChunk - 4, ' ') + "Caf\xc3\xa9,1\n" << QStringList{"CSV-100|Café|1|pcs|0|5"};
     }
     void rows() {
         QFETCH(QByteArray, file);
@@ -208,6 +213,7 @@ private slots:
         const QString error = QCoro::waitFor(errorOf(importStockCsv(f.screen.get(), &dialogs, nullptr)));
         QVERIFY2(error.contains(QStringLiteral("missing.csv")), qPrintable(error));
         QVERIFY(f.messages.texts.isEmpty());
+        QVERIFY(!f.screen->csvImportProgress());
         QVERIFY(f.app->items().isEmpty());
     }
 

@@ -15,12 +15,18 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFuture>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSemaphore>
 #include <QTest>
+#include <QProgressBar>
 #include <QToolButton>
 
 #include <qcoro/qcorotask.h>
@@ -425,6 +431,69 @@ private slots:
             QVERIFY(f.messages.texts.isEmpty());
             QVERIFY(f.find(QStringLiteral("Soap")));
         }
+    }
+
+    // ---- Bulk CSV ------------------------------------------------------------------------
+
+    void bulkCsvRunsOnTheLedgerWorkerWithItsProgressShown() {
+        PanelFixture f;
+        QFile file(f.dir.filePath(QStringLiteral("stock.csv")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Name,Qty,Unit,SalePrice,GST\nSugar,10,kg,45,5\nSoap,24\nOil,2,L,150,5\n");
+        file.close();
+        f.dialogs.answer = file.fileName();
+
+        // The worker is busy: the import waits behind it while the window shows its progress.
+        QSemaphore gate;
+        QFuture<void> held = f.app->worker().run([&gate](LedgerRepository&) { gate.acquire(); });
+        QSemaphoreReleaser releaseOnFailure(gate);  // a failed check must not leave the worker held
+        QTest::mouseClick(f.panel.csvButton(), Qt::LeftButton);
+        QTRY_VERIFY(f.panel.importProgressBar()->isVisible());
+        QVERIFY(!f.panel.csvButton()->isEnabled());
+        QVERIFY(f.app->items().isEmpty());
+        releaseOnFailure.cancel();
+        gate.release();
+
+        QTRY_COMPARE(f.messages.last(), QStringLiteral("Imported / Updated 3 stock item(s)"));
+        QVERIFY(!f.panel.importProgressBar()->isVisible());
+        QVERIFY(f.panel.csvButton()->isEnabled());
+        QCOMPARE(f.app->items().size(), 3);
+        QCOMPARE(f.panel.countLabel()->text(), QStringLiteral("3 product(s)"));
+    }
+
+    // ---- A shop-sized catalogue ---------------------------------------------------------
+
+    void aLargeCatalogueBuildsRowsAsTheyScrollIntoView() {
+        PanelFixture f;
+        QList<Item> goods;
+        for (int i = 0; i < 150; ++i) {
+            Item item;
+            item.name = QStringLiteral("Product %1").arg(i, 3, 10, QLatin1Char('0'));
+            item.updatedAt = clock::now();
+            goods.append(item);
+        }
+        QCoro::waitFor(f.app->importItems(goods));
+        QTRY_COMPARE(f.panel.countLabel()->text(), QStringLiteral("150 product(s)"));
+        QCOMPARE(f.panel.listedRows().size(), 40);
+        const QList<StockInRow*> first = f.panel.listedRows();
+
+        // A reload updates the built rows in place; the search lists from the same rows.
+        QCoro::waitFor(f.app->addStock(*first.first()->item().id, 3));
+        QCOMPARE(f.panel.listedRows(), first);
+        QVERIFY(first.first()->detailLabel()->text().startsWith(QStringLiteral("Current Stock: 3 ")));
+        f.screen->stockSearchField().setText(QStringLiteral("product 01"));
+        QCOMPARE(f.panel.listedRows().size(), 10);
+        QCOMPARE(f.panel.listedRows().first(), first.at(10));
+        f.screen->stockSearchField().setText(QString());
+        QCOMPARE(f.panel.listedRows(), first);
+
+        QScrollBar* bar = f.panel.findChild<QScrollArea*>(QStringLiteral("stockRows"))->verticalScrollBar();
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                     bar->setValue(bar->maximum());
+                                     return f.panel.listedRows().size() == 150;
+                                 }()),
+                                 20000);
+        QCOMPARE(f.panel.listedRows().mid(0, 40), first);
     }
 
     // ---- Layouts -------------------------------------------------------------------------

@@ -216,10 +216,22 @@ private slots:
         p.name = QStringLiteral("Asha");
         p.companyName = QStringLiteral("Asha Traders");
         p.createdAt = at(2024, 1, 2);
+        p.balance = 40;
         p.id = f.repo().upsertParty(p);
-        p.balance = 12.5;
-        QCOMPARE(f.repo().upsertParty(p), *p.id);
         QCOMPARE(f.repo().fetchParties(), QList<Party>({p}));
+
+        // An update writes the contact fields but leaves the balance and creation time as
+        // stored: a sale booked while the edit form was open stays on the balance.
+        f.repo().settlePartyBalance("out", "cash", *p.id, 10);
+        Party edited = p;
+        edited.phone = QStringLiteral("98300 11111");
+        edited.balance = 12.5;
+        edited.createdAt = at(2025, 6, 1);
+        QCOMPARE(f.repo().upsertParty(edited), *p.id);
+        Party expected = edited;
+        expected.balance = 50;
+        expected.createdAt = p.createdAt;
+        QCOMPARE(f.repo().fetchParties(), QList<Party>({expected}));
 
         f.repo().settlePartyBalance("in", "cash", *p.id, 5);
         f.repo().removeParty(*p.id);

@@ -149,6 +149,30 @@ private slots:
         QCOMPARE(s.receivables, 700.0);
     }
 
+    // What is due on a sale without a stored party (walk-in or typed customer on credit) is owed
+    // too; a party's sale counts once, through its balance; estimates and purchases never.
+    void receivablesHoldWalkInCreditSales() {
+        PinnedClock pin(at(2024, 6, 20));
+        LedgerFixture f;
+        const qint64 asha = f.addParty(QStringLiteral("Asha"));
+        const auto store = [&](const char* no, const char* type, double total, double paid, std::optional<qint64> party) {
+            return f.repo().insertInvoice(
+                LedgerFixture::invoice(no, type, at(2024, 6, 1), {LedgerFixture::line({}, "Work", 1, total)}, paid, party));
+        };
+        store("W1", "sale", 1000, 392.5, {});       // 607.50 due, no party
+        const Invoice w2 = store("W2", "sale", 300, 0, {});  // 300 due, no party
+        store("W3", "sale", 50, 50, {});            // paid
+        store("A1", "sale", 400, 100, asha);        // 300 on Asha's balance
+        store("E1", "estimate", 900, 0, {});
+        store("P1", "purchase", 800, 0, {});
+        QCOMPARE(f.repo().loadDashboardSummary().receivables, 607.5 + 300 + 300);
+
+        f.repo().applyInvoicePayment(*w2.id, QStringLiteral("cash"), 120);
+        QCOMPARE(f.repo().loadDashboardSummary().receivables, 607.5 + 180 + 300);
+        f.repo().removeInvoice(*w2.id);
+        QCOMPARE(f.repo().loadDashboardSummary().receivables, 607.5 + 300);
+    }
+
     void topProductsAndPaymentSplit() {
         PinnedClock pin(at(2024, 6, 20));
         LedgerFixture f;
@@ -175,10 +199,10 @@ private slots:
         QCOMPARE(s.topProducts[3], (TopProduct{QStringLiteral("pen"), 1, 10}));
         QCOMPARE(s.topProducts[4].name, QStringLiteral("Tape"));
 
-        // Payments out never show; a deleted invoice's payment still does.
+        // Payments out never show; a deleted invoice's payment goes with it (card 5).
         QCOMPARE(s.paymentSplit, (QList<PaymentSplitRow>{{QStringLiteral("upi"), 150},
                                                          {QStringLiteral("cash"), 40},
-                                                         {QStringLiteral("card"), 8}}));
+                                                         {QStringLiteral("card"), 3}}));
     }
 
     void sevenDaysAcrossADaylightSavingChange() {

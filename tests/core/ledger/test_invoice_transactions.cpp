@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(f.count("payments"), rows);
     }
 
-    void deletingASaleUndoesItButKeepsItsPayments() {
+    void deletingASaleUndoesItAndDropsItsPayments() {
         LedgerFixture f;
         const qint64 pen = f.addItem("Pen", 10);
         const qint64 asha = f.addParty("Asha");
@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(f.balanceOf(asha), 0.0);
         QCOMPARE(f.count("invoices"), 0);
         QCOMPARE(f.count("invoice_items"), 0);
-        QCOMPARE(payments(f).size(), 1);
+        QCOMPARE(payments(f).size(), 0);
         QCOMPARE(f.counter(), 1002);  // the number stays used
         f.repo().removeInvoice(*sale.id);  // gone already: nothing happens
     }
@@ -240,33 +240,55 @@ private slots:
         QCOMPARE(f.stockOf(pen), 17.0);
     }
 
+    // A converted estimate is a sale on credit: due for what was not paid on it, on the
+    // party's balance when it has one, "unpaid" or "partial" by what was paid.
+    void convertingAnEstimate_data() {
+        QTest::addColumn<bool>("withParty");
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<double>("due");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("party, nothing paid") << true << 0.0 << 40.0 << "unpaid";
+        QTest::newRow("walk-in, nothing paid") << false << 0.0 << 40.0 << "unpaid";
+        QTest::newRow("party, part paid") << true << 15.0 << 25.0 << "partial";
+        QTest::newRow("party, all but a cent fraction") << true << 39.995 << 0.0 << "paid";
+    }
     void convertingAnEstimate() {
+        QFETCH(bool, withParty);
+        QFETCH(double, paid);
+        QFETCH(double, due);
+        QFETCH(QString, status);
         PinnedClock pin(kNow);
         LedgerFixture f;
         const qint64 pen = f.addItem("Pen", 20);
-        const qint64 asha = f.addParty("Asha");
-        Invoice quote = LedgerFixture::invoice("EST-5", "estimate", at(2024, 1, 1), {LedgerFixture::line(pen, "Pen", 4, 10)}, 0, asha);
+        const std::optional<qint64> party = withParty ? std::optional<qint64>(f.addParty("Asha")) : std::nullopt;
+        // As the bill screen stores an estimate: nothing due, "paid", method "quote".
+        Invoice quote = LedgerFixture::invoice("EST-5", "estimate", at(2024, 1, 1), {LedgerFixture::line(pen, "Pen", 4, 10)}, paid, party);
         quote.paymentMethod = QStringLiteral("quote");
         quote.balanceDue = 0;
         quote.status = QStringLiteral("paid");
         const qint64 id = *f.repo().insertInvoice(quote).id;
 
-        f.repo().convertEstimateToSale(id);
+        QVERIFY(f.repo().convertEstimateToSale(id));
         const Invoice sale = f.repo().fetchInvoices()[0];
         QCOMPARE(sale.invoiceNumber, QStringLiteral("INV-1001"));
         QCOMPARE(sale.docType, QStringLiteral("sale"));
         QCOMPARE(sale.issueDate, kNow);
-        QCOMPARE(sale.paymentMethod, QStringLiteral("quote"));
+        QCOMPARE(sale.paymentMethod, QStringLiteral("credit"));
         QCOMPARE(sale.grandTotal, 40.0);
+        QCOMPARE(sale.paidAmount, paid);
+        QCOMPARE(sale.balanceDue, due);
+        QCOMPARE(sale.status, status);
         QCOMPARE(f.stockOf(pen), 16.0);
-        QCOMPARE(f.balanceOf(asha), 0.0);
-        QCOMPARE(f.count("payments"), 0);
+        if (party) QCOMPARE(f.balanceOf(*party), due);
+        QCOMPARE(f.count("payments"), paid > 0 ? 1 : 0);
         QCOMPARE(f.counter(), 1002);
+        // Due on the books: what is owed counts, walk-in or not.
+        QCOMPARE(f.repo().loadDashboardSummary().receivables, due);
 
-        // A sale is not converted again.
+        // A sale is not converted again, nor is a document that is gone.
         const QString before = snapshot(f);
-        f.repo().convertEstimateToSale(id);
-        f.repo().convertEstimateToSale(777);
+        QVERIFY(!f.repo().convertEstimateToSale(id));
+        QVERIFY(!f.repo().convertEstimateToSale(777));
         QCOMPARE(snapshot(f), before);
     }
 
@@ -277,7 +299,7 @@ private slots:
         f.exec("UPDATE business_profiles SET invoice_prefix = 'QS/', next_invoice_no = 77");
         const qint64 id = *f.repo().insertInvoice(
             LedgerFixture::invoice("EST-1", "estimate", at(2024, 1, 1), {LedgerFixture::line({}, "Work", 1, 100)}, 30, asha)).id;
-        f.repo().convertEstimateToSale(id);
+        QVERIFY(f.repo().convertEstimateToSale(id));
         QCOMPARE(f.balanceOf(asha), 70.0);
         const QList<PaymentRow> rows = payments(f);
         QCOMPARE(rows.size(), 1);

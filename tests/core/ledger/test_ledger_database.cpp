@@ -2,10 +2,15 @@
 
 #include "app/core/ledger/ledger_database.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QtTest>
+
+#include <cmath>
+#include <functional>
+#include <limits>
 
 using namespace quillet;
 using namespace quillet::testing;
@@ -284,6 +289,133 @@ private slots:
         QVERIFY(failed);
         QCOMPARE(readBytes(path), bytes);
         QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
+    }
+
+    // Files that the open refuses after it has begun writing: the stamp and the upgrades are one
+    // transaction, so the file stays byte for byte as it was (and is refused again next time).
+    void refusedFileIsLeftByteIdentical_data() {
+        QTest::addColumn<QStringList>("sql");
+        QTest::newRow("another program's database, version 7")
+            << QStringList{"CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)",
+                           "INSERT INTO notes (body) VALUES ('shopping list')", "PRAGMA user_version = 7"};
+        // Columns of the profile are missing (they would be added first), and so is a table.
+        QTest::newRow("older ledger missing a table") << QStringList{"DROP TABLE parties"};
+    }
+
+    void refusedFileIsLeftByteIdentical() {
+        QFETCH(QStringList, sql);
+        QTemporaryDir dir;
+        const QString path = ledgerDatabasePathIn(dir.path());
+        if (QString(QTest::currentDataTag()).startsWith(QLatin1String("older"))) writeOlderLedger(path);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            for (const QString& s : sql) {
+                QSqlQuery q(db);
+                QVERIFY2(q.exec(s), qPrintable(q.lastError().text()));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+        const QByteArray before = readBytes(path);
+        QVERIFY(!before.isEmpty());
+
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            LedgerRepository repo(path);
+            try {
+                repo.database();
+                QFAIL("the open should refuse the file");
+            } catch (const LedgerError& e) {
+                QVERIFY2(e.databaseText().contains(QStringLiteral("no such table")), e.what());
+            }
+        }
+        QCOMPARE(readBytes(path), before);
+        QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
+    }
+
+    // Another program holds the file locked (a second connection inside BEGIN EXCLUSIVE): with a
+    // deadline set, the open and the reads after it all give up at that one deadline.
+    void lockHeldByAnotherProgramEndsAtTheOneDeadline() {
+        QTemporaryDir dir;
+        const QString path = ledgerDatabasePathIn(dir.path());
+        { LedgerRepository(path).database(); }
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(path);
+            QVERIFY(other.open());
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+
+            const int boundMs = 1500;
+            setLedgerLockDeadline(QDeadlineTimer(boundMs));
+            QElapsedTimer clock;
+            clock.start();
+            int busy = 0;
+            {
+                LedgerRepository repo(path);
+                for (int read = 0; read < 7; ++read) {
+                    try {
+                        repo.fetchItems();
+                    } catch (const LedgerError& e) {
+                        if (e.isBusy()) ++busy;
+                    }
+                }
+            }
+            const qint64 waited = clock.elapsed();
+            setLedgerLockDeadline(std::nullopt);
+            QCOMPARE(busy, 7);
+            // Seven own waits would take 7 × the bound; one shared wait takes the bound once.
+            QVERIFY2(waited >= boundMs - 50, qPrintable(QString::number(waited)));
+            QVERIFY2(waited < 2 * boundMs, qPrintable(QString::number(waited)));
+
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("ROLLBACK")));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        // Released, the same file opens and reads as usual.
+        LedgerRepository repo(path);
+        QCOMPARE(repo.loadBusinessProfile().name, QStringLiteral("Quillet Store"));
+    }
+
+    void numbersThatAreNotFiniteAreNeverStored_data() {
+        QTest::addColumn<double>("value");
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+        QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity();
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+    }
+
+    void numbersThatAreNotFiniteAreNeverStored() {
+        QFETCH(double, value);
+        LedgerFixture f;
+        const qint64 party = f.addParty(QStringLiteral("Ravi"));
+        const qint64 pen = f.addItem(QStringLiteral("Pen"), 10);
+        const auto refused = [](const std::function<void()>& write) {
+            try {
+                write();
+            } catch (const LedgerError& e) {
+                return e.databaseText().contains(QStringLiteral("not a finite number"));
+            }
+            return false;
+        };
+
+        Item item;
+        item.name = QStringLiteral("Ink");
+        item.salePrice = value;
+        item.updatedAt = at(2024, 3, 1);
+        QVERIFY(refused([&] { f.repo().upsertItem(item); }));
+        Invoice inv = LedgerFixture::invoice(QStringLiteral("INV-1"), QStringLiteral("sale"), at(2024, 3, 1),
+                                             {LedgerFixture::line(pen, QStringLiteral("Pen"), 1, value)}, 0, party);
+        QVERIFY(refused([&] { f.repo().insertInvoice(inv); }));
+        // A settlement or a stock move either is refused or (an amount of 0 or less) changes nothing.
+        refused([&] { f.repo().settlePartyBalance(QStringLiteral("in"), QStringLiteral("cash"), party, value); });
+        refused([&] { f.repo().incrementItemStock(pen, value); });
+
+        QCOMPARE(f.count(QStringLiteral("items")), 1);
+        QCOMPARE(f.count(QStringLiteral("invoices")), 0);
+        QCOMPARE(f.count(QStringLiteral("invoice_items")), 0);
+        QCOMPARE(f.count(QStringLiteral("payments")), 0);
+        QCOMPARE(f.number(QStringLiteral("SELECT balance FROM parties")), 0.0);
+        QCOMPARE(f.number(QStringLiteral("SELECT stock_qty FROM items")), 10.0);
     }
 
     void notADatabaseSaysSo() {

@@ -186,6 +186,32 @@ private slots:
         QCOMPARE(all[1], b);
     }
 
+    void partyInvoicesAreEveryDocumentOfThatPartyNewestFirst() {
+        LedgerFixture f;
+        const qint64 asha = f.addParty(QStringLiteral("Asha"));
+        const qint64 ravi = f.addParty(QStringLiteral("Ravi"), 0, QStringLiteral("supplier"));
+        const auto save = [&](const char* number, const char* kind, LocalDateTime when, std::optional<qint64> party) {
+            Invoice inv = LedgerFixture::invoice(number, kind, when, {LedgerFixture::line({}, "Typed", 1, 10)});
+            inv.partyId = party;
+            f.repo().insertInvoice(inv);
+        };
+        save("S-1", "sale", at(2024, 5, 1), asha);
+        save("E-2", "estimate", at(2024, 5, 3), asha);
+        save("P-3", "purchase", at(2024, 5, 2), ravi);
+        save("S-4", "sale", at(2024, 5, 3), asha);  // same time as E-2: the later row first
+        save("S-5", "sale", at(2024, 5, 4), std::nullopt);
+
+        const QList<Invoice> ashas = f.repo().fetchPartyInvoices(asha);
+        QCOMPARE(numbersOf(ashas), QStringList({"S-4", "E-2", "S-1"}));
+        QVERIFY(ashas.first().lines.isEmpty());
+        QCOMPARE(numbersOf(f.repo().fetchPartyInvoices(ravi)), QStringList({"P-3"}));
+
+        // A deleted party's documents stay in the ledger but belong to no statement.
+        f.repo().removeParty(asha);
+        QVERIFY(f.repo().fetchPartyInvoices(asha).isEmpty());
+        QCOMPARE(f.repo().fetchInvoices().size(), 5);
+    }
+
     void rangeBounds() {
         LedgerFixture f;
         insertRawInvoices(f, 5, 1, [](int i) { return at(2024, 3, 1 + i, 0, 0).toIsoText(); });

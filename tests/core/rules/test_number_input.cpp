@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 using namespace quillet;
 
 class TestNumberInput : public QObject {
@@ -20,6 +22,7 @@ private slots:
         QTest::newRow("leading point") << ".5" << 0.5;
         QTest::newRow("trailing point") << "5." << 5.0;
         QTest::newRow("zero") << "0" << 0.0;
+        QTest::newRow("minus zero") << "-0" << 0.0;
         QTest::newRow("empty") << "" << 7.0;
         QTest::newRow("blank") << "   " << 7.0;
         QTest::newRow("letters") << "abc" << 7.0;
@@ -32,13 +35,22 @@ private slots:
         QTest::newRow("minus infinity") << "-infinity" << 7.0;
         QTest::newRow("overflow") << "1e400" << 7.0;
         QTest::newRow("inner blank") << "1 000" << 7.0;
+        QTest::newRow("exponent") << "1e5" << 100000.0;
+        QTest::newRow("at the bound") << "1000000000" << 1e9;
+        QTest::newRow("negative at the bound") << "-1e9" << -1e9;
+        QTest::newRow("above the bound") << "1000000000.01" << 7.0;
+        QTest::newRow("1e10") << "1e10" << 7.0;
+        QTest::newRow("1e307") << "1e307" << 7.0;
+        QTest::newRow("minus 1e307") << "-1e307" << 7.0;
     }
 
     void typedNumbers()
     {
         QFETCH(QString, text);
         QFETCH(double, expected);
-        QCOMPARE(parseTypedNumber(text, 7.0), expected);
+        const double read = parseTypedNumber(text, 7.0);
+        QCOMPARE(read, expected);
+        QVERIFY(!std::signbit(read) || read < 0);
     }
 };
 

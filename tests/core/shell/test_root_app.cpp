@@ -147,6 +147,24 @@ private slots:
         QCOMPARE(qApp->palette().color(QPalette::Window), QColor(0xF5, 0xF7, 0xFC));
     }
 
+    // Pages restyle when they hear of a change: by then the new theme must be the active one.
+    void pagesHearOfAThemeSwitchAfterItIsApplied() {
+        StateFixture f;
+        f.finishSetup();
+        QList<bool> seen;
+        ShellParts p = parts(f.messages);
+        p.makePage = [&seen](int index, AppState& state, ShellNavigator&) -> QWidget* {
+            if (index != kBillPage) return nullptr;
+            auto* page = new QWidget;
+            QObject::connect(&state, &AppState::changed, page, [&seen] { seen.append(activeTheme().dark); });
+            return page;
+        };
+        RootApp root(*f.state, p);
+        test::awaitTask(f.state->setDarkMode(true));
+        test::awaitTask(f.state->setDarkMode(false));
+        QCOMPARE(seen, (QList<bool>{true, false}));
+    }
+
     void qtOwnTextsFollowTheInterfaceLanguage() {
         StateFixture f;
         f.finishSetup();

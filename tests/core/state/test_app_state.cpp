@@ -4,7 +4,10 @@
 
 #include <QFile>
 #include <QSettings>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,6 +93,44 @@ private slots:
         QFile f(ledgerPathIn(dir.path()));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), garbage);
+    }
+
+    // Another program holds the ledger (a second connection inside BEGIN EXCLUSIVE): start-up
+    // gives up once its one wait is over, not after the open and each read waited on their own,
+    // and a later start on the released file works.
+    void ledgerLockedByAnotherProgramFailsStartUpWithinTheBound() {
+        QTemporaryDir dir;
+        { test::awaitTask(AppState(dir.path()).initialize()); }
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(ledgerPathIn(dir.path()));
+            QVERIFY(other.open());
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            {
+                AppState state(dir.path());
+                QSignalSpy spy(&state, &AppState::changed);
+                QElapsedTimer clock;
+                clock.start();
+                bool busy = false;
+                try {
+                    test::awaitTask(state.initialize());
+                } catch (const LedgerError& e) {
+                    busy = e.isBusy();
+                }
+                const qint64 waited = clock.elapsed();
+                QVERIFY(busy);
+                QVERIFY2(waited >= kStartUpLockWaitMs - 50, qPrintable(QString::number(waited)));
+                QVERIFY2(waited < 2 * kStartUpLockWaitMs, qPrintable(QString::number(waited)));
+                QVERIFY(!state.ready());
+                QCOMPARE(spy.count(), 0);
+            }
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("ROLLBACK")));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        AppState state(dir.path());
+        test::awaitTask(state.initialize());
+        QVERIFY(state.ready());
     }
 
     void operationsReloadAndNotifyOnce() {

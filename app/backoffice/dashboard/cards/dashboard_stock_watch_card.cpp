@@ -3,6 +3,7 @@
 #include "app/backoffice/dashboard/cards/dashboard_card_parts.h"
 #include "app/backoffice/dashboard/dashboard_glyphs.h"
 #include "app/backoffice/dashboard/dashboard_screen_state.h"
+#include "app/core/shell/display_text.h"
 #include "app/core/shell/elided_label.h"
 #include "app/core/shell/theme.h"
 
@@ -28,7 +29,7 @@ StockWatchRow::StockWatchRow(QWidget* parent) : QWidget(parent) {
 
 void StockWatchRow::setItem(const Item& item) {
     item_ = item;
-    setToolTip(item.name);
+    setToolTip(cutForDisplay(item.name));
     update();
 }
 

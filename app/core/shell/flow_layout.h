@@ -8,11 +8,11 @@ namespace quillet {
 // A row of widgets that wraps onto further lines when it does not fit: `spacing` between the
 // widgets of a line, `runSpacing` between lines. Each line is aligned left or centred. Widgets
 // are vertically centred in their line.
-class InvoiceHistoryFlowLayout : public QLayout {
+class FlowLayout : public QLayout {
 public:
-    explicit InvoiceHistoryFlowLayout(QWidget* parent = nullptr, int spacing = 8, int runSpacing = 8,
+    explicit FlowLayout(QWidget* parent = nullptr, int spacing = 8, int runSpacing = 8,
                                       bool centred = false);
-    ~InvoiceHistoryFlowLayout() override;
+    ~FlowLayout() override;
 
     void addItem(QLayoutItem* item) override;
     int count() const override { return int(items_.size()); }

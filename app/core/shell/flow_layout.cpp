@@ -1,4 +1,4 @@
-#include "app/billing/invoice_history/invoice_history_flow_layout.h"
+#include "app/core/shell/flow_layout.h"
 
 #include <QWidget>
 
@@ -6,31 +6,31 @@
 
 namespace quillet {
 
-InvoiceHistoryFlowLayout::InvoiceHistoryFlowLayout(QWidget* parent, int spacing, int runSpacing, bool centred)
+FlowLayout::FlowLayout(QWidget* parent, int spacing, int runSpacing, bool centred)
     : QLayout(parent), spacing_(spacing), runSpacing_(runSpacing), centred_(centred) {
     setContentsMargins(0, 0, 0, 0);
 }
 
-InvoiceHistoryFlowLayout::~InvoiceHistoryFlowLayout() {
+FlowLayout::~FlowLayout() {
     while (QLayoutItem* item = takeAt(0)) delete item;
 }
 
-void InvoiceHistoryFlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
+void FlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
 
-QLayoutItem* InvoiceHistoryFlowLayout::itemAt(int index) const {
+QLayoutItem* FlowLayout::itemAt(int index) const {
     return index >= 0 && index < items_.size() ? items_.at(index) : nullptr;
 }
 
-QLayoutItem* InvoiceHistoryFlowLayout::takeAt(int index) {
+QLayoutItem* FlowLayout::takeAt(int index) {
     if (index < 0 || index >= items_.size()) return nullptr;
     QLayoutItem* item = items_.takeAt(index);
     invalidate();
     return item;
 }
 
-int InvoiceHistoryFlowLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
+int FlowLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
 
-QSize InvoiceHistoryFlowLayout::minimumSize() const {
+QSize FlowLayout::minimumSize() const {
     QSize size;
     for (const QLayoutItem* item : items_)
         if (!item->isEmpty()) size = size.expandedTo(item->minimumSize());
@@ -38,7 +38,7 @@ QSize InvoiceHistoryFlowLayout::minimumSize() const {
     return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
-QSize InvoiceHistoryFlowLayout::sizeHint() const {
+QSize FlowLayout::sizeHint() const {
     int width = 0;
     int height = 0;
     int shown = 0;
@@ -52,12 +52,12 @@ QSize InvoiceHistoryFlowLayout::sizeHint() const {
     return {width + m.left() + m.right(), height + m.top() + m.bottom()};
 }
 
-void InvoiceHistoryFlowLayout::setGeometry(const QRect& rect) {
+void FlowLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     arrange(rect, true);
 }
 
-int InvoiceHistoryFlowLayout::arrange(const QRect& rect, bool apply) const {
+int FlowLayout::arrange(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
     const int width = std::max(1, area.width());
     int y = area.y();

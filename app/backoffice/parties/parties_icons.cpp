@@ -1,0 +1,80 @@
+#include "app/backoffice/parties/parties_icons.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace quillet {
+
+namespace {
+
+void paint(QPainter& p, PartiesIcon kind, const QColor& color) {
+    p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    switch (kind) {
+    case PartiesIcon::search:
+        p.drawEllipse(QRectF(4, 4, 12, 12));
+        p.drawLine(QPointF(14.5, 14.5), QPointF(20, 20));
+        break;
+    case PartiesIcon::personAdd: {
+        p.drawEllipse(QPointF(9.5, 8), 3.6, 3.6);
+        QPainterPath body;
+        body.moveTo(3, 20);
+        body.cubicTo(3, 14.5, 16, 14.5, 16, 20);
+        p.drawPath(body);
+        p.drawLine(QPointF(19, 7), QPointF(19, 13));
+        p.drawLine(QPointF(16, 10), QPointF(22, 10));
+        break;
+    }
+    case PartiesIcon::chat: {
+        QPainterPath bubble;
+        bubble.addRoundedRect(QRectF(3.5, 4, 17, 12.5), 3.5, 3.5);
+        p.drawPath(bubble);
+        QPainterPath tail;
+        tail.moveTo(8, 16.5);
+        tail.lineTo(6.5, 20.5);
+        tail.lineTo(12, 16.5);
+        p.drawPath(tail);
+        p.drawLine(QPointF(8, 9), QPointF(16, 9));
+        p.drawLine(QPointF(8, 12), QPointF(13.5, 12));
+        break;
+    }
+    case PartiesIcon::edit: {
+        QPainterPath pen;
+        pen.moveTo(4, 20);
+        pen.lineTo(4.8, 16.2);
+        pen.lineTo(15.5, 5.5);
+        pen.lineTo(18.5, 8.5);
+        pen.lineTo(7.8, 19.2);
+        pen.closeSubpath();
+        p.drawPath(pen);
+        p.drawLine(QPointF(13.5, 7.5), QPointF(16.5, 10.5));
+        break;
+    }
+    }
+}
+
+}  // namespace
+
+QIcon partiesIcon(PartiesIcon kind, const QColor& color, int size) {
+    static QHash<QString, QIcon> cache;
+    const QString key = QStringLiteral("%1/%2/%3").arg(int(kind)).arg(color.name(QColor::HexArgb)).arg(size);
+    if (const auto it = cache.constFind(key); it != cache.constEnd()) return it.value();
+    QIcon icon;
+    for (qreal dpr : {1.0, 2.0}) {
+        QPixmap pixmap(QSize(size, size) * dpr);
+        pixmap.setDevicePixelRatio(dpr);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 24.0, size / 24.0);
+        paint(p, kind, color);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    cache.insert(key, icon);
+    return icon;
+}
+
+}  // namespace quillet

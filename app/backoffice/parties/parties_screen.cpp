@@ -1,0 +1,329 @@
+#include "app/backoffice/parties/parties_screen.h"
+
+#include "app/backoffice/parties/parties_icons.h"
+#include "app/backoffice/parties/parties_screen_state.h"
+#include "app/backoffice/parties/party_form_dialog.h"
+#include "app/backoffice/parties/party_settlement_dialog.h"
+#include "app/backoffice/parties/party_statement_dialog.h"
+#include "app/core/shell/confirm_dialog.h"
+#include "app/core/shell/guarded_task.h"
+#include "app/core/shell/record_dialogs.h"
+#include "app/core/shell/theme.h"
+#include "app/core/state/app_state.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
+
+#include <algorithm>
+
+namespace quillet {
+
+PartiesScreen::PartiesScreen(AppState& app, const PlatformServices& services, std::function<void()> onOpenBill,
+                             QWidget* parent)
+    : QWidget(parent),
+      app_(app),
+      services_(services),
+      onOpenBill_(std::move(onOpenBill)),
+      state_(new PartiesScreenState(app, this)) {
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(16, 14, 16, 10);
+    searchRow->setSpacing(10);
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("partiesSearch"));
+    search_->setClearButtonEnabled(true);
+    add_ = new QPushButton(this);
+    add_->setObjectName(QStringLiteral("addParty"));
+    setStyleRole(add_, "filled");
+    add_->setIconSize(QSize(18, 18));
+    add_->setCursor(Qt::PointingHandCursor);
+    searchRow->addWidget(search_, 1);
+    searchRow->addWidget(add_);
+    page->addLayout(searchRow);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    listHost_ = new QWidget;
+    list_ = new QVBoxLayout(listHost_);
+    list_->setContentsMargins(18, 6, 18, 84);
+    list_->setSpacing(10);
+    list_->addStretch(1);
+    scroll_->setWidget(listHost_);
+    page->addWidget(scroll_, 1);
+
+    connect(search_, &QLineEdit::textChanged, state_, &PartiesScreenState::setSearchText);
+    connect(state_, &PartiesScreenState::searchTextChanged, this, &PartiesScreen::sync);
+    connect(&app_, &AppState::changed, this, &PartiesScreen::sync);
+    connect(add_, &QPushButton::clicked, this,
+            [this] { startGuarded(openPartyForm(std::nullopt), services_.messages); });
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &PartiesScreen::maybeBuildMore);
+    connect(bar, &QScrollBar::rangeChanged, this, &PartiesScreen::maybeBuildMore);
+    sync();
+}
+
+PartyCard* PartiesScreen::cardFor(qint64 partyId) const {
+    for (PartyCard* card : cards_)
+        if (card->party().id == partyId) return card;
+    return nullptr;
+}
+
+void PartiesScreen::sync() {
+    // A hidden page only remembers that it is behind; showing it catches up.
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
+    stale_ = false;
+    applyLookIfChanged();
+    applyTexts();
+    syncList();
+}
+
+void PartiesScreen::applyTexts() {
+    const Translator tr = app_.translator();
+    search_->setPlaceholderText(tr.translate(QStringLiteral("search_parties")));
+    const int rowWidth = width() - 32;
+    add_->setText(rowWidth >= kLongAddLabelMinWidth ? tr.translate(QStringLiteral("add_party")) : QStringLiteral("Add"));
+}
+
+void PartiesScreen::applyLookIfChanged() {
+    const Theme& t = activeTheme();
+    if (lookDark_ == int(t.dark)) return;
+    lookDark_ = int(t.dark);
+    for (QAction* action : search_->actions())
+        if (action->objectName() == QLatin1String("searchIcon")) search_->removeAction(action);
+    QAction* icon = search_->addAction(partiesIcon(PartiesIcon::search, t.textSecondary, 18), QLineEdit::LeadingPosition);
+    icon->setObjectName(QStringLiteral("searchIcon"));
+    add_->setIcon(partiesIcon(PartiesIcon::personAdd, t.filledButtonText, 18));
+    for (PartyCard* card : std::as_const(cards_)) card->applyLook();
+}
+
+void PartiesScreen::syncList() {
+    // Another search lists other parties: build from a first screenful again.
+    const QString key = state_->searchText().trimmed().toLower();
+    if (key != listKey_) {
+        listKey_ = key;
+        cardBudget_ = kCardsPerStep;
+    }
+    const QList<Party> listed = state_->listedParties();
+    const int shown = std::min<int>(cardBudget_, int(listed.size()));
+
+    // A party keeps its card; cards of parties no longer shown are reused for the new ones.
+    QHash<qint64, PartyCard*> byId;
+    QList<PartyCard*> spare;
+    for (PartyCard* card : std::as_const(cards_)) {
+        if (card->party().id && !byId.contains(*card->party().id)) byId.insert(*card->party().id, card);
+        else spare.append(card);
+    }
+    QList<PartyCard*> next(shown, nullptr);
+    for (int i = 0; i < shown; ++i)
+        if (listed[i].id) next[i] = byId.take(*listed[i].id);
+    spare.append(byId.values());
+    for (int i = 0; i < shown; ++i) {
+        if (next[i]) continue;
+        if (!spare.isEmpty()) {
+            next[i] = spare.takeLast();
+            continue;
+        }
+        auto* card = new PartyCard(listHost_);
+        connect(card, &PartyCard::actionRequested, this,
+                [this, card](PartyCardAction action) { runAction(action, card->party()); });
+        next[i] = card;
+    }
+    for (PartyCard* card : std::as_const(spare)) {
+        list_->removeWidget(card);
+        card->hide();
+        card->deleteLater();
+    }
+    for (int i = 0; i < shown; ++i) {
+        next[i]->setParty(listed[i], app_);
+        if (list_->indexOf(next[i]) != i) {
+            list_->removeWidget(next[i]);
+            list_->insertWidget(i, next[i]);
+        }
+        next[i]->show();
+    }
+    cards_ = next;
+    moreToBuild_ = listed.size() > shown;
+    if (moreToBuild_) maybeBuildMore();
+}
+
+void PartiesScreen::maybeBuildMore() {
+    if (!moreToBuild_ || buildMoreQueued_) return;
+    // Later, so that the list never grows in the middle of a layout pass or a scroll signal.
+    buildMoreQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        buildMoreQueued_ = false;
+        if (!moreToBuild_ || !isVisible()) return;
+        const QScrollBar* bar = scroll_->verticalScrollBar();
+        const int reserve = 2 * std::max(400, scroll_->viewport()->height());
+        if (bar->maximum() - bar->value() > reserve) return;
+        cardBudget_ += kCardsPerStep;
+        syncList();
+    });
+}
+
+void PartiesScreen::runAction(PartyCardAction action, const Party& shown) {
+    // A copy: the card that holds `shown` is updated by what the action notifies.
+    const Party party = shown;
+    MessageSink* messages = services_.messages;
+    switch (action) {
+    case PartyCardAction::bill:
+        state_->requestBill(party);
+        if (onOpenBill_) onOpenBill_();
+        break;
+    case PartyCardAction::recordPayment: startGuarded(openSettlement(party), messages); break;
+    case PartyCardAction::copyReminder: copyReminder(party); break;
+    case PartyCardAction::edit: startGuarded(openPartyForm(party), messages); break;
+    case PartyCardAction::remove: startGuarded(confirmDelete(party), messages); break;
+    case PartyCardAction::statement: startGuarded(openStatement(party), messages); break;
+    }
+}
+
+QCoro::Task<> PartiesScreen::openPartyForm(std::optional<Party> party) {
+    if (dialog_) co_return;  // one dialog at a time
+    QPointer<PartiesScreen> guard(this);
+    const Translator tr = app_.translator();
+    const QString title = party ? party->name : tr.translate(QStringLiteral("add_party"));
+    auto* dialog = new PartyFormDialog(window(), title, draftForParty(party), tr, services_.fileDialogs,
+                                       app_.dataFolder(), services_.messages);
+    QPointer<PartyFormDialog> dialogGuard(dialog);
+    // An edit holds the party's id, which a restored or received ledger may give to another party.
+    if (party) markHoldsRecord(dialog);
+    dialog_ = dialog;
+    auto answer = awaitDialogTrue(dialog);
+    const bool confirmed = co_await answer;
+    std::optional<PartyDraft> draft;
+    if (dialogGuard) {
+        if (confirmed) draft = dialogGuard->values();
+        dialogGuard->deleteLater();
+    }
+    if (!guard) co_return;
+    dialog_ = nullptr;
+    if (!draft) co_return;
+    auto save = state_->saveDraft(*draft, party);
+    co_await save;
+}
+
+QCoro::Task<> PartiesScreen::confirmDelete(Party party) {
+    if (!party.id || dialog_) co_return;
+    QPointer<PartiesScreen> guard(this);
+    const Translator tr = app_.translator();
+    const QString remove = tr.translate(QStringLiteral("delete"));
+    auto ask = askConfirmation(window(), remove + QStringLiteral(" \u2022 ") + party.name,
+                               tr.translate(QStringLiteral("delete_party_confirm")), remove,
+                               tr.translate(QStringLiteral("cancel")), true);
+    const bool confirmed = co_await ask;
+    if (!guard || !confirmed) co_return;
+    auto job = state_->deleteParty(*party.id);
+    co_await job;
+}
+
+QCoro::Task<> PartiesScreen::openStatement(Party party) {
+    if (dialog_) co_return;
+    QPointer<PartiesScreen> guard(this);
+    auto* dialog = new PartyStatementDialog(party.name, window());
+    QPointer<PartyStatementDialog> dialogGuard(dialog);
+    dialog_ = dialog;
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+    QList<Invoice> documents;
+    if (party.id) {
+        std::exception_ptr failure;
+        try {
+            auto read = state_->statement(*party.id);
+            documents = co_await read;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            // Nobody awaits the dialog yet, so it can go at once; the error is reported.
+            if (dialogGuard) dialogGuard->deleteLater();
+            if (guard) dialog_ = nullptr;
+            std::rethrow_exception(failure);
+        }
+    }
+    // Closed while the read ran: its finished signal has already been sent.
+    if (!dialogGuard || !dialogGuard->isVisible() || !guard) {
+        if (dialogGuard) dialogGuard->deleteLater();
+        if (guard) dialog_ = nullptr;
+        co_return;
+    }
+    dialog->setDocuments(documents, app_);
+    co_await qCoro(dialog, &QDialog::finished);
+    if (dialogGuard) dialogGuard->deleteLater();
+    if (guard) dialog_ = nullptr;
+}
+
+QCoro::Task<> PartiesScreen::openSettlement(Party party) {
+    if (!party.id || dialog_) co_return;
+    QPointer<PartiesScreen> guard(this);
+    auto* dialog = new PartySettlementDialog(party, app_.translator(), window());
+    QPointer<PartySettlementDialog> dialogGuard(dialog);
+    markHoldsRecord(dialog);
+    dialog_ = dialog;
+    auto answer = awaitDialogTrue(dialog);
+    const bool confirmed = co_await answer;
+    QString direction, method, amount;
+    if (dialogGuard) {
+        direction = dialogGuard->direction();
+        method = dialogGuard->method();
+        amount = dialogGuard->amountText();
+        dialogGuard->deleteLater();
+    }
+    if (!guard) co_return;
+    dialog_ = nullptr;
+    if (!confirmed || !dialogGuard) co_return;
+    auto settle = state_->settle(party, direction, method, amount);
+    co_await settle;
+}
+
+void PartiesScreen::copyReminder(const Party& party) {
+    QGuiApplication::clipboard()->setText(state_->reminderText(party));
+    if (services_.messages)
+        services_.messages->showMessage(app_.translator().translate(QStringLiteral("reminder_copied")),
+                                        MessageSink::Tone::success);
+}
+
+void PartiesScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (stale_) sync();
+}
+
+void PartiesScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isVisible()) applyTexts();
+}
+
+void PartiesScreen::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The root application may apply a new theme after this page has already re-read the state.
+    if ((event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) && !lookCheckQueued_) {
+        lookCheckQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            lookCheckQueued_ = false;
+            if (isVisible()) applyLookIfChanged();
+            else stale_ = true;
+        });
+    }
+}
+
+}  // namespace quillet

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/backoffice/parties/parties_rules.h"
+
+#include <QDialog>
+
+#include <qcoro/qcorotask.h>
+
+class QLineEdit;
+class QPushButton;
+
+namespace quillet {
+
+class FileDialogs;
+class ImagePickerTile;
+class MessageSink;
+class PartySegmentedControl;
+
+// The add and edit form of a party: customer or supplier, the five fields and the logo tile.
+// "Save" closes it with true unless the trimmed name is empty (then nothing happens); "Cancel"
+// and Escape close it with false. An uploaded logo is copied into the media folder at once.
+class PartyFormDialog : public QDialog {
+    Q_OBJECT
+public:
+    PartyFormDialog(QWidget* parent, const QString& title, const PartyDraft& initial, const Translator& tr,
+                    FileDialogs* dialogs, QString dataFolder, MessageSink* messages);
+
+    PartyDraft values() const;
+    void save();
+    QCoro::Task<> pickLogo();
+
+    PartySegmentedControl* kindControl() const { return kind_; }
+    QLineEdit* nameEdit() const { return name_; }
+    QLineEdit* companyEdit() const { return company_; }
+    QLineEdit* phoneEdit() const { return phone_; }
+    QLineEdit* taxIdEdit() const { return taxId_; }
+    QLineEdit* addressEdit() const { return address_; }
+    ImagePickerTile* logoTile() const { return logo_; }
+    QPushButton* saveButton() const { return save_; }
+    QPushButton* cancelButton() const { return cancel_; }
+
+private:
+    PartySegmentedControl* kind_;
+    QLineEdit* name_;
+    QLineEdit* company_;
+    QLineEdit* phone_;
+    QLineEdit* taxId_;
+    QLineEdit* address_;
+    ImagePickerTile* logo_;
+    QPushButton* save_;
+    QPushButton* cancel_;
+    FileDialogs* dialogs_;
+    QString dataFolder_;
+    MessageSink* messages_;
+};
+
+}  // namespace quillet

@@ -1,0 +1,276 @@
+// The real shell (offscreen) on shop-sized ledgers of 5000 invoices and an empty catalogue, 1000
+// and 10000 items, each figure beside its floor measured in the same run:
+//   - a saved bill: AppState::saveNewInvoice until control returns (the notification's handlers
+//     and the posted events they leave), with the seven pages listening, beside the same save on
+//     a state that no screen listens to;
+//   - start to the main window's first paint, and the peak memory of that start, each measured
+//     in a child process running the program's own runApplication, beside the same start with an
+//     empty catalogue.
+// Run by hand: bench_shell [runs]   (default 5; prints the median and the range of each ratio)
+
+#include "app/app.h"
+#include "app/core/ledger/ledger_repository.h"
+#include "app/core/records/business_profile.h"
+#include "app/core/records/local_time_zone.h"
+#include "app/core/shell/app_fonts.h"
+#include "app/core/shell/home_shell.h"
+#include "app/core/shell/main_window.h"
+#include "app/core/shell/message_bar.h"
+#include "app/core/shell/root_app.h"
+#include "app/core/shell/shell_navigator.h"
+#include "app/core/shell/theme.h"
+#include "app/core/state/app_paths.h"
+#include "app/core/state/app_state.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <qcoro/qcorotask.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace quillet;
+
+namespace {
+
+QElapsedTimer sinceStart;
+
+// ---- the ledgers ----
+
+LocalDateTime dayTime(int dayOffset, int minute) {
+    return LocalDateTime(QDateTime(QDate::currentDate().addDays(-dayOffset), QTime(9, 0).addSecs(minute * 60)));
+}
+
+Invoice saleOf(int n, const QList<qint64>& items, int dayOffset) {
+    Invoice inv;
+    inv.invoiceNumber = QStringLiteral("INV-%1").arg(n);
+    inv.partyName = QStringLiteral("Walk-in");
+    inv.issueDate = dayTime(dayOffset, n % 600);
+    for (int k = 0; k < 5; ++k) {
+        InvoiceLine l;
+        if (!items.isEmpty()) l.itemId = items[(n * 7 + k * 13) % items.size()];
+        l.itemName = QStringLiteral("Product %1").arg((n * 7 + k * 13) % 1000);
+        l.hsnSac = QStringLiteral("8471");
+        l.qty = 1 + k;
+        l.unitPrice = 25.5 * (k + 1);
+        l.taxRate = 18;
+        l.cgstAmount = l.sgstAmount = l.unitPrice * l.qty * 0.09;
+        l.taxAmount = l.cgstAmount * 2;
+        l.lineTotal = l.unitPrice * l.qty + l.taxAmount;
+        inv.subtotal += l.unitPrice * l.qty;
+        inv.taxTotal += l.taxAmount;
+        inv.grandTotal += l.lineTotal;
+        inv.lines.append(l);
+    }
+    inv.cgstTotal = inv.sgstTotal = inv.taxTotal / 2;
+    inv.paidAmount = inv.grandTotal;
+    inv.paymentMethod = n % 3 ? QStringLiteral("cash") : QStringLiteral("upi");
+    return inv;
+}
+
+void buildLedger(const QString& dataFolder, int itemCount) {
+    QDir().mkpath(dataFolder);
+    LedgerRepository repo(ledgerPathIn(dataFolder));
+    repo.inTransaction([&] {
+        BusinessProfile profile = defaultBusinessProfile();
+        profile.onboardingDone = true;
+        repo.upsertBusinessProfile(profile);
+        QList<qint64> items;
+        for (int i = 0; i < itemCount; ++i) {
+            Item it;
+            it.name = QStringLiteral("Product %1").arg(i);
+            it.sku = QStringLiteral("SKU-%1").arg(i);
+            it.barcode = QString::number(890100000000LL + i);
+            it.hsnSac = QStringLiteral("8471");
+            it.salePrice = 25.5 + i % 500;
+            it.taxRate = 18;
+            it.stockQty = i % 9 ? 1000 : 2;  // some run low
+            it.updatedAt = dayTime(i % 300, i % 600);
+            items << repo.upsertItem(it);
+        }
+        for (int n = 0; n < 5000; ++n) repo.insertInvoice(saleOf(n, items, (5000 - n) / 14));
+    });
+}
+
+// ---- the child: one start of the program ----
+
+int childStart(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillet"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quillet"));
+    HostHooks hooks;
+    struct FirstPaint : QObject {
+        QWidget* window = nullptr;
+        bool seen = false;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (watched == window && event->type() == QEvent::Paint && !seen) {
+                seen = true;
+                // The whole frame is painted in this one event: report once it has returned.
+                QTimer::singleShot(0, window, [this] {
+                    const double ms = double(sinceStart.nsecsElapsed()) / 1e6;
+                    rusage usage{};
+                    getrusage(RUSAGE_SELF, &usage);
+                    std::printf("START %.3f %ld\n", ms, usage.ru_maxrss);
+                    std::fflush(stdout);
+                    window->close();
+                });
+            }
+            return false;
+        }
+    } firstPaint;
+    hooks.prepareWindow = [&firstPaint](QWidget& window) {
+        firstPaint.window = &window;
+        window.installEventFilter(&firstPaint);
+    };
+    return runApplication(app, hooks);
+}
+
+struct Start {
+    double ms = 0;
+    double peakMb = 0;
+};
+
+Start runChild(const QString& dataHome) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--start")});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0) {
+        std::fprintf(stderr, "the child start failed: %s\n", child.readAllStandardOutput().constData());
+        std::exit(1);
+    }
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 3 && parts[0] == "START") return {parts[1].toDouble(), parts[2].toDouble() / 1024};
+    }
+    std::fprintf(stderr, "the child reported no first paint\n");
+    std::exit(1);
+}
+
+// ---- the saves ----
+
+double timedSave(AppState& state, int n) {
+    QList<qint64> items;
+    for (const Item& it : state.items())
+        if (it.id && items.size() < 50) items << *it.id;
+    Invoice inv = saleOf(100000 + n, items, 0);
+    QElapsedTimer timer;
+    timer.start();
+    QCoro::waitFor(state.saveNewInvoice(inv));
+    // Control returns to the user once the posted work (layouts, deferred deletes, repaints) is done.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void ratioLine(const char* name, const std::vector<double>& ours, const std::vector<double>& floor, const char* unit) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size(); ++i) ratios.push_back(ours[i] / floor[i]);
+    const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf("%-34s %10.1f %-3s %10.1f %-3s %7.2fx  (range %.2f–%.2f)\n", name, median(ours), unit, median(floor),
+                unit, median(ratios), *lo, *hi);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    sinceStart.start();
+    if (argc > 1 && qstrcmp(argv[1], "--start") == 0) return childStart(argc, argv);
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    settleLocalTimeZone();  // as runApplication does in the children
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillet"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quillet"));
+    registerAppFonts();
+    applyTheme(app, lightTheme());
+
+    QTemporaryDir root;
+    const std::vector<int> sizes = {0, 1000, 10000};
+    std::vector<QString> homes;
+    QElapsedTimer build;
+    build.start();
+    for (int size : sizes) {
+        const QString home = QDir(root.path()).filePath(QStringLiteral("items%1").arg(size));
+        buildLedger(QDir(home).filePath(QStringLiteral("Quillet/Quillet")), size);
+        homes.push_back(home);
+    }
+    std::printf("built three ledgers of 5000 invoices (0, 1000, 10000 items) in %.1f s\n\n", build.elapsed() / 1000.0);
+    std::printf("%-34s %14s %14s %8s\n", "", "ours", "floor", "ratio");
+
+    // Starts, interleaved so that the machine's load falls on all three alike.
+    std::vector<std::vector<Start>> starts(sizes.size());
+    for (int r = 0; r < runs; ++r)
+        for (size_t s = 0; s < sizes.size(); ++s) starts[s].push_back(runChild(homes[s]));
+    const auto column = [&](size_t s, bool memory) {
+        std::vector<double> v;
+        for (const Start& st : starts[s]) v.push_back(memory ? st.peakMb : st.ms);
+        return v;
+    };
+    ratioLine("start to first paint, 1000 items", column(1, false), column(0, false), "ms");
+    ratioLine("start to first paint, 10000 items", column(2, false), column(0, false), "ms");
+    ratioLine("peak memory of a start, 1000 items", column(1, true), column(0, true), "MB");
+    ratioLine("peak memory of a start, 10000 items", column(2, true), column(0, true), "MB");
+
+    // Saves: the shell and a bare state on the same ledger, taking turns.
+    for (size_t s = 1; s < sizes.size(); ++s) {
+        // Two copies of the same ledger: one under the shell, one under a bare state.
+        const QString folder = QDir(homes[s]).filePath(QStringLiteral("Quillet/Quillet"));
+        const QString bareFolder = QDir(homes[s]).filePath(QStringLiteral("bare"));
+        QDir().mkpath(bareFolder);
+        QFile::copy(ledgerPathIn(folder), ledgerPathIn(bareFolder));
+        AppState bare(bareFolder);
+        QCoro::waitFor(bare.initialize());
+        AppState shown(folder);
+        QCoro::waitFor(shown.initialize());
+        PlatformServices services;
+        services.dataFolder = folder;
+        services.tempFolder = QDir::tempPath();
+        MainWindow window;
+        services.messages = window.messageBar();
+        window.setContent(new RootApp(shown, applicationParts(services)));
+        window.resize(kMainWindowSize);
+        window.show();
+        QCoreApplication::processEvents();
+        if (auto* shell = window.findChild<HomeShell*>()) shell->switchTab(kBillPage);
+        QCoreApplication::processEvents();
+        // Each page seen once, as a user does in a day's work, then back to the bill.
+        if (auto* shell = window.findChild<HomeShell*>()) {
+            for (int page : {kInvoicesPage, kInventoryPage, kDashboardPage, kBillPage}) {
+                shell->switchTab(page);
+                QCoreApplication::processEvents();
+            }
+        }
+        std::vector<double> withScreens, without;
+        timedSave(shown, -1);  // warm
+        timedSave(bare, -2);
+        for (int r = 0; r < std::max(runs, 5); ++r) {
+            without.push_back(timedSave(bare, 2 * r));
+            withScreens.push_back(timedSave(shown, 2 * r + 1));
+        }
+        const QByteArray name = QStringLiteral("saved bill returns, %1 items").arg(sizes[s]).toUtf8();
+        ratioLine(name.constData(), withScreens, without, "ms");
+    }
+    return 0;
+}

@@ -1,0 +1,386 @@
+// Backup files: the exact JSON text, round trips between installations, bare snapshots, the
+// media names of a restore, and that every failing restore leaves the ledger and the media
+// folder as they were.
+
+#include "backup_fixture.h"
+
+#include "app/backoffice/backup/backup_actions.h"
+#include "app/backoffice/backup/backup_file.h"
+#include "app/core/shell/guarded_task.h"
+#include "app/core/state/app_state.h"
+
+#include "support/await_task.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <sqlite3.h>
+
+using namespace quillet;
+using namespace quillet::test;
+using nlohmann::ordered_json;
+
+namespace {
+
+ordered_json exportOf(Installation& s, int indent = 2) {
+    const QByteArray bytes = buildSyncPayload(*s.repo, s.media(), indent);
+    return parseBackupDocument(bytes);
+}
+
+// A payload with its paths replaced by the bytes they name and without its export time, so that
+// payloads of two installations compare.
+ordered_json comparable(ordered_json payload) {
+    ordered_json& media = payload["media_b64"];
+    payload["snapshot"].erase("exported_at");
+    for (auto& [table, rows] : payload["snapshot"].items()) {
+        if (!rows.is_array()) continue;
+        for (ordered_json& row : rows)
+            for (auto& [column, value] : row.items())
+                if (QString::fromStdString(column).endsWith(QLatin1String("_path")) && value.is_string()) {
+                    const std::string path = value.get<std::string>();
+                    value = media.contains(path) ? "file:" + media[path].get<std::string>() : "no file";
+                }
+    }
+    ordered_json images = ordered_json::array();
+    for (auto& [path, b64] : media.items()) images.push_back(b64);
+    payload["media_b64"] = images;
+    return payload;
+}
+
+void restore(Installation& s, const QByteArray& bytes) {
+    ordered_json doc = parseBackupDocument(bytes);
+    restoreBackupDocument(*s.repo, doc, s.media());
+}
+
+QByteArray dumped(const ordered_json& j) {
+    return QByteArray::fromStdString(j.dump(2));
+}
+
+}  // namespace
+
+class TestBackup : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { clock::setNowForTesting([] { return LocalDateTime(QDateTime(QDate(2026, 3, 4), QTime(9, 5))); }); }
+    void cleanup() { clock::setNowForTesting({}); }
+
+    void fileIsTheExactJsonOfTheLedger() {
+        Installation shop;
+        seedShop(shop);
+        const QByteArray text = buildSyncPayload(*shop.repo, shop.media(), 2);
+        const ordered_json doc = parseBackupDocument(text);
+
+        // Byte for byte what nlohmann writes for the same document, two spaces per level.
+        QCOMPARE(text, dumped(doc));
+        QVERIFY(text.startsWith("{\n  \"format\": \"quillet_sync_v1\",\n  \"snapshot\": {\n    \"format\": \"quillet_backup_v1\",\n"
+                                "    \"exported_at\": \"2026-03-04T09:05:00.000\",\n    \"business_profiles\": [\n      {\n        \"id\": 1,"));
+        // The compact form of the LAN sync is the same document.
+        const QByteArray compact = buildSyncPayload(*shop.repo, shop.media(), -1);
+        QCOMPARE(compact, QByteArray::fromStdString(parseBackupDocument(compact).dump()));
+        QCOMPARE(dumped(comparable(parseBackupDocument(compact))), dumped(comparable(doc)));
+
+        QStringList keys;
+        for (auto& [k, v] : doc.items()) keys << QString::fromStdString(k);
+        QCOMPARE(keys, QStringList({"format", "snapshot", "media_b64"}));
+        keys.clear();
+        for (auto& [k, v] : doc["snapshot"].items()) keys << QString::fromStdString(k);
+        QCOMPARE(keys, QStringList({"format", "exported_at", "business_profiles", "parties", "items", "invoices",
+                                    "invoice_items", "payments", "expenses"}));
+        // Rows carry every column in the table's order.
+        for (const QString& table : snapshotTables()) {
+            const ordered_json& rows = doc["snapshot"][table.toStdString()];
+            QVERIFY(rows.is_array() && !rows.empty());
+            keys.clear();
+            for (auto& [k, v] : rows[0].items()) keys << QString::fromStdString(k);
+            QCOMPARE(keys, shop.repo->tableColumns(table));
+        }
+
+        // Integers and reals stay apart; reals read back exactly; texts are UTF-8, not escaped.
+        const ordered_json& profile = doc["snapshot"]["business_profiles"][0];
+        QVERIFY(profile["next_invoice_no"].is_number_integer());
+        QVERIFY(profile["custom_page_top_margin"].is_number_float());
+        QVERIFY(text.contains("\"custom_page_top_margin\": 115.0\n"));
+        QVERIFY(text.contains("\"watermark_opacity\": 0.30000000000000004,"));
+        QCOMPARE(doc["snapshot"]["parties"][1]["balance"].get<double>(), -1e-7);
+        QVERIFY(text.contains("\"balance\": -1e-07,"));
+        QVERIFY(text.contains(QStringLiteral("\"name\": \"দোকান \\\"Ma\\\" \\\\ Store\\n\\t\"").toUtf8()));
+        QVERIFY(text.contains("\"address\": \"a\\u0001z\""));
+        QVERIFY(doc["snapshot"]["invoice_items"][1]["item_id"].is_null());
+
+        // Each file once, in the order of the path columns; the deleted photo has no entry.
+        QStringList media;
+        for (auto& [k, v] : doc["media_b64"].items()) media << QFileInfo(QString::fromStdString(k)).fileName();
+        QCOMPARE(media, QStringList({"seller_logo_1.png", "seller_seal_1.png", "seller_sig_1.png", "custom_page_1.png",
+                                     "party_1.jpg", "item_1.jpg"}));
+        QCOMPARE(QByteArray::fromStdString(doc["media_b64"][shop.mediaFile("seller_logo_1.png").toStdString()].get<std::string>()),
+                 QByteArray("LOGO\x00\x01\x02", 7).toBase64());
+    }
+
+    void emptyLedgerGivesOneProfileAndNoMedia() {
+        Installation fresh;
+        const ordered_json doc = exportOf(fresh);
+        for (const QString& table : snapshotTables())
+            QCOMPARE(doc["snapshot"][table.toStdString()].size(), size_t(table == "business_profiles" ? 1 : 0));
+        QVERIFY(doc["media_b64"].is_object() && doc["media_b64"].empty());
+    }
+
+    void roundTripToAnotherInstallation() {
+        Installation shop;
+        seedShop(shop);
+        const QByteArray file = buildSyncPayload(*shop.repo, shop.media(), 2);
+
+        Installation pc;
+        restore(pc, file);
+        const ordered_json again = exportOf(pc);
+        QCOMPARE(dumped(comparable(again)), dumped(comparable(parseBackupDocument(file))));
+
+        // Images under "sync_" names in the receiver's own media folder, the letterhead with them;
+        // two rows with one photo still share one file; the deleted photo's path becomes "".
+        QCOMPARE(pc.cell("SELECT custom_page_path FROM business_profiles").text(), pc.mediaFile("sync_custom_page_1.png"));
+        QCOMPARE(readFile(pc.mediaFile("sync_custom_page_1.png")), QByteArray("LETTERHEAD"));
+        QCOMPARE(readFile(pc.mediaFile("sync_seller_logo_1.png")), QByteArray("LOGO\x00\x01\x02", 7));
+        QCOMPARE(pc.cell("SELECT COUNT(DISTINCT image_path) FROM items WHERE id IN (10, 11)").integer(), qint64(1));
+        QCOMPARE(pc.cell("SELECT image_path FROM items WHERE id = 10").text(), pc.mediaFile("sync_item_1.jpg"));
+        QCOMPARE(pc.cell("SELECT image_path FROM items WHERE id = 12").text(), QString());
+        QCOMPARE(pc.cell("SELECT party_logo_path FROM invoices").text(), pc.mediaFile("sync_party_1.jpg"));
+        // Only the images and nothing else were written.
+        QCOMPARE(folderState(pc.media()).keys(),
+                 QStringList({"sync_custom_page_1.png", "sync_item_1.jpg", "sync_party_1.jpg", "sync_seller_logo_1.png",
+                                  "sync_seller_seal_1.png", "sync_seller_sig_1.png"}));
+
+        // Restoring the same file twice gives the same ledger over the same files.
+        const QStringList once = pc.dump();
+        restore(pc, file);
+        QCOMPARE(pc.dump(), once);
+        QCOMPARE(folderState(pc.media()).size(), 6);
+    }
+
+    void bareSnapshotRestoresWithoutImages() {
+        Installation shop;
+        seedShop(shop);
+        const ordered_json payload = exportOf(shop);
+        ordered_json snapshot = payload["snapshot"];
+        snapshot.erase("expenses");  // a missing table empties its table
+        // A path inside this installation's media folder stays; one elsewhere becomes "".
+        Installation pc;
+        writeFile(pc.mediaFile("own.png"), "OWN");
+        snapshot["parties"][1]["logo_path"] = pc.mediaFile("own.png").toStdString();
+        snapshot["parties"][0]["logo_path"] = (pc.media() + "/../quillet_ledger.db").toStdString();
+        restore(pc, dumped(snapshot));
+
+        QCOMPARE(pc.cell("SELECT COUNT(*) FROM invoice_items").integer(), qint64(2));
+        QCOMPARE(pc.cell("SELECT COUNT(*) FROM expenses").integer(), qint64(0));
+        QCOMPARE(pc.cell("SELECT name FROM parties WHERE id = 4").text(), QStringLiteral("রহিম"));
+        QCOMPARE(pc.cell("SELECT logo_path FROM parties WHERE id = 9").text(), pc.mediaFile("own.png"));
+        QCOMPARE(pc.cell("SELECT logo_path FROM parties WHERE id = 4").text(), QString());
+        QCOMPARE(pc.cell("SELECT logo_path FROM business_profiles").text(), QString());
+        QCOMPARE(folderState(pc.media()).keys(), QStringList({"own.png"}));
+        QCOMPARE(pc.cell("SELECT watermark_opacity FROM business_profiles").real(), 0.1 + 0.2);
+        QCOMPARE(pc.cell("SELECT balance FROM parties WHERE id = 9").real(), -1e-7);
+        QCOMPARE(pc.cell("SELECT issue_date FROM invoices").text(), QStringLiteral("2026-03-03T11:22:33.123456"));
+    }
+
+    void receivedNamesAreDistinctAndSafe() {
+        Installation pc;
+        writeFile(pc.mediaFile("sync_logo.png"), "OLD");
+        ordered_json payload = ordered_json::parse(R"({"format":"quillet_sync_v1","snapshot":{"format":"quillet_backup_v1",
+            "business_profiles":[{"id":1,"name":"A","country_code":"IN","state_code":"WB","currency_code":"INR",
+              "currency_symbol":"R","tax_regime":"none","logo_path":"/phone/a/logo.png","seal_path":"/phone/b/logo.png",
+              "signature_path":"C:\\Users\\me\\quillet_media\\LOGO.png","custom_page_path":"/x/we:ird*na?me. "}],
+            "items":[{"name":"I","sale_price":1,"updated_at":"t","image_path":"/phone/a/logo.png"}]},
+          "media_b64":{"/phone/a/logo.png":"QQ==","/phone/b/logo.png":"Qg==","C:\\Users\\me\\quillet_media\\LOGO.png":"Qw==",
+            "/x/we:ird*na?me. ":"RA=="}})");
+        applySyncPayload(*pc.repo, payload, pc.media());
+        QCOMPARE(pc.cell("SELECT logo_path FROM business_profiles").text(), pc.mediaFile("sync_logo.png"));
+        QCOMPARE(pc.cell("SELECT seal_path FROM business_profiles").text(), pc.mediaFile("sync_2_logo.png"));
+        QCOMPARE(pc.cell("SELECT signature_path FROM business_profiles").text(), pc.mediaFile("sync_3_LOGO.png"));
+        QCOMPARE(pc.cell("SELECT custom_page_path FROM business_profiles").text(), pc.mediaFile("sync_we_ird_na_me_"));
+        QCOMPARE(pc.cell("SELECT image_path FROM items").text(), pc.mediaFile("sync_logo.png"));
+        QCOMPARE(readFile(pc.mediaFile("sync_logo.png")), QByteArray("A"));  // the older file is replaced
+        QCOMPARE(readFile(pc.mediaFile("sync_2_logo.png")), QByteArray("B"));
+        QCOMPARE(readFile(pc.mediaFile("sync_3_LOGO.png")), QByteArray("C"));
+        QCOMPARE(readFile(pc.mediaFile("sync_we_ird_na_me_")), QByteArray("D"));
+        QCOMPARE(folderState(pc.media()).size(), 4);
+    }
+
+    void exportReadsOnlyTheMediaFolder() {
+        Installation shop;
+        QTemporaryDir elsewhere;
+        writeFile(elsewhere.filePath("secret.txt"), "SECRET");
+        QDir().mkpath(shop.media());
+        QVERIFY(QFile::link(elsewhere.filePath("secret.txt"), shop.mediaFile("link.png")));
+        shop.exec("UPDATE business_profiles SET logo_path = ?, seal_path = ?, signature_path = ?",
+                  {elsewhere.filePath("secret.txt"), shop.mediaFile("link.png"),
+                   shop.media() + "/../" + QFileInfo(elsewhere.path()).fileName() + "/secret.txt"});
+        const QByteArray text = buildSyncPayload(*shop.repo, shop.media(), 2);
+        QVERIFY(parseBackupDocument(text)["media_b64"].empty());
+        QVERIFY(!text.contains(QByteArray("SECRET").toBase64()));
+    }
+
+    void exportReadsTheTablesAtOneInstant() {
+        // Another connection to the same file tries to add a document with a line while the
+        // export is between the invoices and their lines: the export must not hold that line.
+        Installation shop;
+        seedShop(shop);
+        struct Sink : SnapshotSink {
+            QString path;
+            QString table;
+            QList<qint64> invoiceIds, lineInvoiceIds;
+            void beginTable(const QString& t, const QStringList&) override {
+                table = t;
+                if (t != "invoice_items") return;
+                sqlite3* other = nullptr;
+                sqlite3_open(path.toUtf8().constData(), &other);
+                sqlite3_exec(other,
+                             "BEGIN; INSERT INTO invoices (id, invoice_number, party_name, issue_date, subtotal, grand_total) "
+                             "VALUES (99, 'LATE', 'x', '2026', 1, 1); INSERT INTO invoice_items (invoice_id, item_name, qty, unit, "
+                             "unit_price, line_total) VALUES (99, 'late', 1, 'pcs', 1, 1); COMMIT;",
+                             nullptr, nullptr, nullptr);
+                sqlite3_close_v2(other);
+            }
+            void addRow(const LedgerCursor& row) override {
+                if (table == "invoices") invoiceIds << row.integer(0);
+                if (table == "invoice_items") lineInvoiceIds << row.integer(1);
+            }
+            void endTable() override {}
+        } sink;
+        sink.path = shop.repo->databasePath();
+        shop.repo->exportSnapshot(sink);
+        QCOMPARE(sink.invoiceIds, QList<qint64>({21}));
+        QCOMPARE(sink.lineInvoiceIds, QList<qint64>({21, 21}));
+    }
+
+    void failedRestoreChangesNothing_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("not UTF-8") << "utf8" << "not valid UTF-8";
+        QTest::newRow("not JSON") << "json" << "not valid JSON";
+        QTest::newRow("an array") << "array" << "does not hold a JSON object";
+        QTest::newRow("bare snapshot, other format") << "bareformat" << "Invalid .quillet backup file";
+        QTest::newRow("payload, other snapshot format") << "format" << "Invalid .quillet backup file";
+        QTest::newRow("payload without snapshot") << "nosnapshot" << "no snapshot";
+        QTest::newRow("unknown column") << "column" << "has no column \"name) VALUES ('x'); DROP TABLE items; --\"";
+        QTest::newRow("column in other case") << "case" << "has no column \"NAME\"";
+        QTest::newRow("a true value") << "bool" << "not a number, a text or null";
+        QTest::newRow("an object value") << "object" << "not a number, a text or null";
+        QTest::newRow("missing NOT NULL value") << "notnull" << "NOT NULL constraint failed: items.name";
+        QTest::newRow("duplicate invoice number") << "duplicate" << "UNIQUE constraint failed: invoices.invoice_number";
+        QTest::newRow("invalid Base64") << "base64" << "not valid Base64";
+        QTest::newRow("image path ending in a slash") << "emptyname" << "without a file name";
+        QTest::newRow("image path ending in ..") << "dotdot" << "without a file name";
+    }
+    void failedRestoreChangesNothing() {
+        QFETCH(QString, fault);
+        QFETCH(QString, error);
+        Installation source;
+        seedShop(source);
+        ordered_json doc = exportOf(source);
+        ordered_json& snap = doc["snapshot"];
+        QByteArray bytes;
+        if (fault == "utf8") bytes = dumped(doc).replace("Karim", "Kar\xff\xfeim");
+        else if (fault == "json") bytes = dumped(doc).chopped(2);
+        else if (fault == "array") bytes = "[" + dumped(doc) + "]";
+        else if (fault == "bareformat") { snap["format"] = "quillet_backup_v2"; bytes = dumped(snap); }
+        else if (fault == "format") snap["format"] = "quillet_backup_v2";
+        else if (fault == "nosnapshot") doc.erase("snapshot");
+        else if (fault == "column") snap["items"][2]["name) VALUES ('x'); DROP TABLE items; --"] = 1;
+        else if (fault == "case") snap["items"][2]["NAME"] = "x";
+        else if (fault == "bool") snap["expenses"][0]["amount"] = true;
+        else if (fault == "object") snap["expenses"][0]["notes"] = ordered_json::object();
+        else if (fault == "notnull") snap["items"][2].erase("name");
+        else if (fault == "duplicate") {
+            ordered_json copy = snap["invoices"][0];
+            copy["id"] = 22;
+            snap["invoices"].push_back(copy);
+        }
+        else if (fault == "base64") doc["media_b64"].back() = "not*base64";
+        else if (fault == "emptyname") doc["media_b64"]["/phone/photos/"] = "QQ==";
+        else if (fault == "dotdot") doc["media_b64"]["/phone/photos/.."] = "QQ==";
+        if (bytes.isEmpty()) bytes = dumped(doc);
+
+        // The receiving installation has a ledger and images of its own.
+        Installation pc;
+        pc.exec("INSERT INTO items (name, sale_price, image_path, updated_at) VALUES ('Own', 5, ?, 't')",
+                {pc.mediaFile("sync_item_1.jpg")});
+        writeFile(pc.mediaFile("sync_item_1.jpg"), "MINE");
+        writeFile(pc.mediaFile("sync_seller_logo_1.png"), "MY LOGO");
+        const QStringList rows = pc.dump();
+        const auto files = folderState(pc.media());
+        const QByteArray ledgerBytes = readFile(pc.repo->databasePath());
+
+        const QString path = QDir(pc.data()).filePath("in.quillet");
+        writeFile(path, bytes);
+        for (bool fromFile : {true, false}) {
+            try {
+                ordered_json parsed = fromFile ? readBackupFile(path) : parseBackupDocument(bytes);
+                restoreBackupDocument(*pc.repo, parsed, pc.media());
+                QFAIL("the restore succeeded");
+            } catch (const std::exception& e) {
+                QVERIFY2(QString::fromUtf8(e.what()).contains(error), e.what());
+            }
+            QCOMPARE(pc.dump(), rows);
+            QCOMPARE(folderState(pc.media()), files);
+            QCOMPARE(readFile(pc.repo->databasePath()), ledgerBytes);
+        }
+    }
+
+    // The settings actions through the app state: messages, cancels, errors, and the notice
+    // that the ledger was replaced.
+    void actionsReportTheirOutcome() {
+        Installation shop;
+        seedShop(shop);
+        const QByteArray file = buildSyncPayload(*shop.repo, shop.media(), 2);
+        shop.repo.reset();
+
+        QTemporaryDir pcDir;
+        AppState state(pcDir.path());
+        awaitTask(state.initialize());
+        ScriptedDialogs dialogs;
+        Messages messages;
+        PlatformServices services;
+        services.fileDialogs = &dialogs;
+        services.messages = &messages;
+        QWidget page;
+        QSignalSpy replaced(&state, &AppState::ledgerReplaced);
+
+        // Cancelled: nothing happens, nothing is said.
+        awaitTask(restoreBackup(state, services, &page));
+        awaitTask(exportBackup(state, services, &page));
+        QVERIFY(messages.texts.isEmpty());
+        QCOMPARE(replaced.count(), 0);
+
+        // A broken file: its error in the message bar, not the success message.
+        const QString broken = QDir(pcDir.path()).filePath("broken.quillet");
+        writeFile(broken, "{\"format\": \"quillet_sync_v1\"}");
+        dialogs.openAnswer = broken;
+        bool finished = false;
+        startGuarded(restoreBackup(state, services, &page), &messages);
+        QTRY_COMPARE(messages.texts.size(), 1);
+        QVERIFY(messages.texts[0].contains("no snapshot"));
+        QCOMPARE(messages.tones[0], MessageSink::Tone::error);
+        QCOMPARE(replaced.count(), 0);
+
+        // A good file: restored, reloaded, announced once, then the success message.
+        const QString good = QDir(pcDir.path()).filePath("good.quillet");
+        writeFile(good, file);
+        dialogs.openAnswer = good;
+        QObject::connect(&state, &AppState::ledgerReplaced, &page, [&] { finished = state.parties().size() == 2; });
+        awaitTask(restoreBackup(state, services, &page));
+        QVERIFY(finished);  // the state had reloaded when the notice came
+        QCOMPARE(replaced.count(), 1);
+        QCOMPARE(messages.texts.last(), QStringLiteral("Backup restored successfully"));
+        QCOMPARE(state.profile().customPagePath, QDir(mediaFolderIn(pcDir.path())).filePath("sync_custom_page_1.png"));
+
+        // The export: the suggested name, the title, and the path in the message.
+        dialogs.saveAnswer = QDir(pcDir.path()).filePath("out.quillet");
+        awaitTask(exportBackup(state, services, &page));
+        QCOMPARE(dialogs.savedTitle, QStringLiteral("Save Quillet Backup"));
+        QCOMPARE(dialogs.savedName, QStringLiteral("quillet_backup_20260304_0905.quillet"));
+        QCOMPARE(messages.texts.last(), QString("Backup saved: " + *dialogs.saveAnswer));
+        QCOMPARE(dumped(comparable(parseBackupDocument(readFile(*dialogs.saveAnswer)))["snapshot"]),
+                 dumped(comparable(parseBackupDocument(file))["snapshot"]));
+    }
+};
+
+QTEST_MAIN(TestBackup)
+#include "test_backup.moc"

@@ -1,0 +1,333 @@
+// The LAN sync between two installations in one process: a real receiver on 127.0.0.1 and a real
+// sender, the PIN rules, hostile payloads, the time limit of the answer, and the card.
+
+#include "backoffice/backup/backup_fixture.h"
+
+#include "app/backoffice/backup/backup_file.h"
+#include "app/backoffice/sync/sync_card.h"
+#include "app/backoffice/sync/sync_server.h"
+#include "app/core/shell/theme.h"
+#include "app/core/state/app_state.h"
+
+#include "support/await_task.h"
+
+#include <qcoro/qcorofuture.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace quillet;
+using namespace quillet::test;
+
+namespace {
+
+// An installation run by an app state, as the program runs it.
+struct Running {
+    Installation files;
+    std::unique_ptr<AppState> state;
+
+    explicit Running(bool shop) {
+        if (shop) seedShop(files);
+        files.repo.reset();  // the state's worker owns the connection from here on
+        state = std::make_unique<AppState>(files.data());
+        awaitTask(state->initialize());
+    }
+    // The ledger's rows, read on the worker.
+    QStringList dump() {
+        return awaitTask([](AppState& s) -> QCoro::Task<QStringList> {
+            auto job = s.worker().run([](LedgerRepository& r) {
+                QStringList out;
+                for (const QString& table : snapshotTables()) {
+                    LedgerCursor st(r.database(), QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+                    while (st.next()) {
+                        QStringList cells;
+                        for (int i = 0; i < st.columnCount(); ++i)
+                            if (!st.columnName(i).endsWith(QLatin1String("_path"))) cells << st.value(i).debugText();
+                        out << table + QLatin1Char('|') + cells.join(QLatin1Char('|'));
+                    }
+                }
+                return out;
+            });
+            co_return co_await job;
+        }(*state));
+    }
+    QByteArray ledgerBytes() { return readFile(files.repo ? files.repo->databasePath() : ledgerPathIn(files.data())); }
+};
+
+struct Answer {
+    int status = 0;
+    QByteArray body;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+};
+
+// One plain request to the receiver, as a browser or a hostile neighbour would send it.
+Answer request(const QByteArray& method, quint16 port, const QString& path, const QByteArray& body = {},
+               std::optional<QByteArray> pin = std::nullopt) {
+    QNetworkAccessManager nam;
+    QNetworkRequest req(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)));
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json; charset=utf-8"));
+    if (pin) req.setRawHeader("x-quillet-pin", *pin);
+    QNetworkReply* reply = nam.sendCustomRequest(req, method, body);
+    QSignalSpy done(reply, &QNetworkReply::finished);
+    if (!reply->isFinished()) done.wait(60000);
+    Answer a{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(), reply->error()};
+    delete reply;
+    return a;
+}
+
+QString failureOf(QCoro::Task<> task) {
+    try {
+        awaitTask(std::move(task));
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+}  // namespace
+
+class TestSync : public QObject {
+    Q_OBJECT
+private slots:
+    void rightPinReplacesTheReceiversLedger() {
+        Running phone(true), pc(false);
+        SyncServer receiver(*pc.state);
+        int synced = 0;
+        const QString pin = receiver.startSyncServer([&] { ++synced; }, 0);
+        QVERIFY(QRegularExpression("^[1-9][0-9]{5}$").match(pin).hasMatch());
+        QSignalSpy replaced(pc.state.get(), &AppState::ledgerReplaced);
+
+        QCOMPARE(failureOf(sendSyncPayload(*phone.state, "127.0.0.1", pin, receiver.port())), QString());
+        QCOMPARE(synced, 1);
+        QCOMPARE(pc.dump(), phone.dump());
+        // The images and the letterhead came along, under the receiver's own media folder.
+        QCOMPARE(readFile(pc.files.mediaFile("sync_custom_page_1.png")), QByteArray("LETTERHEAD"));
+        QCOMPARE(readFile(pc.files.mediaFile("sync_item_1.jpg")), QByteArray(3000, 'i'));
+        // onSynced was the caller's own; the state reloads when asked to.
+        awaitTask(pc.state->afterLedgerReplaced());
+        QCOMPARE(replaced.count(), 1);
+        QCOMPARE(pc.state->profile().customPagePath, pc.files.mediaFile("sync_custom_page_1.png"));
+        QCOMPARE(pc.state->parties().size(), 2);
+    }
+
+    void otherRequestsAndWrongPins() {
+        Running phone(true), pc(false);
+        SyncServer receiver(*pc.state);
+        const QString oldPin = receiver.startSyncServer({}, 0);
+        const QString pin = receiver.startSyncServer({}, 0);
+        const quint16 port = receiver.port();
+        const QStringList before = pc.dump();
+
+        for (const auto& [method, path] : {std::pair{"GET", "/"}, {"GET", "/sync"}, {"PUT", "/sync"}, {"POST", "/other"}}) {
+            const Answer a = request(method, port, path, "{}", pin.toUtf8());
+            QCOMPARE(a.status, 200);
+            QCOMPARE(a.body, QByteArray("Quillet Local Sync Ready"));
+        }
+
+        // Missing, longer, shorter, empty and earlier PINs are wrong; the fifth wrong one stops the
+        // receiver. (HTTP itself drops blanks around a header's value.)
+        const QByteArray payload = buildSyncPayload(*Installation().repo, QString(), -1);
+        QSignalSpy changed(&receiver, &SyncServer::stateChanged);
+        const std::optional<QByteArray> wrong[] = {std::nullopt, pin.toUtf8() + "7", oldPin == pin ? "1" : oldPin.toUtf8(),
+                                                   "", pin.left(5).toUtf8()};
+        for (const auto& p : wrong) {
+            QVERIFY(receiver.running());
+            const Answer a = request("POST", port, "/sync", payload, p);
+            QCOMPARE(a.status, 403);
+            QCOMPARE(a.body, QByteArray("Invalid Pairing PIN"));
+        }
+        QVERIFY(!receiver.running());
+        QVERIFY(receiver.stoppedForWrongPins());
+        QCOMPARE(changed.count(), 1);
+        // The sixth try, even with the right PIN, finds no receiver.
+        const QString sixth = failureOf(sendSyncPayload(*phone.state, "127.0.0.1", pin, port));
+        QVERIFY2(!sixth.isEmpty() && !sixth.startsWith("Sync rejected"), qPrintable(sixth));
+        QCOMPARE(pc.dump(), before);
+
+        // Through the sender, a wrong PIN reads as the receiver's rejection.
+        const QString again = receiver.startSyncServer({}, 0);
+        QVERIFY(!receiver.stoppedForWrongPins());
+        QCOMPARE(failureOf(sendSyncPayload(*phone.state, "127.0.0.1", again == "123456" ? "654321" : "123456", receiver.port())),
+                 QStringLiteral("Sync rejected (403): Invalid Pairing PIN"));
+        QCOMPARE(pc.dump(), before);
+    }
+
+    void badPayloadsChangeNothing_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("not UTF-8") << QByteArray("{\"format\":\"quillet_sync_v1\",\"x\":\"\xc3\x28\"}") << "not valid UTF-8";
+        QTest::newRow("not JSON") << QByteArray("{\"format\":") << "not valid JSON";
+        QTest::newRow("unknown column")
+            << QByteArray("{\"format\":\"quillet_sync_v1\",\"snapshot\":{\"format\":\"quillet_backup_v1\",\"items\":"
+                          "[{\"name\":\"x\",\"sale_price\":1,\"updated_at\":\"t\",\"evil\":1}]},"
+                          "\"media_b64\":{\"/p/sync_item_1.jpg\":\"QQ==\"}}")
+            << "has no column \"evil\"";
+    }
+    void badPayloadsChangeNothing() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        Running pc(true);
+        SyncServer receiver(*pc.state);
+        int synced = 0;
+        const QString pin = receiver.startSyncServer([&] { ++synced; }, 0);
+        const QStringList rows = pc.dump();
+        const auto media = folderState(pc.files.media());
+        const QByteArray ledger = pc.ledgerBytes();
+
+        const Answer a = request("POST", receiver.port(), "/sync", body, pin.toUtf8());
+        QCOMPARE(a.status, 500);
+        QVERIFY2(a.body.startsWith("Sync Error: ") && QString::fromUtf8(a.body).contains(error), a.body.constData());
+        QCOMPARE(pc.dump(), rows);
+        QCOMPARE(folderState(pc.files.media()), media);
+        QCOMPARE(pc.ledgerBytes(), ledger);
+        QCOMPARE(synced, 0);
+    }
+
+    void foreignPathsAreConfinedToTheMediaFolder() {
+        Running pc(false);
+        QTemporaryDir outside;
+        const QString victim = QDir(outside.path()).filePath("victim.png");
+        writeFile(victim, "UNTOUCHED");
+        SyncServer receiver(*pc.state);
+        const QString pin = receiver.startSyncServer({}, 0);
+        const QByteArray body = QStringLiteral(
+            "{\"format\":\"quillet_sync_v1\",\"snapshot\":{\"format\":\"quillet_backup_v1\",\"items\":["
+            "{\"name\":\"a\",\"sale_price\":1,\"updated_at\":\"t\",\"image_path\":\"%1\"},"
+            "{\"name\":\"b\",\"sale_price\":1,\"updated_at\":\"t\",\"image_path\":\"../../x/../evil.png\"}]},"
+            "\"media_b64\":{\"../../x/../evil.png\":\"RVZJTA==\"}}").arg(victim).toUtf8();
+        const Answer a = request("POST", receiver.port(), "/sync", body, pin.toUtf8());
+        QCOMPARE(a.status, 200);
+        QCOMPARE(a.body, QByteArray("SYNC_OK"));
+        const QStringList paths = awaitTask([](AppState& s) -> QCoro::Task<QStringList> {
+            auto job = s.worker().run([](LedgerRepository& r) {
+                QStringList out;
+                LedgerCursor st(r.database(), QStringLiteral("SELECT image_path FROM items ORDER BY name"));
+                while (st.next()) out << st.text(0);
+                return out;
+            });
+            co_return co_await job;
+        }(*pc.state));
+        QCOMPARE(paths, QStringList({QString(), pc.files.mediaFile("sync_evil.png")}));
+        QCOMPARE(readFile(victim), QByteArray("UNTOUCHED"));
+        QCOMPARE(folderState(outside.path()).size(), 1);
+        QCOMPARE(folderState(pc.files.media()).keys(), QStringList({"sync_evil.png"}));
+        QVERIFY(!QFileInfo::exists(QDir(pc.files.data()).filePath("../evil.png")));
+        QVERIFY(!QFileInfo::exists(QDir(pc.files.data()).filePath("../../evil.png")));
+    }
+
+    void aReceiverThatDoesNotAnswerFailsTheSend() {
+        // It accepts and reads, and never answers: the limit from "request sent" to the answer's
+        // headers ends the send.
+        Running phone(false);
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        QList<QTcpSocket*> held;
+        connect(&silent, &QTcpServer::newConnection, this, [&] { held << silent.nextPendingConnection(); });
+        const QString failure =
+            failureOf(sendSyncPayload(*phone.state, "127.0.0.1", "123456", silent.serverPort(), {6000, 50}));
+        QCOMPARE(failure, QStringLiteral("No answer within 0.05 seconds"));
+        QVERIFY(!held.isEmpty());
+    }
+
+    void deletingTheCardStopsTheReceiver() {
+        Running pc(false);
+        PlatformServices services;
+        auto* card = new SyncCard(*pc.state, services, nullptr, 0);
+        card->toggleSyncReceiver();
+        const quint16 port = card->syncServer().port();
+        QCOMPARE(request("GET", port, "/").status, 200);
+        delete card;
+        QCOMPARE(request("GET", port, "/").error, QNetworkReply::ConnectionRefusedError);
+    }
+
+    void cardReceivesAndSends() {
+        Running pc(true);
+        Messages messages;
+        PlatformServices services;
+        services.messages = &messages;
+        SyncCard card(*pc.state, services, nullptr, 0);
+        card.resize(900, 300);
+        card.show();
+        QVERIFY(!card.receiverBox()->isVisible());
+        QCOMPARE(card.receiverButton()->text(), QStringLiteral("Start Receiver (PC)"));
+
+        QTest::mouseClick(card.receiverButton(), Qt::LeftButton);
+        QVERIFY(card.syncServer().running());
+        QCOMPARE(card.receiverButton()->text(), QStringLiteral("Stop PC Receiver"));
+        const QString pin = card.syncServer().pin();
+        QVERIFY(card.receiverBox()->isVisible());
+        QVERIFY(QRegularExpression("^IP: .+   •   PIN: " + pin + "$").match(card.receiverBox()->text()).hasMatch());
+        const QStringList lan = listLanAddresses();
+        QVERIFY(card.receiverBox()->text().startsWith("IP: " + (lan.isEmpty() ? QString("localhost") : lan.join(" / "))));
+
+        // Empty fields: a hint and no send.
+        QTest::mouseClick(card.sendButton(), Qt::LeftButton);
+        QCOMPARE(messages.texts.last(), QStringLiteral("Enter PC IP Address and 6-digit PIN"));
+
+        // Sending to itself, the PIN typed with blanks around it: trimmed and accepted.
+        card.pcAddressField()->setText(" 127.0.0.1 ");
+        card.pinField()->setText("  " + pin + " ");
+        QSignalSpy replaced(pc.state.get(), &AppState::ledgerReplaced);
+        // The sender's port is the protocol's; this card sends to its own receiver instead.
+        SyncCard sender(*pc.state, services, nullptr, 0, card.syncServer().port());
+        sender.pcAddressField()->setText(card.pcAddressField()->text());
+        sender.pinField()->setText(card.pinField()->text());
+        QTest::mouseClick(sender.sendButton(), Qt::LeftButton);
+        QCOMPARE(sender.sendButton()->text(), QStringLiteral("Syncing..."));
+        QVERIFY(!sender.sendButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!sender.syncing(), 60000);
+        QVERIFY(messages.texts.contains(QStringLiteral("Sent all data & photos to PC!")));
+        QTRY_VERIFY_WITH_TIMEOUT(messages.texts.contains(QStringLiteral("Phone data & photos synced successfully!")), 60000);
+        QCOMPARE(replaced.count(), 1);
+        QCOMPARE(sender.sendButton()->text(), QStringLiteral("Send Data & Photos to PC"));
+
+        // A failing send says why, in red.
+        sender.pinField()->setText("000000");
+        QTest::mouseClick(sender.sendButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!sender.syncing(), 60000);
+        QCOMPARE(messages.texts.last(), QStringLiteral("Sync failed: Sync rejected (403): Invalid Pairing PIN"));
+        QCOMPARE(messages.tones.last(), MessageSink::Tone::error);
+
+        // Five wrong PINs in all: the card says the receiver stopped.
+        for (int i = 0; i < 4; ++i) request("POST", card.syncServer().port(), "/sync", "{}", QByteArray("1"));
+        QVERIFY(!card.syncServer().running());
+        QVERIFY(card.noticeLabel()->isVisible());
+        QCOMPARE(card.noticeLabel()->text(), QStringLiteral("Receiver stopped after 5 wrong PINs"));
+        QCOMPARE(card.receiverButton()->text(), QStringLiteral("Start Receiver (PC)"));
+        QTest::mouseClick(card.receiverButton(), Qt::LeftButton);
+        QVERIFY(card.syncServer().running());
+        QVERIFY(!card.noticeLabel()->isVisible());
+
+        // Pictures of the card stopped, receiving and sending, in both themes and widths.
+        const QString shots = qEnvironmentVariable("QUILLET_SHOT_DIR");
+        if (!shots.isEmpty()) {
+            for (bool dark : {false, true}) {
+                applyTheme(*qApp, themeFor(dark));
+                for (int width : {1000, 420}) {
+                    const QString tag = QStringLiteral("%1_%2").arg(dark ? "dark" : "light").arg(width);
+                    card.resize(width, card.heightForWidth(width) > 0 ? card.heightForWidth(width) : 320);
+                    card.adjustSize();
+                    card.resize(width, card.sizeHint().height());
+                    QCoreApplication::processEvents();
+                    card.grab().save(shots + "/sync_receiving_" + tag + ".png");
+                    sender.resize(width, sender.sizeHint().height());
+                    QTest::mouseClick(sender.sendButton(), Qt::LeftButton);
+                    sender.grab().save(shots + "/sync_sending_" + tag + ".png");
+                    QTRY_VERIFY_WITH_TIMEOUT(!sender.syncing(), 60000);
+                    sender.grab().save(shots + "/sync_stopped_" + tag + ".png");
+                }
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestSync)
+#include "test_sync.moc"
