@@ -47,7 +47,7 @@ PartyBalanceLook partyBalanceLook(double balance, const Translator& tr) {
 }
 
 QString partyBillMode(const Party& party) {
-    return party.type == QLatin1String("supplier") ? QStringLiteral("purchase") : QStringLiteral("sale");
+    return party.type == PartyKind::supplier ? QString(BillMode::purchase) : QString(BillMode::sale);
 }
 
 QString partyBillLabel(const Party& party) {
@@ -92,13 +92,13 @@ Party partyFromDraft(const PartyDraft& draft, const std::optional<Party>& editin
     return p;
 }
 
-QString settlementDirectionFor(double balance) { return balance < 0 ? QStringLiteral("out") : QStringLiteral("in"); }
+QString settlementDirectionFor(double balance) { return balance < 0 ? QString(PaymentDirection::out) : QString(PaymentDirection::in); }
 
 QString settlementAmountText(double balance) { return formatFixedDecimals(std::abs(balance), 2); }
 
 const QStringList& settlementMethods() {
-    static const QStringList methods{QStringLiteral("upi"), QStringLiteral("cash"), QStringLiteral("card"),
-                                     QStringLiteral("bank")};
+    static const QStringList methods{PaymentMethod::upi, PaymentMethod::cash, PaymentMethod::card,
+                                     PaymentMethod::bank};
     return methods;
 }
 

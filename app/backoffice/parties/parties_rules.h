@@ -41,7 +41,7 @@ QString partyBillLabel(const Party& party);
 
 // The party form's values while it is open.
 struct PartyDraft {
-    QString type = QStringLiteral("customer");
+    QString type = PartyKind::customer;
     QString name;
     QString companyName;
     QString phone;

@@ -39,7 +39,7 @@ QString opacityText(double opacity) { return QString::number(std::lround(opacity
 Invoice sampleInvoiceFor(const BusinessProfile& p, LocalDateTime issued) {
     Invoice inv;
     inv.invoiceNumber = p.invoicePrefix + QString::number(p.nextInvoiceNo);
-    inv.docType = QStringLiteral("sale");
+    inv.docType = DocKind::sale;
     inv.partyName = QStringLiteral("Sample Customer");
     inv.partyCompanyName = QString();
     inv.partyLogoPath = QString();
@@ -57,8 +57,8 @@ Invoice sampleInvoiceFor(const BusinessProfile& p, LocalDateTime issued) {
     inv.grandTotal = 845.26;
     inv.paidAmount = 845.26;
     inv.balanceDue = 0;
-    inv.status = QStringLiteral("paid");
-    inv.paymentMethod = p.upiId.isEmpty() ? QStringLiteral("cash") : QStringLiteral("upi");
+    inv.status = InvoiceStatus::paid;
+    inv.paymentMethod = p.upiId.isEmpty() ? QString(PaymentMethod::cash) : QString(PaymentMethod::upi);
     inv.notes = p.defaultTerms.isEmpty() ? QStringLiteral("Thank you for your business!") : p.defaultTerms;
 
     auto line = [](QString name, QString hsn, double qty, QString unit, double price, double halfTax, double tax,
