@@ -10,6 +10,11 @@
 
 #include "app/app.h"
 #include "app/backoffice/inventory/inventory_item_dialog.h"
+#include "app/backoffice/parties/parties_rules.h"
+#include "app/backoffice/parties/party_form_dialog.h"
+#include "app/backoffice/parties/party_settlement_dialog.h"
+#include "app/backoffice/reports/expense_dialog.h"
+#include "app/billing/invoice_history/invoice_history_payment_dialog.h"
 #include "app/backoffice/inventory/inventory_rules.h"
 #include "app/billing/stock_in/stock_in_edit_dialog.h"
 #include "app/billing/stock_in/stock_in_rules.h"
@@ -170,6 +175,29 @@ void shootShell(Shooter& shooter, PlatformServices& services) {
                 StockInEditDialog dialog(&root, stockEditFromItem(state.items().first()), QStringLiteral("₹"));
                 dialog.show();
                 shooter.save(settledGrab(dialog), QStringLiteral("stock-edit-dialog_%1_%2").arg(language, theme));
+            }
+            // The party form, the settlement, the payment and the expense dialogs.
+            {
+                PartyFormDialog dialog(&root, state.translator().translate(QStringLiteral("add_party")),
+                                       draftForParty(state.parties().value(0)), state.translator(), nullptr,
+                                       state.dataFolder(), nullptr);
+                dialog.show();
+                shooter.save(settledGrab(dialog), QStringLiteral("party-dialog_%1_%2").arg(language, theme));
+            }
+            {
+                PartySettlementDialog dialog(state.parties().value(0), state.translator(), &root);
+                dialog.show();
+                shooter.save(settledGrab(dialog), QStringLiteral("settle-dialog_%1_%2").arg(language, theme));
+            }
+            {
+                InvoicePaymentDialog dialog(state.invoices().value(0), state.translator(), &root);
+                dialog.show();
+                shooter.save(settledGrab(dialog), QStringLiteral("payment-dialog_%1_%2").arg(language, theme));
+            }
+            {
+                ExpenseDialog dialog(state.translator(), &root);
+                dialog.show();
+                shooter.save(settledGrab(dialog), QStringLiteral("expense-dialog_%1_%2").arg(language, theme));
             }
         }
     }

@@ -2,39 +2,28 @@
 
 #include "app/backoffice/backup/backup_actions.h"
 #include "app/core/shell/guarded_task.h"
+#include "app/core/shell/icon_service.h"
 #include "app/core/shell/theme.h"
 #include "app/core/state/app_state.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
-#include <QSvgRenderer>
 
 namespace quillet {
 
 namespace {
 
-QIcon lineIcon(const char* paths, const QColor& color) {
-    const QString svg = QStringLiteral(
-                            "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' fill='none' stroke='%1' "
-                            "stroke-width='2' stroke-linecap='round' stroke-linejoin='round'>%2</svg>")
-                            .arg(color.name(), QString::fromLatin1(paths));
-    QSvgRenderer renderer(svg.toUtf8());
-    QIcon icon;
-    for (int size : {18, 36}) {
-        QPixmap pm(size, size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        renderer.render(&p);
-        p.end();
-        icon.addPixmap(pm);
-    }
-    return icon;
-}
-
 // A box with an arrow going into it, and a circular arrow around a clock hand.
-const char* kBackupIcon = "<path d='M12 3v11M7.5 9.5 12 14l4.5-4.5'/><path d='M4 15v3.5A1.5 1.5 0 0 0 5.5 20h13a1.5 1.5 0 0 0 1.5-1.5V15'/>";
-const char* kRestoreIcon = "<path d='M3.5 12a8.5 8.5 0 1 0 2.5-6'/><path d='M3 3.5V8h4.5'/><path d='M12 8v4.5l3 2'/>";
+enum LineIcon { backupIcon, restoreIcon };
+const char* const kLineIcons[] = {
+    "<path d='M12 3v11M7.5 9.5 12 14l4.5-4.5'/><path d='M4 15v3.5A1.5 1.5 0 0 0 5.5 20h13a1.5 1.5 0 0 0 1.5-1.5V15'/>",
+    "<path d='M3.5 12a8.5 8.5 0 1 0 2.5-6'/><path d='M3 3.5V8h4.5'/><path d='M12 8v4.5l3 2'/>",
+};
+
+QIcon lineIcon(LineIcon which, const QColor& color) {
+    return icons::strokedIcon({"backup", which, color}, QString::fromLatin1(kLineIcons[which]), 18, 2.0);
+}
 
 }  // namespace
 
@@ -70,8 +59,8 @@ void BackupButtons::retranslate() {
     export_->setText(t.translate(QStringLiteral("backup_export")));
     restore_->setText(t.translate(QStringLiteral("backup_restore")));
     const QColor ink = activeTheme().outlinedText;
-    export_->setIcon(lineIcon(kBackupIcon, ink));
-    restore_->setIcon(lineIcon(kRestoreIcon, ink));
+    export_->setIcon(lineIcon(backupIcon, ink));
+    restore_->setIcon(lineIcon(restoreIcon, ink));
 }
 
 }  // namespace quillet

@@ -3,6 +3,7 @@
 #include "app/backoffice/dashboard/dashboard_glyphs.h"
 #include "app/backoffice/inventory/inventory_icons.h"
 #include "app/backoffice/inventory/inventory_rules.h"
+#include "app/core/shell/card_picture.h"
 #include "app/core/shell/display_text.h"
 #include "app/core/shell/glyph.h"
 #include "app/core/shell/list_pieces.h"
@@ -24,42 +25,16 @@ namespace {
 
 constexpr int kPicture = 44;
 
-// The photo scaled to cover the square, with rounded corners; a null pixmap when it cannot be read.
-QPixmap photoPixmap(const QString& path, qreal dpr) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull()) return {};
-    const int side = qRound(kPicture * dpr);
-    const QImage cover = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(0, 0, side, side), 10 * dpr, 10 * dpr);
-    painter.setClipPath(clip);
-    painter.drawImage(QPointF((side - cover.width()) / 2.0, (side - cover.height()) / 2.0), cover);
-    painter.end();
-    pixmap.setDevicePixelRatio(dpr);
-    return pixmap;
-}
+QPixmap photoPixmap(const QString& path, qreal dpr) { return roundedCoverPixmap(path, kPicture, 10, dpr); }
 
 QPixmap badgePixmap(const Item& item, qreal dpr) {
     const QColor tone = isLowStock(item) ? colors::amber : colors::navy;
     const double fill = isLowStock(item) ? 0.15 : 0.12;
-    QPixmap pixmap(QSize(kPicture, kPicture) * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(tone, fill));
-    painter.drawEllipse(QRectF(0, 0, kPicture, kPicture));
-    const QPixmap icon = item.isService ? inventoryIconPixmap(InventoryIcon::tools, tone, 22, dpr)
-                                        : dashboardGlyphPixmap(DashboardGlyph::box, tone, 22, dpr);
-    painter.drawPixmap(QPointF(11, 11), icon);
-    return pixmap;
+    return roundBadgePixmap(kPicture, withOpacity(tone, fill), dpr, [&](QPainter& painter) {
+        const QPixmap icon = item.isService ? inventoryIconPixmap(InventoryIcon::tools, tone, 22, dpr)
+                                            : dashboardGlyphPixmap(DashboardGlyph::box, tone, 22, dpr);
+        painter.drawPixmap(QPointF(11, 11), icon);
+    });
 }
 
 QToolButton* actionButton(const QString& tip, const QIcon& icon, int size, const char* name, QWidget* parent) {

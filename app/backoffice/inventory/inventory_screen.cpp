@@ -190,16 +190,10 @@ QCoro::Task<> InventoryScreen::openItemDialog(std::optional<Item> item) {
     const QString title = item ? item->name : text.translate(QStringLiteral("add_item"));
     auto* dialog = new InventoryItemDialog(window(), title, draftForItem(item), text, services_.fileDialogs,
                                            app_.dataFolder(), services_.messages);
-    QPointer<InventoryItemDialog> dialogGuard(dialog);
     if (item && item->id) markHoldsRecord(dialog);
     dialog_ = dialog;
-    auto answer = awaitDialogTrue(dialog);
-    const bool confirmed = co_await answer;
-    std::optional<ItemDraft> draft;
-    if (dialogGuard) {
-        if (confirmed) draft = dialogGuard->values();
-        dialogGuard->deleteLater();
-    }
+    auto answer = awaitDialogAnswer(dialog, [](InventoryItemDialog& d) { return d.values(); });
+    const std::optional<ItemDraft> draft = co_await answer;
     if (!guard) co_return;
     dialog_ = nullptr;
     if (!draft) co_return;

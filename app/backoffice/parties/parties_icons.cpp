@@ -1,9 +1,9 @@
 #include "app/backoffice/parties/parties_icons.h"
 
-#include <QHash>
+#include "app/core/shell/icon_service.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 namespace quillet {
 
@@ -58,23 +58,9 @@ void paint(QPainter& p, PartiesIcon kind, const QColor& color) {
 }  // namespace
 
 QIcon partiesIcon(PartiesIcon kind, const QColor& color, int size) {
-    static QHash<QString, QIcon> cache;
-    const QString key = QStringLiteral("%1/%2/%3").arg(int(kind)).arg(color.name(QColor::HexArgb)).arg(size);
-    if (const auto it = cache.constFind(key); it != cache.constEnd()) return it.value();
-    QIcon icon;
-    for (qreal dpr : {1.0, 2.0}) {
-        QPixmap pixmap(QSize(size, size) * dpr);
-        pixmap.setDevicePixelRatio(dpr);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 24.0, size / 24.0);
-        paint(p, kind, color);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    cache.insert(key, icon);
-    return icon;
+    return icons::atOneAndTwo([&](qreal dpr) {
+        return icons::painted({"parties", int(kind), color}, size, dpr, [&](QPainter& p) { paint(p, kind, color); });
+    });
 }
 
 }  // namespace quillet

@@ -205,17 +205,11 @@ QCoro::Task<> PartiesScreen::openPartyForm(std::optional<Party> party) {
     const QString title = party ? party->name : tr.translate(QStringLiteral("add_party"));
     auto* dialog = new PartyFormDialog(window(), title, draftForParty(party), tr, services_.fileDialogs,
                                        app_.dataFolder(), services_.messages);
-    QPointer<PartyFormDialog> dialogGuard(dialog);
     // An edit holds the party's id, which a restored or received ledger may give to another party.
     if (party) markHoldsRecord(dialog);
     dialog_ = dialog;
-    auto answer = awaitDialogTrue(dialog);
-    const bool confirmed = co_await answer;
-    std::optional<PartyDraft> draft;
-    if (dialogGuard) {
-        if (confirmed) draft = dialogGuard->values();
-        dialogGuard->deleteLater();
-    }
+    auto answer = awaitDialogAnswer(dialog, [](PartyFormDialog& d) { return d.values(); });
+    const std::optional<PartyDraft> draft = co_await answer;
     if (!guard) co_return;
     dialog_ = nullptr;
     if (!draft) co_return;
@@ -277,22 +271,19 @@ QCoro::Task<> PartiesScreen::openSettlement(Party party) {
     if (!party.id || dialog_) co_return;
     QPointer<PartiesScreen> guard(this);
     auto* dialog = new PartySettlementDialog(party, app_.translator(), window());
-    QPointer<PartySettlementDialog> dialogGuard(dialog);
     markHoldsRecord(dialog);
     dialog_ = dialog;
-    auto answer = awaitDialogTrue(dialog);
-    const bool confirmed = co_await answer;
-    QString direction, method, amount;
-    if (dialogGuard) {
-        direction = dialogGuard->direction();
-        method = dialogGuard->method();
-        amount = dialogGuard->amountText();
-        dialogGuard->deleteLater();
-    }
+    struct Settlement {
+        QString direction, method, amount;
+    };
+    auto answer = awaitDialogAnswer(dialog, [](PartySettlementDialog& d) {
+        return Settlement{d.direction(), d.method(), d.amountText()};
+    });
+    const std::optional<Settlement> settlement = co_await answer;
     if (!guard) co_return;
     dialog_ = nullptr;
-    if (!confirmed || !dialogGuard) co_return;
-    auto settle = state_->settle(party, direction, method, amount);
+    if (!settlement) co_return;
+    auto settle = state_->settle(party, settlement->direction, settlement->method, settlement->amount);
     co_await settle;
 }
 

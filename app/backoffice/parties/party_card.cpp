@@ -2,6 +2,7 @@
 
 #include "app/backoffice/parties/parties_icons.h"
 #include "app/backoffice/parties/parties_rules.h"
+#include "app/core/shell/card_picture.h"
 #include "app/core/shell/elided_label.h"
 #include "app/core/shell/flow_layout.h"
 #include "app/core/shell/glyph.h"
@@ -25,41 +26,14 @@ namespace quillet {
 
 namespace {
 
-// The logo scaled to cover the square with rounded corners; null when the file cannot be read.
-QPixmap logoPixmap(const QString& path, qreal dpr) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull()) return {};
-    const int side = qRound(PartyCard::kPicture * dpr);
-    const QImage cover = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(0, 0, side, side), 12 * dpr, 12 * dpr);
-    painter.setClipPath(clip);
-    painter.drawImage(QPointF((side - cover.width()) / 2.0, (side - cover.height()) / 2.0), cover);
-    painter.end();
-    pixmap.setDevicePixelRatio(dpr);
-    return pixmap;
-}
+QPixmap logoPixmap(const QString& path, qreal dpr) { return roundedCoverPixmap(path, PartyCard::kPicture, 12, dpr); }
 
 QPixmap badgePixmap(const QString& letter, qreal dpr) {
-    QPixmap pixmap(QSize(PartyCard::kPicture, PartyCard::kPicture) * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(colors::navy, 0.12));
-    const QRectF box(0, 0, PartyCard::kPicture, PartyCard::kPicture);
-    painter.drawEllipse(box);
-    painter.setPen(colors::navy);
-    painter.setFont(appFont(18, 800));
-    painter.drawText(box, Qt::AlignCenter, letter);
-    return pixmap;
+    return roundBadgePixmap(PartyCard::kPicture, withOpacity(colors::navy, 0.12), dpr, [&](QPainter& painter) {
+        painter.setPen(colors::navy);
+        painter.setFont(appFont(18, 800));
+        painter.drawText(QRectF(0, 0, PartyCard::kPicture, PartyCard::kPicture), Qt::AlignCenter, letter);
+    });
 }
 
 QPushButton* actionButton(const char* name, QWidget* parent) {

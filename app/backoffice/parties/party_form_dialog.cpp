@@ -1,8 +1,10 @@
 #include "app/backoffice/parties/party_form_dialog.h"
 
 #include "app/backoffice/parties/party_segmented_control.h"
+#include "app/core/records/ledger_words.h"
 #include "app/core/shell/confirm_dialog.h"
 #include "app/core/shell/file_helpers.h"
+#include "app/core/shell/form_fields.h"
 #include "app/core/shell/guarded_task.h"
 #include "app/core/shell/image_picker_tile.h"
 #include "app/core/shell/theme.h"
@@ -21,19 +23,6 @@ namespace quillet {
 
 namespace {
 
-QWidget* labelled(const QString& caption, QWidget* field) {
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto* label = new QLabel(caption);
-    label->setWordWrap(true);
-    setTextStyle(label, TextStyle::bodySmall, true);
-    column->addWidget(label);
-    column->addWidget(field);
-    return box;
-}
-
 constexpr int kFormWidth = 420;
 
 }  // namespace
@@ -44,8 +33,8 @@ PartyFormDialog::PartyFormDialog(QWidget* parent, const QString& title, const Pa
     setWindowTitle(title);
     const auto t = [&tr](const char* key) { return tr.translate(QString::fromLatin1(key)); };
 
-    kind_ = new PartySegmentedControl({{QStringLiteral("customer"), t("customer")},
-                                       {QStringLiteral("supplier"), t("supplier")}},
+    kind_ = new PartySegmentedControl({{PartyKind::customer, t("customer")},
+                                       {PartyKind::supplier, t("supplier")}},
                                       initial.type);
     name_ = new QLineEdit(initial.name);
     name_->setObjectName(QStringLiteral("partyName"));
@@ -57,25 +46,11 @@ PartyFormDialog::PartyFormDialog(QWidget* parent, const QString& title, const Pa
     logo_ = new ImagePickerTile(t("party_logo"), Glyph::business, t("upload_image"), t("remove_image"));
     logo_->setImagePath(initial.logoPath);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto* heading = new QLabel(title);
-    heading->setWordWrap(true);
-    setTextStyle(heading, TextStyle::titleMedium);
-    heading->setContentsMargins(22, 20, 22, 6);
-    outer->addWidget(heading);
-
-    // Scrolls when the window is shorter than the form.
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
+    const form::Frame frame = form::beginFrame(this, title, true);
+    QWidget* content = frame.content;
     content->setFixedWidth(kFormWidth + 44);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(22, 8, 22, 8);
-    column->setSpacing(10);
+    QVBoxLayout* column = frame.column;
+    const auto labelled = [](const QString& caption, QWidget* field) { return form::labelled(caption, field, true); };
     column->addWidget(kind_);
     column->addWidget(labelled(QStringLiteral("Contact / Party Name"), name_));
     column->addWidget(labelled(t("party_company"), company_));
@@ -85,21 +60,10 @@ PartyFormDialog::PartyFormDialog(QWidget* parent, const QString& title, const Pa
     column->addSpacing(6);
     column->addWidget(logo_);
     column->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
-
-    auto* actions = new QHBoxLayout;
-    actions->setContentsMargins(22, 10, 22, 18);
-    actions->addStretch(1);
-    cancel_ = new QPushButton(t("cancel"));
-    setStyleRole(cancel_, "text");
-    save_ = new QPushButton(t("save"));
+    const form::FrameButtons buttons = form::finishFrame(frame, t("cancel"), t("save"), "text");
+    cancel_ = buttons.cancel;
+    save_ = buttons.save;
     save_->setObjectName(QStringLiteral("saveParty"));
-    setStyleRole(save_, "filled");
-    save_->setDefault(true);
-    actions->addWidget(cancel_);
-    actions->addWidget(save_);
-    outer->addLayout(actions);
     const int wanted = content->sizeHint().height() + 130;
     const int room = parent ? parent->window()->height() - 40 : wanted;
     resize(kFormWidth + 44 + 20, std::max(260, std::min(wanted, room)));

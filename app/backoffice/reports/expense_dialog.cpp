@@ -3,6 +3,7 @@
 #include "app/billing/invoice_history/invoice_history_prompts.h"
 #include "app/core/records/ledger_words.h"
 #include "app/core/rules/number_input.h"
+#include "app/core/shell/form_fields.h"
 #include "app/core/shell/confirm_dialog.h"
 #include "app/core/shell/theme.h"
 
@@ -40,14 +41,7 @@ std::optional<Expense> expenseFromForm(const ExpenseFormAnswer& form, const Loca
 
 ExpenseDialog::ExpenseDialog(const Translator& tr, QWidget* parent) : QDialog(parent) {
     const QString title = tr.translate(QStringLiteral("add_expense"));
-    setWindowTitle(title);
-    setMinimumWidth(360);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(22, 20, 22, 18);
-    column->setSpacing(10);
-    auto* heading = new QLabel(title, this);
-    setTextStyle(heading, TextStyle::titleMedium);
-    column->addWidget(heading);
+    QVBoxLayout* column = form::beginColumn(this, title, 360, 10);
 
     category_ = new QComboBox(this);
     category_->setObjectName(QStringLiteral("expenseCategory"));
@@ -70,20 +64,11 @@ ExpenseDialog::ExpenseDialog(const Translator& tr, QWidget* parent) : QDialog(pa
     amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
 
     column->addSpacing(6);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    cancel_ = new QPushButton(tr.translate(QStringLiteral("cancel")), this);
+    const form::FrameButtons buttons = form::addAnswerButtons(this, column, tr);
+    cancel_ = buttons.cancel;
     cancel_->setObjectName(QStringLiteral("cancel"));
-    setStyleRole(cancel_, "text");
-    save_ = new QPushButton(tr.translate(QStringLiteral("save")), this);
+    save_ = buttons.save;
     save_->setObjectName(QStringLiteral("save"));
-    setStyleRole(save_, "filled");
-    save_->setDefault(true);
-    row->addWidget(cancel_);
-    row->addWidget(save_);
-    column->addLayout(row);
-    connect(save_, &QPushButton::clicked, this, [this] { popDialogTrue(this); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { popDialogFalse(this); });
 }
 
 ExpenseFormAnswer ExpenseDialog::answer() const {
@@ -104,16 +89,9 @@ QCoro::Task<std::optional<CustomDayRange>> DialogReportsPrompts::askDateRange(QW
 }
 
 QCoro::Task<std::optional<ExpenseFormAnswer>> DialogReportsPrompts::askExpense(QWidget* parent, Translator tr) {
-    const QPointer<ExpenseDialog> dialog = new ExpenseDialog(tr, parent ? parent->window() : nullptr);
-    auto wait = awaitDialogTrue(dialog.data());
-    const bool saved = co_await wait;
-    std::optional<ExpenseFormAnswer> answer;
-    if (dialog) {
-        if (saved) answer = dialog->answer();
-        // The fields go with the dialog, only now that the await has returned.
-        dialog->deleteLater();
-    }
-    co_return answer;
+    auto* dialog = new ExpenseDialog(tr, parent ? parent->window() : nullptr);
+    auto wait = awaitDialogAnswer(dialog, [](ExpenseDialog& d) { return d.answer(); });
+    co_return co_await wait;
 }
 
 }  // namespace quillet

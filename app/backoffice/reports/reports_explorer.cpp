@@ -2,6 +2,7 @@
 
 #include "app/backoffice/reports/reports_icons.h"
 #include "app/backoffice/reports/reports_screen_state.h"
+#include "app/core/shell/list_pieces.h"
 #include "app/core/shell/flow_layout.h"
 #include "app/billing/invoice_history/invoice_history_icons.h"
 #include "app/billing/invoice_history/invoice_history_rules.h"
@@ -27,30 +28,6 @@
 namespace quillet {
 
 namespace {
-
-QVariant optionValue(std::optional<int> v) { return v ? QVariant(*v) : QVariant(); }
-std::optional<int> valueOf(const QComboBox* box, int index) {
-    const QVariant v = box->itemData(index);
-    if (!v.isValid()) return std::nullopt;
-    return v.toInt();
-}
-
-// Replaces the entries only when they differ, then shows `current`; signals stay quiet.
-void setEntries(QComboBox* box, const QList<std::pair<QString, std::optional<int>>>& entries,
-                std::optional<int> current) {
-    const QSignalBlocker quiet(box);
-    bool same = box->count() == entries.size();
-    for (int i = 0; same && i < entries.size(); ++i)
-        same = box->itemText(i) == entries[i].first && valueOf(box, i) == entries[i].second;
-    if (!same) {
-        box->clear();
-        for (const auto& [label, value] : entries) box->addItem(label, optionValue(value));
-    }
-    int index = 0;
-    for (int i = 0; i < entries.size(); ++i)
-        if (entries[i].second == current) index = i;
-    box->setCurrentIndex(index);
-}
 
 QString hasRangeText(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
 QString orNull(std::optional<int> v) { return v ? QString::number(*v) : QStringLiteral("null"); }
@@ -172,11 +149,11 @@ ReportsExplorer::ReportsExplorer(ReportsScreenState& state, MessageSink* message
     QComboBox* month = month_;
     QComboBox* week = week_;
     connect(year, &QComboBox::activated, this,
-            [s, messages, year](int i) { startGuarded(s->onYearChosen(valueOf(year, i)), messages); });
+            [s, messages, year](int i) { startGuarded(s->onYearChosen(comboValueAt(year, i)), messages); });
     connect(month, &QComboBox::activated, this,
-            [s, messages, month](int i) { startGuarded(s->onMonthChosen(valueOf(month, i)), messages); });
+            [s, messages, month](int i) { startGuarded(s->onMonthChosen(comboValueAt(month, i)), messages); });
     connect(week, &QComboBox::activated, this,
-            [s, messages, week](int i) { startGuarded(s->onWeekChosen(valueOf(week, i)), messages); });
+            [s, messages, week](int i) { startGuarded(s->onWeekChosen(comboValueAt(week, i)), messages); });
     connect(view_, &QPushButton::clicked, s, &ReportsScreenState::toggleShowRows);
 
     applyWidth(width());
@@ -272,13 +249,13 @@ void ReportsExplorer::sync() {
     }
     QList<std::pair<QString, std::optional<int>>> yearEntries{{QStringLiteral("Years"), std::nullopt}};
     for (int y : years) yearEntries.append({QString::number(y), y});
-    setEntries(year_, yearEntries, year);
+    setComboEntries(year_, yearEntries, year);
     QList<std::pair<QString, std::optional<int>>> monthEntries{{QStringLiteral("Month"), std::nullopt}};
     for (int m = 1; m <= 12; ++m) monthEntries.append({englishMonthName(m, compact_), m});
-    setEntries(month_, monthEntries, month);
+    setComboEntries(month_, monthEntries, month);
     QList<std::pair<QString, std::optional<int>>> weekEntries{{QStringLiteral("Week"), std::nullopt}};
     for (int w = 1; w <= 4; ++w) weekEntries.append({weekOfMonthLabel(w, state_.month(), state_.year(), compact_), w});
-    setEntries(week_, weekEntries, week);
+    setComboEntries(week_, weekEntries, week);
     week_->setEnabled(state_.month().has_value());
     // The identity of each drop-down's current filters, as the invoice history names its own.
     year_->setProperty("identity", QStringLiteral("rep_yr_") + orNull(state_.year()) + QLatin1Char('_') + hasRangeText(ranged));

@@ -1,6 +1,7 @@
 #include "app/backoffice/sync/sync_card.h"
 
 #include "app/core/shell/guarded_task.h"
+#include "app/core/shell/icon_service.h"
 #include "app/core/shell/theme.h"
 #include "app/core/state/app_state.h"
 
@@ -11,33 +12,21 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QSvgRenderer>
 
 namespace quillet {
 
 namespace {
 
-QIcon lineIcon(const char* paths, const QColor& color) {
-    const QString svg = QStringLiteral(
-                            "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' fill='none' stroke='%1' "
-                            "stroke-width='2' stroke-linecap='round' stroke-linejoin='round'>%2</svg>")
-                            .arg(color.name(), QString::fromLatin1(paths));
-    QSvgRenderer renderer(svg.toUtf8());
-    QIcon icon;
-    for (int size : {18, 36}) {
-        QPixmap pm(size, size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        renderer.render(&p);
-        p.end();
-        icon.addPixmap(pm);
-    }
-    return icon;
-}
+enum LineIcon { downloadIcon, stopIcon, sendIcon };
+const char* const kLineIcons[] = {
+    "<path d='M12 3.5v11M7.5 10 12 14.5 16.5 10'/><path d='M4.5 19.5h15'/>",
+    "<rect x='6' y='6' width='12' height='12' rx='2'/>",
+    "<path d='M21 3 10.5 13.5'/><path d='M21 3 14.5 21l-4-7.5L3 9.5z'/>",
+};
 
-const char* kDownloadIcon = "<path d='M12 3.5v11M7.5 10 12 14.5 16.5 10'/><path d='M4.5 19.5h15'/>";
-const char* kStopIcon = "<rect x='6' y='6' width='12' height='12' rx='2'/>";
-const char* kSendIcon = "<path d='M21 3 10.5 13.5'/><path d='M21 3 14.5 21l-4-7.5L3 9.5z'/>";
+QIcon lineIcon(LineIcon which, const QColor& color) {
+    return icons::strokedIcon({"sync", which, color}, QString::fromLatin1(kLineIcons[which]), 18, 2.0);
+}
 
 // The card's layout turns from rows into a column below this width.
 constexpr int kNarrowWidth = 640;
@@ -200,7 +189,7 @@ void SyncCard::rebuild() {
     const bool on = server_.running();
     const QColor onFilled = activeTheme().filledButtonText;
     receiver_->setText(on ? QStringLiteral("Stop PC Receiver") : QStringLiteral("Start Receiver (PC)"));
-    receiver_->setIcon(lineIcon(on ? kStopIcon : kDownloadIcon, onFilled));
+    receiver_->setIcon(lineIcon(on ? stopIcon : downloadIcon, onFilled));
     box_->setVisible(on);
     if (on) {
         const QString ips = lanAddresses_.isEmpty() ? QStringLiteral("localhost") : lanAddresses_.join(QStringLiteral(" / "));
@@ -209,7 +198,7 @@ void SyncCard::rebuild() {
     notice_->setVisible(!on && server_.stoppedForWrongPins());
     notice_->setText(QStringLiteral("Receiver stopped after 5 wrong PINs"));
     send_->setText(syncing_ ? QStringLiteral("Syncing...") : QStringLiteral("Send Data & Photos to PC"));
-    send_->setIcon(lineIcon(kSendIcon, activeTheme().outlinedText));
+    send_->setIcon(lineIcon(sendIcon, activeTheme().outlinedText));
     send_->setEnabled(!syncing_);
 }
 

@@ -1,5 +1,6 @@
 #include "app/billing/invoice_history/invoice_history_filter_bar.h"
 
+#include "app/core/shell/list_pieces.h"
 #include "app/core/shell/flow_layout.h"
 #include "app/billing/invoice_history/invoice_history_icons.h"
 #include "app/billing/invoice_history/invoice_history_rules.h"
@@ -57,31 +58,6 @@ private:
     QTimer timer_;
     int angle_ = 0;
 };
-
-// A drop-down entry's value: none or a number.
-QVariant optionValue(std::optional<int> v) { return v ? QVariant(*v) : QVariant(); }
-std::optional<int> valueOf(const QComboBox* box, int index) {
-    const QVariant v = box->itemData(index);
-    if (!v.isValid()) return std::nullopt;
-    return v.toInt();
-}
-
-// Replaces the entries only when they differ, then shows `current`; signals stay quiet.
-void setEntries(QComboBox* box, const QList<std::pair<QString, std::optional<int>>>& entries,
-                std::optional<int> current) {
-    const QSignalBlocker quiet(box);
-    bool same = box->count() == entries.size();
-    for (int i = 0; same && i < entries.size(); ++i)
-        same = box->itemText(i) == entries[i].first && valueOf(box, i) == entries[i].second;
-    if (!same) {
-        box->clear();
-        for (const auto& [label, value] : entries) box->addItem(label, optionValue(value));
-    }
-    int index = 0;
-    for (int i = 0; i < entries.size(); ++i)
-        if (entries[i].second == current) index = i;
-    box->setCurrentIndex(index);
-}
 
 QString badgeStyle(const Theme& t) {
     const QColor accent = t.dark ? t.secondary : t.primary;
@@ -213,13 +189,13 @@ void InvoiceHistoryFilterBar::bindControls(Controls& c) {
     QComboBox* month = c.month;
     QComboBox* week = c.week;
     connect(year, &QComboBox::activated, this, [state, messages, year](int index) {
-        startGuarded(state->onHistoryYearChanged(valueOf(year, index)), messages);
+        startGuarded(state->onHistoryYearChanged(comboValueAt(year, index)), messages);
     });
     connect(month, &QComboBox::activated, this, [state, messages, month](int index) {
-        startGuarded(state->onHistoryMonthChanged(valueOf(month, index)), messages);
+        startGuarded(state->onHistoryMonthChanged(comboValueAt(month, index)), messages);
     });
     connect(week, &QComboBox::activated, this, [state, messages, week](int index) {
-        startGuarded(state->onHistoryWeekChanged(valueOf(week, index)), messages);
+        startGuarded(state->onHistoryWeekChanged(comboValueAt(week, index)), messages);
     });
     connect(c.customDates, &QPushButton::clicked, this, &InvoiceHistoryFilterBar::pickRangeRequested);
     connect(c.clear, &QPushButton::clicked, this,
@@ -278,15 +254,15 @@ void InvoiceHistoryFilterBar::syncControls(Controls& c, bool narrow) {
     }
     QList<std::pair<QString, std::optional<int>>> yearEntries{{QStringLiteral("Years"), std::nullopt}};
     for (int y : years) yearEntries.append({QString::number(y), y});
-    setEntries(c.year, yearEntries, year);
+    setComboEntries(c.year, yearEntries, year);
 
     QList<std::pair<QString, std::optional<int>>> monthEntries{{QStringLiteral("Month"), std::nullopt}};
     for (int m = 1; m <= 12; ++m) monthEntries.append({englishMonthName(m, narrow), m});
-    setEntries(c.month, monthEntries, month);
+    setComboEntries(c.month, monthEntries, month);
 
     QList<std::pair<QString, std::optional<int>>> weekEntries{{QStringLiteral("Week"), std::nullopt}};
     for (int w = 1; w <= 4; ++w) weekEntries.append({weekOfMonthLabel(w, state_.month(), state_.year(), narrow), w});
-    setEntries(c.week, weekEntries, week);
+    setComboEntries(c.week, weekEntries, week);
     c.week->setEnabled(state_.month().has_value());
 
     const QString dates = ranged ? state_.periodLabel() : QStringLiteral("Custom Dates");

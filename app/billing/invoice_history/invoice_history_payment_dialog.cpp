@@ -2,6 +2,7 @@
 
 #include "app/billing/invoice_history/invoice_history_rules.h"
 #include "app/core/records/ledger_words.h"
+#include "app/core/shell/form_fields.h"
 #include "app/core/shell/confirm_dialog.h"
 #include "app/core/shell/theme.h"
 
@@ -24,47 +25,18 @@ InvoicePaymentDialog::InvoicePaymentDialog(const Invoice& invoice, const Transla
     : QDialog(parent) {
     const QString title =
         tr.translate(QStringLiteral("record_payment")) + QStringLiteral(" \u2022 ") + invoice.invoiceNumber;
-    setWindowTitle(title);
-    setMinimumWidth(360);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(22, 20, 22, 18);
-    column->setSpacing(6);
-
-    auto* heading = new QLabel(title, this);
-    setTextStyle(heading, TextStyle::titleMedium);
-    column->addWidget(heading);
+    QVBoxLayout* column = form::beginColumn(this, title, 360, 6);
     column->addSpacing(8);
 
-    auto* amountLabel = new QLabel(tr.translate(QStringLiteral("amount_received")), this);
-    setTextStyle(amountLabel, TextStyle::bodySmall, true);
-    column->addWidget(amountLabel);
-    amount_ = new QLineEdit(paymentAmountText(invoice.balanceDue), this);
-    amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    amount_->selectAll();
-    column->addWidget(amount_);
-    column->addSpacing(12);
-
-    auto* methodLabel = new QLabel(tr.translate(QStringLiteral("payment_method")), this);
-    setTextStyle(methodLabel, TextStyle::bodySmall, true);
-    column->addWidget(methodLabel);
-    methods_ = new QComboBox(this);
-    for (const QString& m : historyPaymentMethods()) methods_->addItem(tr.translate(m), m);
-    methods_->setCurrentIndex(0);
-    column->addWidget(methods_);
+    const form::PaymentFields fields =
+        form::addPaymentFields(this, column, tr, paymentAmountText(invoice.balanceDue), historyPaymentMethods());
+    amount_ = fields.amount;
+    methods_ = fields.method;
     column->addSpacing(14);
 
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    cancel_ = new QPushButton(tr.translate(QStringLiteral("cancel")), this);
-    setStyleRole(cancel_, "text");
-    save_ = new QPushButton(tr.translate(QStringLiteral("save")), this);
-    setStyleRole(save_, "filled");
-    save_->setDefault(true);
-    row->addWidget(cancel_);
-    row->addWidget(save_);
-    column->addLayout(row);
-    connect(save_, &QPushButton::clicked, this, [this] { popDialogTrue(this); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { popDialogFalse(this); });
+    const form::FrameButtons buttons = form::addAnswerButtons(this, column, tr);
+    cancel_ = buttons.cancel;
+    save_ = buttons.save;
     amount_->setFocus();
 }
 

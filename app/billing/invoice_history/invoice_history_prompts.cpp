@@ -72,16 +72,10 @@ DialogHistoryPrompts& DialogHistoryPrompts::instance() {
 
 QCoro::Task<std::optional<PaymentAnswer>> DialogHistoryPrompts::askPayment(QWidget* parent, Invoice invoice,
                                                                            Translator tr) {
-    const QPointer<InvoicePaymentDialog> dialog = buildRecordPaymentDialog(hostOf(parent), invoice, tr);
-    markHoldsRecord(dialog.data());
-    auto wait = awaitDialogTrue(dialog.data());
-    const bool saved = co_await wait;
-    std::optional<PaymentAnswer> answer;
-    if (dialog) {
-        if (saved) answer = PaymentAnswer{dialog->amountText(), dialog->method()};
-        dialog->deleteLater();
-    }
-    co_return answer;
+    InvoicePaymentDialog* dialog = buildRecordPaymentDialog(hostOf(parent), invoice, tr);
+    markHoldsRecord(dialog);
+    auto wait = awaitDialogAnswer(dialog, [](InvoicePaymentDialog& d) { return PaymentAnswer{d.amountText(), d.method()}; });
+    co_return co_await wait;
 }
 
 QCoro::Task<bool> DialogHistoryPrompts::askDelete(QWidget* parent, Invoice invoice, Translator tr) {
@@ -96,16 +90,11 @@ QCoro::Task<bool> DialogHistoryPrompts::askDelete(QWidget* parent, Invoice invoi
 QCoro::Task<std::optional<CustomDayRange>> DialogHistoryPrompts::askDateRange(QWidget* parent, CustomDayRange initial,
                                                                               QDate firstDay, QDate lastDay,
                                                                               Translator tr) {
-    const QPointer<InvoiceHistoryRangePicker> dialog = new InvoiceHistoryRangePicker(
-        initial, firstDay, lastDay, historyCalendarLocale(tr.locale()), hostOf(parent));
-    auto wait = awaitDialogTrue(dialog.data());
-    const bool picked = co_await wait;
-    std::optional<CustomDayRange> range;
-    if (dialog) {
-        if (picked) range = dialog->range();
-        dialog->deleteLater();
-    }
-    co_return range;
+    auto* dialog = new InvoiceHistoryRangePicker(initial, firstDay, lastDay, historyCalendarLocale(tr.locale()),
+                                                 hostOf(parent));
+    auto wait = awaitDialogAnswer(dialog, [](InvoiceHistoryRangePicker& d) { return d.range(); });
+    const std::optional<std::optional<CustomDayRange>> picked = co_await wait;
+    co_return picked ? *picked : std::nullopt;
 }
 
 }  // namespace quillet

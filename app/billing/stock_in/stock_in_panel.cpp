@@ -513,14 +513,11 @@ QCoro::Task<> StockInPanel::editStockProduct(Item item) {
     if (!item.id) co_return;
     QPointer<QObject> state(state_.fieldsOwner());
     auto* dialog = new StockInEditDialog(window(), stockEditFromItem(item), state_.app().profile().currencySymbol);
-    QPointer<StockInEditDialog> guard(dialog);
     markHoldsRecord(dialog);
-    const bool save = co_await awaitDialogTrue(dialog);
-    // Whatever the answer, the dialog and its fields go.
-    const StockProductEdit edit = guard ? guard->values() : StockProductEdit{};
-    if (guard) guard->deleteLater();
-    if (!save || !guard || !state) co_return;
-    co_await saveStockProductEdit(&state_, item, edit);
+    auto answer = awaitDialogAnswer(dialog, [](StockInEditDialog& d) { return d.values(); });
+    const std::optional<StockProductEdit> edit = co_await answer;
+    if (!edit || !state) co_return;
+    co_await saveStockProductEdit(&state_, item, *edit);
 }
 
 QCoro::Task<> StockInPanel::deleteStockProduct(Item item) {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <type_traits>
 
 class QDialog;
 class QWidget;
@@ -17,6 +21,22 @@ void popDialogFalse(QDialog* dialog);
 // popDialogTrue (its confirming button); Escape, the close button and popDialogFalse give false.
 // The dialog stays alive; the caller deletes it (deleteLater) when done.
 QCoro::Task<bool> awaitDialogTrue(QDialog* dialog);
+
+// Waits as awaitDialogTrue does, then deletes the dialog (only now that the await has returned:
+// a delete while it is pending would never resume the caller). Gives `read(dialog)` when it was
+// confirmed, none when it was cancelled or went meanwhile.
+template <class Dialog, class Read>
+auto awaitDialogAnswer(Dialog* dialog, Read read) -> QCoro::Task<std::optional<std::invoke_result_t<Read&, Dialog&>>> {
+    const QPointer<Dialog> guard(dialog);
+    auto wait = awaitDialogTrue(dialog);
+    const bool confirmed = co_await wait;
+    std::optional<std::invoke_result_t<Read&, Dialog&>> answer;
+    if (guard) {
+        if (confirmed) answer = read(*guard);
+        guard->deleteLater();
+    }
+    co_return answer;
+}
 
 // A ready-made confirmation with a message and two buttons; `destructive` paints the confirming
 // button red. Parent it to a widget that outlives the question (its window, usually).

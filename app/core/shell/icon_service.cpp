@@ -85,17 +85,24 @@ void renderSvg(QPainter& painter, const QByteArray& svg, const QRectF& pixels) {
     renderer.render(&painter, pixels);
 }
 
-QByteArray gridSvg(const QString& shapes, const QString& fill, const QString& stroke) {
+QByteArray gridSvg(const QString& shapes, const QString& fill, const QString& stroke, double strokeWidth) {
     return QStringLiteral(
                "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' width='24' height='24'>"
-               "<g fill='%1' stroke='%2' stroke-width='1.8' stroke-linejoin='round' stroke-linecap='round'>%3</g>"
+               "<g fill='%1' stroke='%2' stroke-width='%3' stroke-linejoin='round' stroke-linecap='round'>%4</g>"
                "</svg>")
-        .arg(fill, stroke, shapes)
+        .arg(fill, stroke, QString::number(strokeWidth), shapes)
         .toUtf8();
 }
 
-QByteArray strokedSvg(const QString& shapes, const QColor& color) {
-    return gridSvg(shapes, QStringLiteral("none"), color.name(QColor::HexRgb));
+QByteArray strokedSvg(const QString& shapes, const QColor& color, double strokeWidth) {
+    return gridSvg(shapes, QStringLiteral("none"), color.name(QColor::HexRgb), strokeWidth);
+}
+
+QIcon strokedIcon(const IconKey& key, const QString& shapes, int logicalSize, double strokeWidth) {
+    IconKey opaque = key;
+    opaque.color.setAlpha(255);
+    const QByteArray text = strokedSvg(shapes, opaque.color, strokeWidth);
+    return atOneAndTwo([&](qreal dpr) { return svg(opaque, logicalSize, dpr, [&] { return text; }); });
 }
 
 }  // namespace quillet::icons

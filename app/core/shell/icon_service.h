@@ -50,9 +50,11 @@ void draw(QPainter& painter, const QRectF& target, const std::function<QPixmap(i
 void renderSvg(QPainter& painter, const QByteArray& svg, const QRectF& pixels);
 // An SVG of the 24-unit grid: `shapes` filled and stroked as given, strokes 1.8 wide with round
 // joins and caps.
-QByteArray gridSvg(const QString& shapes, const QString& fill, const QString& stroke);
+QByteArray gridSvg(const QString& shapes, const QString& fill, const QString& stroke, double strokeWidth = 1.8);
 // The line icon: `shapes` stroked in `color`, unfilled.
-QByteArray strokedSvg(const QString& shapes, const QColor& color);
+QByteArray strokedSvg(const QString& shapes, const QColor& color, double strokeWidth = 1.8);
+// The line icon at 1x and 2x, `logicalSize` square, drawn in the key's colour (made opaque).
+QIcon strokedIcon(const IconKey& key, const QString& shapes, int logicalSize, double strokeWidth = 1.8);
 
 }  // namespace icons
 

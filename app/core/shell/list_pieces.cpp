@@ -3,9 +3,36 @@
 #include "app/core/shell/theme.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QFrame>
 
 namespace quillet {
+
+namespace {
+QVariant optionValue(std::optional<int> v) { return v ? QVariant(*v) : QVariant(); }
+}  // namespace
+
+std::optional<int> comboValueAt(const QComboBox* box, int index) {
+    const QVariant v = box->itemData(index);
+    if (!v.isValid()) return std::nullopt;
+    return v.toInt();
+}
+
+void setComboEntries(QComboBox* box, const QList<std::pair<QString, std::optional<int>>>& entries,
+                     std::optional<int> current) {
+    const QSignalBlocker quiet(box);
+    bool same = box->count() == entries.size();
+    for (int i = 0; same && i < entries.size(); ++i)
+        same = box->itemText(i) == entries[i].first && comboValueAt(box, i) == entries[i].second;
+    if (!same) {
+        box->clear();
+        for (const auto& [label, value] : entries) box->addItem(label, optionValue(value));
+    }
+    int index = 0;
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries[i].second == current) index = i;
+    box->setCurrentIndex(index);
+}
 
 void buildTextMenuItem(QComboBox* box, const QString& text) {
     box->addItem(text, text);
