@@ -68,20 +68,13 @@ public:
         : c_(c), at_(at), cols_(cols), midnights_(midnights) {}
 
     QString text(int k, const QString& fallback = {}) const {
-        const int i = at_[size_t(k)];
-        if (i < 0) return fallback;
-        // One look at the storage class per value: each sqlite3_column_* call takes the
-        // connection's mutex, and a list of items makes tens of thousands of them.
-        const int storage = c_.storageClass(i);
-        if (storage == SQLITE_NULL) return fallback;
-        if (storage == SQLITE_TEXT || storage == SQLITE_BLOB) return c_.textOf(i, storage);
-        throw RowTypeError(cols_[k], QStringLiteral("text"), c_.kind(i));
+        std::optional<QString> t = storedText(k);
+        return t ? std::move(*t) : fallback;
     }
     // A fixed word as the fallback: made a QString only when the row has no value.
     QString text(int k, QLatin1String fallback) const {
-        const int i = at_[size_t(k)];
-        if (i < 0 || c_.kind(i) == RowValue::Kind::Null) return fallback;
-        return text(k);
+        std::optional<QString> t = storedText(k);
+        return t ? std::move(*t) : QString(fallback);
     }
     qint64 integer(int k, qint64 fallback) const {
         const int i = at_[size_t(k)];
@@ -115,6 +108,18 @@ public:
     LocalDateTime dateTime(int k) const { return readStoredDate(text(k), midnights_); }
 
 private:
+    // The stored text; none for a missing column or NULL. One look at the storage class per value:
+    // each sqlite3_column_* call takes the connection's mutex, and a list of items makes tens of
+    // thousands of them.
+    std::optional<QString> storedText(int k) const {
+        const int i = at_[size_t(k)];
+        if (i < 0) return std::nullopt;
+        const int storage = c_.storageClass(i);
+        if (storage == SQLITE_NULL) return std::nullopt;
+        if (storage == SQLITE_TEXT || storage == SQLITE_BLOB) return c_.textOf(i, storage);
+        throw RowTypeError(cols_[k], QStringLiteral("text"), c_.kind(i));
+    }
+
     const LedgerCursor& c_;
     const std::vector<int>& at_;
     const QStringList& cols_;
