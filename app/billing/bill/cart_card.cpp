@@ -88,6 +88,18 @@ private:
     QString text_;
 };
 
+// The one-row form's fixed parts.
+constexpr int kRateWidthOneRow = 78;
+constexpr int kTotalWidthOneRow = 88;
+constexpr int kRowSpacing = 8;
+constexpr int kBodySideMargin = 4;
+constexpr int kInfoRowSpacing = 6;
+constexpr int kQtySpacing = 4;
+
+int laidOutWidth(const QWidget* w) {
+    return w->minimumWidth() == w->maximumWidth() ? w->minimumWidth() : w->sizeHint().width();
+}
+
 QToolButton* iconButton(QWidget* parent, const QString& tooltip) {
     auto* b = new QToolButton(parent);
     b->setToolTip(tooltip);
@@ -200,27 +212,27 @@ void CartLineTile::arrange(bool narrow) {
         infoColumn->addWidget(info_);
     } else {
         auto* infoRow = new QHBoxLayout;
-        infoRow->setSpacing(6);
+        infoRow->setSpacing(kInfoRowSpacing);
         infoRow->addWidget(badge_);
         infoRow->addWidget(info_, 1);
         infoColumn->addLayout(infoRow);
     }
 
     auto* qtyControls = new QHBoxLayout;
-    qtyControls->setSpacing(4);
+    qtyControls->setSpacing(kQtySpacing);
     qtyControls->addWidget(minus_);
     qtyControls->addWidget(qtyEdit_);
     qtyControls->addWidget(unitCombo_);
     qtyControls->addWidget(plus_);
 
-    rateEdit_->setFixedWidth(narrow ? 88 : 78);
+    rateEdit_->setFixedWidth(narrow ? 88 : kRateWidthOneRow);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(divider_);
     auto* body = new QVBoxLayout;
-    body->setContentsMargins(4, 10, 4, 10);
+    body->setContentsMargins(kBodySideMargin, 10, kBodySideMargin, 10);
     body->setSpacing(8);
     outer->addLayout(body);
     if (narrow) {
@@ -239,9 +251,9 @@ void CartLineTile::arrange(bool narrow) {
         body->addLayout(first);
         body->addLayout(second);
     } else {
-        total_->setFixedWidth(88);
+        total_->setFixedWidth(kTotalWidthOneRow);
         auto* row = new QHBoxLayout;
-        row->setSpacing(8);
+        row->setSpacing(kRowSpacing);
         row->addLayout(infoColumn, 1);
         row->addLayout(qtyControls);
         row->addWidget(rateEdit_);
@@ -249,6 +261,14 @@ void CartLineTile::arrange(bool narrow) {
         row->addWidget(remove_);
         body->addLayout(row);
     }
+}
+
+int CartLineTile::oneRowWidthNeeded() const {
+    const int info = (badge_->isHidden() ? 0 : laidOutWidth(badge_) + kInfoRowSpacing) + info_->sizeHint().width();
+    const int qty = laidOutWidth(minus_) + laidOutWidth(qtyEdit_) + laidOutWidth(unitCombo_) + laidOutWidth(plus_) +
+                    3 * kQtySpacing;
+    return 2 * kBodySideMargin + qMax(info, name_->minimumSizeHint().width()) + qty + kRateWidthOneRow +
+           kTotalWidthOneRow + laidOutWidth(remove_) + 4 * kRowSpacing;
 }
 
 void CartLineTile::showLine(int index, const CartLine& line, bool narrow, bool first) {
@@ -358,6 +378,7 @@ CartCard::CartCard(BillScreenState& state, QWidget* parent) : QFrame(parent), st
     listLayout_->setSpacing(0);
     listLayout_->addStretch(1);
     scroll_->setWidget(list_);
+    scroll_->viewport()->installEventFilter(this);
     body_->addWidget(scroll_);
     outer->addWidget(body_, 1);
     sync();
@@ -367,6 +388,33 @@ void CartCard::setNarrow(bool narrow) {
     if (narrow == narrow_) return;
     narrow_ = narrow;
     sync();
+}
+
+bool CartCard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize && tilesNeedTwoRows() != twoRows_)
+        layOutTiles();
+    return QFrame::eventFilter(watched, event);
+}
+
+bool CartCard::tilesNeedTwoRows() const {
+    if (narrow_) return true;
+    const QMargins margins = listLayout_->contentsMargins();
+    const int room = scroll_->viewport()->width() - margins.left() - margins.right();
+    for (const CartLineTile* tile : tiles_)
+        if (tile->oneRowWidthNeeded() > room) return true;
+    return false;
+}
+
+// The texts are shown first: they decide what the one-row form needs.
+void CartCard::layOutTiles() {
+    const QList<CartLine>& cart = state_.cart();
+    for (int i = 0; i < cart.size(); ++i) tiles_[i]->showLine(i, cart[i], twoRows_, i == 0);
+    const bool twoRows = tilesNeedTwoRows();
+    if (twoRows != twoRows_) {
+        twoRows_ = twoRows;
+        for (int i = 0; i < cart.size(); ++i) tiles_[i]->showLine(i, cart[i], twoRows_, i == 0);
+    }
+    applyBoxHeight();
 }
 
 void CartCard::setFillsHeight(bool fills) {
@@ -434,8 +482,7 @@ void CartCard::sync() {
         else
             tile->deleteLater();
     }
-    for (int i = 0; i < cart.size(); ++i) tiles_[i]->showLine(i, cart[i], narrow_, i == 0);
-    applyBoxHeight();
+    layOutTiles();
 }
 
 }  // namespace quillet

@@ -28,6 +28,9 @@ public:
     CartLineTile(BillScreenState& state, QWidget* parent = nullptr);
 
     void showLine(int index, const CartLine& line, bool narrow, bool first);
+    // The width the one-row form needs to show the badge and the stock/tax text whole.
+    int oneRowWidthNeeded() const;
+    bool isNarrowForm() const { return narrow_; }
 
     QLineEdit* qtyEdit() const { return qtyEdit_; }
     QLineEdit* rateEdit() const { return rateEdit_; }
@@ -69,7 +72,9 @@ private:
 
 // The cart card: header with the line count, the empty view or the list of line tiles. In the
 // two-column layout the list fills the card; in the one-column layout it sits in a box of at most
-// 330 pixels that shrinks to its content while the cart has at most 3 lines.
+// 330 pixels that shrinks to its content while the cart has at most 3 lines. The tiles take their
+// two-row form in a narrow window, and also wherever the list is too narrow for a line's
+// stock/tax text beside the controls (a wide window's cart column can be that narrow).
 class CartCard : public QFrame {
     Q_OBJECT
 public:
@@ -78,6 +83,7 @@ public:
     void sync();
     void setNarrow(bool narrow);
     void setFillsHeight(bool fills);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     const QList<CartLineTile*>& tiles() const { return tiles_; }
     QLabel* headerLabel() const { return header_; }
@@ -85,6 +91,8 @@ public:
 
 private:
     void applyBoxHeight();
+    void layOutTiles();
+    bool tilesNeedTwoRows() const;
 
     BillScreenState& state_;
     QLabel* header_;
@@ -99,6 +107,7 @@ private:
     QList<CartLineTile*> tiles_;
     QList<CartLineTile*> spare_;
     bool narrow_ = false;
+    bool twoRows_ = false;
     bool fills_ = true;
     int iconTheme_ = -1;
 };

@@ -468,6 +468,54 @@ private slots:
         QCOMPARE(place(), empty);
     }
 
+    // The stock and tax text of a line shows whole wherever the cart has the room for it: a cart
+    // column too narrow for it beside the controls takes the two-row form, a wide one keeps the
+    // one row; no control is pushed out of the list.
+    void cartInfoShowsWhole_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("oneRowSomewhere");
+        for (const int w : {700, 760, 852, 920, 952, 1052, 1112, 1252, 1352})
+            QTest::newRow(qPrintable(QString::number(w))) << w << false;
+        QTest::newRow("1600") << 1600 << true;
+    }
+    void cartInfoShowsWhole() {
+        QFETCH(int, width);
+        QFETCH(bool, oneRowSomewhere);
+        BillFixture f;
+        f.addItem({QStringLiteral("Premium Stainless Steel Kitchen Knife Set with Wooden Block (12 pieces)"), 2450,
+                   QStringLiteral("pcs"), 18, QStringLiteral("501"), {}, 1250});
+        f.addItem({QStringLiteral("Thermal Paper Roll (80mm)"), 380, QStringLiteral("pack"), 12, QStringLiteral("502"), {}, 4});
+        PlatformServices services;
+        BillScreen screen(*f.app, services, {});
+        BillScreenState& s = screen.state();
+        s.submitProductField(QStringLiteral("501"));
+        s.submitProductField(QStringLiteral("502"));
+        s.productTextEdited(QStringLiteral("Hand typed thing"));
+        s.priceField().setText(QStringLiteral("45"));
+        s.addTypedProduct();
+        screen.resize(width, 840);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        for (int i = 0; i < 4; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        CartCard* cart = screen.cartCard();
+        QCOMPARE(cart->tiles().size(), 3);
+        QWidget* viewport = cart->scrollArea()->viewport();
+        bool oneRow = false;
+        for (CartLineTile* tile : cart->tiles()) {
+            ElidedLabel* info = tile->infoLabel();
+            QVERIFY2(info->text() == info->fullText(),
+                     qPrintable(QStringLiteral("'%1' shows as '%2'").arg(info->fullText(), info->text())));
+            const QRect remove(tile->removeButton()->mapTo(viewport, QPoint()), tile->removeButton()->size());
+            QVERIFY2(viewport->rect().contains(remove), qPrintable(tile->nameText() + QStringLiteral(": remove is cut")));
+            oneRow = oneRow || !tile->isNarrowForm();
+        }
+        if (oneRowSomewhere) QVERIFY(oneRow);
+        // The one-row form comes back once the window is wide again.
+        screen.resize(1600, 840);
+        for (int i = 0; i < 4; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(!cart->tiles().first()->isNarrowForm());
+    }
+
     // An open drop-down shows all of its rows, the last one whole.
     void unitListShowsEveryRow() {
         BillFixture f;
