@@ -27,9 +27,11 @@ constexpr int kPicture = 44;
 
 QPixmap photoPixmap(const QString& path, qreal dpr) { return roundedCoverPixmap(path, kPicture, 10, dpr); }
 
-QPixmap badgePixmap(const Item& item, qreal dpr) {
-    const QColor tone = isLowStock(item) ? colors::amber : colors::navy;
-    const double fill = isLowStock(item) ? 0.15 : 0.12;
+// The badge takes the theme's primary colour: the brand navy of the light theme is all but
+// invisible on the dark theme's navy cards.
+QPixmap badgePixmap(const Item& item, const Theme& theme, qreal dpr) {
+    const QColor tone = isLowStock(item) ? colors::amber : theme.primary;
+    const double fill = isLowStock(item) ? 0.15 : theme.dark ? 0.22 : 0.12;
     return roundBadgePixmap(kPicture, withOpacity(tone, fill), dpr, [&](QPainter& painter) {
         const QPixmap icon = item.isService ? inventoryIconPixmap(InventoryIcon::tools, tone, 22, dpr)
                                             : dashboardGlyphPixmap(DashboardGlyph::box, tone, 22, dpr);
@@ -129,7 +131,8 @@ void InventoryItemCard::updatePicture() {
     // The file is looked up again only when the path or the badge's look changed.
     const QString path = item_.imagePath.trimmed();
     const QString key = path + QLatin1Char('\n') + QString::number(int(item_.isService)) +
-                        QString::number(int(isLowStock(item_))) + QString::number(devicePixelRatioF());
+                        QString::number(int(isLowStock(item_))) + QString::number(devicePixelRatioF()) +
+                        QString::number(int(activeTheme().dark));
     if (key == pictureKey_) return;
     pictureKey_ = key;
     const qreal dpr = devicePixelRatioF();
@@ -137,7 +140,7 @@ void InventoryItemCard::updatePicture() {
     if (!path.isEmpty() && QFileInfo(path).isFile()) photo = photoPixmap(path, dpr);
     // A missing or unreadable file shows the icon badge.
     showsPhoto_ = !photo.isNull();
-    picture_->setPixmap(showsPhoto_ ? photo : badgePixmap(item_, dpr));
+    picture_->setPixmap(showsPhoto_ ? photo : badgePixmap(item_, activeTheme(), dpr));
 }
 
 void InventoryItemCard::applyLook() {
@@ -147,7 +150,8 @@ void InventoryItemCard::applyLook() {
     minus_->setIcon(inventoryIcon(InventoryIcon::minusCircle, theme.textSecondary, 20));
     plus_->setIcon(inventoryIcon(InventoryIcon::plusCircle, theme.textSecondary, 20));
     edit_->setIcon(dashboardGlyphIcon(DashboardGlyph::edit, theme.textSecondary, 19));
-    delete_->setIcon(glyphIcon(Glyph::trash, colors::red, false, 20));
+    delete_->setIcon(glyphIcon(Glyph::trash, theme.error, false, 20));
+    updatePicture();
 }
 
 void InventoryItemCard::setNarrow(bool narrow) {

@@ -59,6 +59,15 @@ QToolButton* squareButton(QWidget* parent, const QString& tooltip, const char* n
     return b;
 }
 
+// A square button's icon with its own faint disabled form: the style's disabled form keeps a light
+// glyph light, so on the dark theme a disabled button looked enabled.
+QIcon squareIcon(BillGlyph glyph, const QColor& color, const Theme& theme) {
+    QIcon icon = billGlyphIcon(glyph, color, 20);
+    for (const qreal dpr : {1.0, 2.0})
+        icon.addPixmap(billGlyphPixmap(glyph, withOpacity(theme.textSecondary, 0.45), 20, dpr), QIcon::Disabled);
+    return icon;
+}
+
 }  // namespace
 
 BillSummaryCard::BillSummaryCard(BillScreenState& state, QWidget* parent) : QFrame(parent), state_(state) {
@@ -242,9 +251,9 @@ void BillSummaryCard::restyle() {
                       "QPushButton[segment=\"true\"]:checked { background-color: %2; color: %1; }")
                       .arg(t.dark ? t.secondary.name() : primary, tint));
     titleIcon_->setPixmap(billGlyphPixmap(BillGlyph::calculator, t.primary, 20, devicePixelRatioF()));
-    clear_->setIcon(billGlyphIcon(BillGlyph::clearCart, colors::red, 20));
-    download_->setIcon(billGlyphIcon(BillGlyph::download, t.text, 20));
-    share_->setIcon(billGlyphIcon(BillGlyph::share, t.text, 20));
+    clear_->setIcon(squareIcon(BillGlyph::clearCart, t.error, t));
+    download_->setIcon(squareIcon(BillGlyph::download, t.text, t));
+    share_->setIcon(squareIcon(BillGlyph::share, t.text, t));
     const QString square = QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 12px; background: %2; }"
                                           "QToolButton:disabled { background: transparent; }")
                                .arg(t.border.name(), t.surface.name());

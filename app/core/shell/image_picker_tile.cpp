@@ -27,7 +27,9 @@ QPixmap previewPixmap(const QString& path, Glyph placeholder, bool showImage, qr
     QPainterPath clip;
     clip.addRoundedRect(QRectF(0, 0, px, px), 10 * dpr, 10 * dpr);
     p.setClipPath(clip);
-    p.fillRect(QRectF(0, 0, px, px), withOpacity(colors::navy, 0.08));
+    // On the dark theme the light theme's blues all but vanish: the dark theme's primary instead.
+    const Theme& theme = activeTheme();
+    p.fillRect(QRectF(0, 0, px, px), theme.dark ? withOpacity(theme.primary, 0.18) : withOpacity(colors::navy, 0.08));
     bool drawn = false;
     if (showImage) {
         QImageReader reader(path);
@@ -40,7 +42,7 @@ QPixmap previewPixmap(const QString& path, Glyph placeholder, bool showImage, qr
         }
     }
     if (!drawn) {
-        const QPixmap icon = glyphPixmap(placeholder, colors::blue, 26, false, dpr);
+        const QPixmap icon = glyphPixmap(placeholder, theme.dark ? theme.primary : colors::blue, 26, false, dpr);
         p.drawPixmap(QPointF((px - icon.width()) / 2.0, (px - icon.height()) / 2.0), icon);
     }
     p.end();

@@ -13,6 +13,7 @@
 #include "app/core/shell/toggle_switch.h"
 #include "app/core/state/app_state.h"
 #include "support/await_task.h"
+#include "support/contrast.h"
 
 #include <QApplication>
 #include <QDir>
@@ -356,6 +357,47 @@ private slots:
         QTRY_VERIFY(!ledger.find("Sugar"));
         QTRY_COMPARE(screen.cards().size(), 2);
         QVERIFY(messages.texts.isEmpty());
+    }
+
+    // The card's badge and its action icons stand out from the card in both themes, and follow a
+    // theme switch made while the page shows.
+    void cardIconsStandOutInBothThemes() {
+        Ledger ledger;
+        PlatformServices services;
+        services.dataFolder = ledger.dir.path();
+        InventoryScreenState seed(*ledger.app);
+        ItemDraft rice = draftForItem(std::nullopt);
+        rice.name = "Basmati Rice";
+        rice.stock = "60";
+        rice.salePrice = "120";
+        test::awaitTask(seed.saveDraft(rice, std::nullopt));
+        ItemDraft repair = rice;
+        repair.name = "Repair";
+        repair.isService = true;
+        test::awaitTask(seed.saveDraft(repair, std::nullopt));
+
+        InventoryScreen screen(*ledger.app, services);
+        screen.resize(900, 700);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QCOMPARE(screen.cards().size(), 2);
+        for (const bool dark : {true, false, true}) {
+            const Theme& theme = dark ? darkTheme() : lightTheme();
+            applyTheme(*qApp, theme);
+            QCoreApplication::sendPostedEvents();  // the page redraws its icons once the sweep is done
+            for (InventoryItemCard* card : screen.cards()) {
+                const QString where = card->item().name + (dark ? QStringLiteral(" dark: ") : QStringLiteral(" light: "));
+                QList<QPair<QString, QWidget*>> parts{{"badge", card->picture()},
+                                                      {"edit", card->editButton()},
+                                                      {"delete", card->deleteButton()}};
+                if (card->minusButton()) parts << QPair<QString, QWidget*>{"minus", card->minusButton()};
+                for (const auto& [name, widget] : parts) {
+                    const double contrast = test::strongestContrast(widget->grab().toImage(), theme.surface);
+                    QVERIFY2(contrast >= 3.0, qPrintable(where + name + QStringLiteral(" %1").arg(contrast)));
+                }
+            }
+        }
+        applyTheme(*qApp, lightTheme());
     }
 
     // A shop-sized catalogue: cards are built as they are scrolled to, updated in place by a

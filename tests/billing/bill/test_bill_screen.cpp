@@ -3,6 +3,7 @@
 // screen in both themes at wide and narrow widths.
 
 #include "bill_state_fixture.h"
+#include "support/contrast.h"
 
 #include "app/billing/bill/bill_mode_bar.h"
 #include "app/billing/bill/bill_screen.h"
@@ -514,6 +515,35 @@ private slots:
         screen.resize(1600, 840);
         for (int i = 0; i < 4; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QVERIFY(!cart->tiles().first()->isNarrowForm());
+    }
+
+    // The summary's square buttons: their icons stand out while the buttons work and are faint while
+    // they do not (an empty cart), in both themes; a theme switch with the page shown redraws them.
+    void summaryIconsInBothThemes() {
+        BillFixture f;
+        f.addItem(kTea);
+        ShellWithBill ui(f);
+        BillScreenState& s = ui.screen->state();
+        BillSummaryCard* summary = ui.screen->summaryCard();
+        for (const bool dark : {true, false}) {
+            const Theme& theme = dark ? darkTheme() : lightTheme();
+            applyTheme(*qApp, theme);
+            QCoreApplication::sendPostedEvents();
+            const auto contrastOf = [&](QWidget* w) { return test::strongestContrast(w->grab().toImage(), theme.surface); };
+            const QString look = dark ? QStringLiteral("dark ") : QStringLiteral("light ");
+            s.clearCart();
+            for (QWidget* b : {static_cast<QWidget*>(summary->clearButton()), static_cast<QWidget*>(summary->downloadButton()),
+                               static_cast<QWidget*>(summary->shareButton())}) {
+                QVERIFY(!b->isEnabled());
+                QVERIFY2(contrastOf(b) < 3.0, qPrintable(look + b->objectName() + QStringLiteral(" disabled %1").arg(contrastOf(b))));
+            }
+            s.submitProductField(QStringLiteral("TEA-1"));
+            for (QWidget* b : {static_cast<QWidget*>(summary->clearButton()), static_cast<QWidget*>(summary->downloadButton()),
+                               static_cast<QWidget*>(summary->shareButton())}) {
+                QVERIFY(b->isEnabled());
+                QVERIFY2(contrastOf(b) >= 4.5, qPrintable(look + b->objectName() + QStringLiteral(" enabled %1").arg(contrastOf(b))));
+            }
+        }
     }
 
     // An open drop-down shows all of its rows, the last one whole.
