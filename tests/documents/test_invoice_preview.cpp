@@ -67,7 +67,14 @@ private slots:
         setTemplate(QStringLiteral("wave"));
     }
 
-    void cleanup() { host_.reset(); }
+    // A preview a test leaves open is closed as its user would close it, and only once its await
+    // has ended (and deleted it) does the host go: a host deleted under it would leave that
+    // await suspended for good.
+    void cleanup() {
+        for (InvoicePreviewWindow* window : host_->findChildren<InvoicePreviewWindow*>()) window->reject();
+        QTRY_VERIFY(!findPreview());
+        host_.reset();
+    }
 
     void dialogSize_data() {
         QTest::addColumn<QSize>("window");
@@ -243,8 +250,10 @@ private slots:
         auto failing = [](Invoice, BusinessProfile) -> QCoro::Task<QByteArray> {
             throw std::runtime_error("The font asset :/fonts/PlusJakartaSans-Regular.ttf cannot be read");
         };
-        auto* window = new InvoicePreviewWindow(saleInvoice(1), app_.get(), services(), false, host_.get(), failing);
-        QSignalSpy rebuilt(window, &InvoicePreviewWindow::paneRebuilt);
+        // Made here without the await that would delete it, so it is deleted here.
+        const std::unique_ptr<InvoicePreviewWindow> window(
+            new InvoicePreviewWindow(saleInvoice(1), app_.get(), services(), false, host_.get(), failing));
+        QSignalSpy rebuilt(window.get(), &InvoicePreviewWindow::paneRebuilt);
         window->show();
         QVERIFY(rebuilt.wait(5000));
         QVERIFY2(window->shownError().contains(QStringLiteral("PlusJakartaSans-Regular.ttf cannot be read")),

@@ -488,7 +488,8 @@ void StockInPanel::syncList() {
         order.append(row);
     }
 
-    if (order != listed_) {
+    // Not QList's ==: for two empty lists of which one has storage, it calls memcmp on a null pointer.
+    if (!std::ranges::equal(order, listed_)) {
         const QSet<StockInRow*> staying(order.cbegin(), order.cend());
         for (StockInRow* row : listed_)
             if (!staying.contains(row)) {

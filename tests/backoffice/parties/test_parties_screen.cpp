@@ -360,7 +360,9 @@ private slots:
         bar->setValue(bar->maximum());
         QTRY_VERIFY(statement->builtRowCount() > before);
         QTest::mouseClick(statement->closeButton(), Qt::LeftButton);
-        QTRY_VERIFY(!visibleTopLevel<PartyStatementDialog>());
+        // Deleted, not just hidden: only the ended await deletes it, so the page keeps no
+        // suspended task behind.
+        QTRY_VERIFY(!page.screen->findChild<PartyStatementDialog*>());
     }
 
     void realShellAddSettleCopyReminderAndBillParty() {
