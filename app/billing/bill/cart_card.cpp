@@ -151,8 +151,12 @@ CartLineTile::CartLineTile(BillScreenState& state, QWidget* parent) : QWidget(pa
     qtyEdit_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     qtyEdit_->setProperty("cartQty", true);
     unitCombo_ = new QComboBox(this);
-    unitCombo_->addItems(unitChoices());
     unitCombo_->setProperty("cartUnit", true);
+    // Styled before its list exists: the list takes its margins from the style it is made under,
+    // the popup its height from the combo's own padding, and a list made under the plain style
+    // came out one row short.
+    unitCombo_->ensurePolished();
+    unitCombo_->addItems(unitChoices());
     unitCombo_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     rateEdit_ = new QLineEdit(this);
     rateEdit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -546,20 +546,27 @@ private slots:
         }
     }
 
-    // An open drop-down shows all of its rows, the last one whole.
+    // An open drop-down shows all of its rows, the last one whole: the entry's, and a cart line's
+    // with the item's own unit after the list (its own padding once gave it a list one row short).
     void unitListShowsEveryRow() {
         BillFixture f;
+        f.addItem({QStringLiteral("Biscuits"), 30, QStringLiteral("pack"), 12, QStringLiteral("777"), {}, 5});
         ShellWithBill ui(f);
-        QComboBox* unit = ui.screen->entryCard()->unitCombo();
-        QCOMPARE(unit->count(), int(unitChoices().size()));
-        unit->showPopup();
-        QAbstractItemView* view = unit->view();
-        QTRY_VERIFY(view->isVisible());
-        const QRect last = view->visualRect(view->model()->index(unit->count() - 1, 0));
-        QVERIFY2(last.top() >= 0 && last.bottom() < view->viewport()->height(),
-                 qPrintable(QStringLiteral("last row %1..%2 in %3").arg(last.top()).arg(last.bottom()).arg(view->viewport()->height())));
-        QCOMPARE(view->verticalScrollBar()->maximum(), 0);
-        unit->hidePopup();
+        ui.screen->state().submitProductField(QStringLiteral("777"));
+        QComboBox* entry = ui.screen->entryCard()->unitCombo();
+        QComboBox* line = ui.screen->cartCard()->tiles().value(0)->unitCombo();
+        QCOMPARE(line->count(), int(unitChoices().size()) + 1);
+        for (QComboBox* unit : {entry, line}) {
+            unit->showPopup();
+            QAbstractItemView* view = unit->view();
+            QTRY_VERIFY(view->isVisible());
+            const QRect first = view->visualRect(view->model()->index(0, 0));
+            const QRect last = view->visualRect(view->model()->index(unit->count() - 1, 0));
+            QVERIFY2(first.top() >= 0 && last.bottom() < view->viewport()->height(),
+                     qPrintable(QStringLiteral("rows %1..%2 in %3").arg(first.top()).arg(last.bottom()).arg(view->viewport()->height())));
+            QCOMPARE(view->verticalScrollBar()->maximum(), 0);
+            unit->hidePopup();
+        }
     }
 
     void layoutFollowsTheWidth_data() {
