@@ -92,6 +92,7 @@ ReportsExplorer::ReportsExplorer(ReportsScreenState& state, MessageSink* message
     year_->setObjectName(QStringLiteral("reportYear"));
     month_ = new QComboBox(this);
     month_->setObjectName(QStringLiteral("reportMonth"));
+    month_->setMaxVisibleItems(13);  // "Month" and the twelve months, open without scrolling
     week_ = new QComboBox(this);
     week_->setObjectName(QStringLiteral("reportWeek"));
     compactBoxes_ = new QWidget(this);

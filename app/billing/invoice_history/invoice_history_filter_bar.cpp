@@ -95,6 +95,7 @@ InvoiceHistoryFilterBar::Controls InvoiceHistoryFilterBar::buildControls(bool na
     }
     c.year = new QComboBox(c.host);
     c.month = new QComboBox(c.host);
+    c.month->setMaxVisibleItems(13);  // "Month" and the twelve months, open without scrolling
     c.week = new QComboBox(c.host);
     c.customDates = new QPushButton(c.host);
     setStyleRole(c.customDates, "outlined");

@@ -127,6 +127,8 @@ QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QComboBox:focus, QSpinBo
 QDoubleSpinBox:focus, QDateEdit:focus { border: 2px solid @focus; padding: 6px 10px; }
 QLineEdit:disabled, QComboBox:disabled { color: @textSecondary; }
 QLineEdit[invalid="true"] { border: 2px solid @error; padding: 6px 10px; }
+QComboBox { combobox-popup: 0; }
+QComboBox QAbstractItemView::item { min-height: 26px; padding: 0px 8px; }
 QComboBox::drop-down { border: none; background: transparent; width: 30px; subcontrol-origin: padding;
   subcontrol-position: center right; }
 QComboBox::down-arrow { image: url(@chevron); width: 14px; height: 14px; }

@@ -20,6 +20,7 @@
 #include "app/core/text/qt_builtin_translator.h"
 
 #include <QCalendarWidget>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -307,6 +308,13 @@ private slots:
         QCOMPARE(bar->yearBox()->itemText(0), QStringLiteral("Years"));
         QCOMPARE(bar->yearBox()->itemText(1), QStringLiteral("2025"));
         QCOMPARE(bar->yearBox()->itemText(2), QStringLiteral("2024"));
+        // The open month list shows all thirteen rows, none scrolled away.
+        bar->monthBox()->showPopup();
+        QAbstractItemView* monthList = bar->monthBox()->view();
+        QTRY_VERIFY(monthList->isVisible());
+        QCOMPARE(monthList->verticalScrollBar()->maximum(), 0);
+        QVERIFY(monthList->visualRect(monthList->model()->index(12, 0)).bottom() < monthList->viewport()->height());
+        bar->monthBox()->hidePopup();
 
         // The month drop-down alone takes the current year and enables the weeks.
         bar->monthBox()->setFocus();
