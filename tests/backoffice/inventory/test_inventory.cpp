@@ -67,6 +67,21 @@ struct Ledger {
             if (item.name == name) return item;
         return std::nullopt;
     }
+    // A stocked "Basmati Rice" at 120 and a service "Repair", saved through the page's own state.
+    void addRiceAndRepair(const QString& stock, const QString& hsn) {
+        InventoryScreenState seed(*app);
+        ItemDraft rice = draftForItem(std::nullopt);
+        rice.name = "Basmati Rice";
+        rice.hsnSac = hsn;
+        rice.stock = stock;
+        rice.salePrice = "120";
+        test::awaitTask(seed.saveDraft(rice, std::nullopt));
+        ItemDraft repair = rice;
+        repair.name = "Repair";
+        repair.hsnSac = "";
+        repair.isService = true;
+        test::awaitTask(seed.saveDraft(repair, std::nullopt));
+    }
     QTemporaryDir dir;
     std::unique_ptr<AppState> app;
 };
@@ -262,18 +277,7 @@ private slots:
         services.fileDialogs = &files;
         services.dataFolder = ledger.dir.path();
 
-        ItemDraft rice = draftForItem(std::nullopt);
-        rice.name = "Basmati Rice";
-        rice.hsnSac = "1006";
-        rice.stock = "6";
-        rice.salePrice = "120";
-        InventoryScreenState seed(*ledger.app);
-        test::awaitTask(seed.saveDraft(rice, std::nullopt));
-        ItemDraft repair = rice;
-        repair.name = "Repair";
-        repair.hsnSac = "";
-        repair.isService = true;
-        test::awaitTask(seed.saveDraft(repair, std::nullopt));
+        ledger.addRiceAndRepair("6", "1006");
 
         InventoryScreen screen(*ledger.app, services);
         screen.resize(900, 700);
@@ -365,16 +369,7 @@ private slots:
         Ledger ledger;
         PlatformServices services;
         services.dataFolder = ledger.dir.path();
-        InventoryScreenState seed(*ledger.app);
-        ItemDraft rice = draftForItem(std::nullopt);
-        rice.name = "Basmati Rice";
-        rice.stock = "60";
-        rice.salePrice = "120";
-        test::awaitTask(seed.saveDraft(rice, std::nullopt));
-        ItemDraft repair = rice;
-        repair.name = "Repair";
-        repair.isService = true;
-        test::awaitTask(seed.saveDraft(repair, std::nullopt));
+        ledger.addRiceAndRepair("60", "");
 
         InventoryScreen screen(*ledger.app, services);
         screen.resize(900, 700);
