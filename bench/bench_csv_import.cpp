@@ -6,6 +6,7 @@
 //
 //   bench_csv_import [runs]      (default 5; the best run of each stage is shown)
 
+#include "bench/bench_fixtures.h"
 #include "app/billing/stock_in/stock_csv_import.h"
 #include "app/core/ledger/ledger_repository.h"
 #include "app/core/records/item.h"
@@ -42,18 +43,7 @@ QByteArray buildCsv() {
 
 void seed(const QString& path) {
     LedgerRepository repo(path);
-    repo.inTransaction([&] {
-        for (int i = 0; i < kCatalogue; ++i) {
-            Item it;
-            it.name = QStringLiteral("Product %1").arg(i);
-            it.sku = QStringLiteral("P-%1").arg(i);
-            it.stockQty = 1;
-            it.salePrice = 20;
-            it.taxRate = 18;
-            it.updatedAt = clock::now();
-            repo.upsertItem(it);
-        }
-    });
+    bench::seedCsvCatalogue(repo, kCatalogue);
 }
 
 void check(int rc, sqlite3* db, int want = SQLITE_OK) {

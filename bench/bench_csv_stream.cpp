@@ -7,6 +7,7 @@
 //   - the import's time, beside reading the same file line by line with QFile (no parse, no merge).
 // Run by hand: bench_csv_stream [runs]   (default 3)
 
+#include "bench/bench_fixtures.h"
 #include "app/billing/bill/bill_screen_state.h"
 #include "app/billing/stock_in/stock_csv_import.h"
 #include "app/core/ledger/ledger_repository.h"
@@ -149,18 +150,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(seedFolder);
     {
         LedgerRepository repo(ledgerPathIn(seedFolder));
-        repo.inTransaction([&] {
-            for (int i = 0; i < kStored; ++i) {
-                Item it;
-                it.name = QStringLiteral("Product %1").arg(i);
-                it.sku = QStringLiteral("P-%1").arg(i);
-                it.stockQty = 1;
-                it.salePrice = 20;
-                it.taxRate = 18;
-                it.updatedAt = clock::now();
-                repo.upsertItem(it);
-            }
-        });
+        bench::seedCsvCatalogue(repo, kStored);
     }
     const QString csv = dir.filePath(QStringLiteral("stock.csv"));
     qint64 rows = 0;

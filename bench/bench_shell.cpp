@@ -8,6 +8,7 @@
 //     empty catalogue.
 // Run by hand: bench_shell [runs]   (default 5; prints the median and the range of each ratio)
 
+#include "bench/bench_fixtures.h"
 #include "app/app.h"
 #include "app/core/ledger/ledger_repository.h"
 #include "app/core/records/business_profile.h"
@@ -53,30 +54,7 @@ LocalDateTime dayTime(int dayOffset, int minute) {
 }
 
 Invoice saleOf(int n, const QList<qint64>& items, int dayOffset) {
-    Invoice inv;
-    inv.invoiceNumber = QStringLiteral("INV-%1").arg(n);
-    inv.partyName = QStringLiteral("Walk-in");
-    inv.issueDate = dayTime(dayOffset, n % 600);
-    for (int k = 0; k < 5; ++k) {
-        InvoiceLine l;
-        if (!items.isEmpty()) l.itemId = items[(n * 7 + k * 13) % items.size()];
-        l.itemName = QStringLiteral("Product %1").arg((n * 7 + k * 13) % 1000);
-        l.hsnSac = QStringLiteral("8471");
-        l.qty = 1 + k;
-        l.unitPrice = 25.5 * (k + 1);
-        l.taxRate = 18;
-        l.cgstAmount = l.sgstAmount = l.unitPrice * l.qty * 0.09;
-        l.taxAmount = l.cgstAmount * 2;
-        l.lineTotal = l.unitPrice * l.qty + l.taxAmount;
-        inv.subtotal += l.unitPrice * l.qty;
-        inv.taxTotal += l.taxAmount;
-        inv.grandTotal += l.lineTotal;
-        inv.lines.append(l);
-    }
-    inv.cgstTotal = inv.sgstTotal = inv.taxTotal / 2;
-    inv.paidAmount = inv.grandTotal;
-    inv.paymentMethod = n % 3 ? QStringLiteral("cash") : QStringLiteral("upi");
-    return inv;
+    return bench::sale(n, items, QDate::currentDate().addDays(-dayOffset));
 }
 
 void buildLedger(const QString& dataFolder, int itemCount) {

@@ -4,6 +4,7 @@
 #include "app/backoffice/inventory/inventory_item_dialog.h"
 #include "app/backoffice/inventory/inventory_screen_state.h"
 #include "app/billing/stock_in/stock_in_icons.h"
+#include "app/core/shell/list_pieces.h"
 #include "app/core/shell/confirm_dialog.h"
 #include "app/core/shell/glyph.h"
 #include "app/core/shell/guarded_task.h"
@@ -28,35 +29,13 @@ namespace quillet {
 
 InventoryScreen::InventoryScreen(AppState& app, PlatformServices& services, QWidget* parent)
     : QWidget(parent), app_(app), services_(services), state_(new InventoryScreenState(app, this)) {
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-
-    auto* searchRow = new QHBoxLayout;
-    searchRow->setContentsMargins(16, 14, 16, 10);
-    searchRow->setSpacing(10);
-    search_ = new QLineEdit(this);
+    const SearchListPage parts = buildSearchListPage(this, QMargins(16, 6, 16, 92));
+    search_ = parts.search;
     search_->setObjectName(QStringLiteral("inventorySearch"));
-    search_->setClearButtonEnabled(true);
-    add_ = new QPushButton(this);
+    add_ = parts.add;
     add_->setObjectName(QStringLiteral("addItem"));
-    setStyleRole(add_, "filled");
-    add_->setIconSize(QSize(18, 18));
-    searchRow->addWidget(search_, 1);
-    searchRow->addWidget(add_);
-    page->addLayout(searchRow);
-
-    scroll_ = new QScrollArea(this);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    list_ = new QVBoxLayout(content);
-    list_->setContentsMargins(16, 6, 16, 92);
-    list_->setSpacing(10);
-    list_->addStretch(1);
-    scroll_->setWidget(content);
-    page->addWidget(scroll_, 1);
+    scroll_ = parts.scroll;
+    list_ = parts.list;
 
     // The cards' form follows the width the list really has, from the first frame on.
     scroll_->viewport()->installEventFilter(this);

@@ -5,9 +5,11 @@
 #include "app/backoffice/parties/party_form_dialog.h"
 #include "app/backoffice/parties/party_settlement_dialog.h"
 #include "app/backoffice/parties/party_statement_dialog.h"
+#include "app/core/shell/list_pieces.h"
 #include "app/core/shell/confirm_dialog.h"
 #include "app/core/shell/guarded_task.h"
 #include "app/core/shell/record_dialogs.h"
+#include "app/core/shell/scroll_growth.h"
 #include "app/core/shell/theme.h"
 #include "app/core/state/app_state.h"
 
@@ -20,7 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -37,45 +38,22 @@ PartiesScreen::PartiesScreen(AppState& app, const PlatformServices& services, st
       services_(services),
       onOpenBill_(std::move(onOpenBill)),
       state_(new PartiesScreenState(app, this)) {
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-
-    auto* searchRow = new QHBoxLayout;
-    searchRow->setContentsMargins(16, 14, 16, 10);
-    searchRow->setSpacing(10);
-    search_ = new QLineEdit(this);
+    const SearchListPage parts = buildSearchListPage(this, QMargins(18, 6, 18, 84));
+    search_ = parts.search;
     search_->setObjectName(QStringLiteral("partiesSearch"));
-    search_->setClearButtonEnabled(true);
-    add_ = new QPushButton(this);
+    add_ = parts.add;
     add_->setObjectName(QStringLiteral("addParty"));
-    setStyleRole(add_, "filled");
-    add_->setIconSize(QSize(18, 18));
     add_->setCursor(Qt::PointingHandCursor);
-    searchRow->addWidget(search_, 1);
-    searchRow->addWidget(add_);
-    page->addLayout(searchRow);
-
-    scroll_ = new QScrollArea(this);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    listHost_ = new QWidget;
-    list_ = new QVBoxLayout(listHost_);
-    list_->setContentsMargins(18, 6, 18, 84);
-    list_->setSpacing(10);
-    list_->addStretch(1);
-    scroll_->setWidget(listHost_);
-    page->addWidget(scroll_, 1);
+    scroll_ = parts.scroll;
+    listHost_ = parts.content;
+    list_ = parts.list;
 
     connect(search_, &QLineEdit::textChanged, state_, &PartiesScreenState::setSearchText);
     connect(state_, &PartiesScreenState::searchTextChanged, this, &PartiesScreen::sync);
     connect(&app_, &AppState::changed, this, &PartiesScreen::sync);
     connect(add_, &QPushButton::clicked, this,
             [this] { startGuarded(openPartyForm(std::nullopt), services_.messages); });
-    QScrollBar* bar = scroll_->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, &PartiesScreen::maybeBuildMore);
-    connect(bar, &QScrollBar::rangeChanged, this, &PartiesScreen::maybeBuildMore);
+    growth_ = new ScrollGrowth(scroll_, kCardsPerStep, [this] { syncList(); }, this);
     sync();
 }
 
@@ -118,13 +96,9 @@ void PartiesScreen::applyLookIfChanged() {
 
 void PartiesScreen::syncList() {
     // Another search lists other parties: build from a first screenful again.
-    const QString key = state_->searchText().trimmed().toLower();
-    if (key != listKey_) {
-        listKey_ = key;
-        cardBudget_ = kCardsPerStep;
-    }
+    growth_->resetFor(state_->searchText().trimmed().toLower());
     const QList<Party> listed = state_->listedParties();
-    const int shown = std::min<int>(cardBudget_, int(listed.size()));
+    const int shown = std::min<int>(growth_->budget(), int(listed.size()));
 
     // A party keeps its card; cards of parties no longer shown are reused for the new ones.
     QHash<qint64, PartyCard*> byId;
@@ -162,23 +136,7 @@ void PartiesScreen::syncList() {
         next[i]->show();
     }
     cards_ = next;
-    moreToBuild_ = listed.size() > shown;
-    if (moreToBuild_) maybeBuildMore();
-}
-
-void PartiesScreen::maybeBuildMore() {
-    if (!moreToBuild_ || buildMoreQueued_) return;
-    // Later, so that the list never grows in the middle of a layout pass or a scroll signal.
-    buildMoreQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        buildMoreQueued_ = false;
-        if (!moreToBuild_ || !isVisible()) return;
-        const QScrollBar* bar = scroll_->verticalScrollBar();
-        const int reserve = 2 * std::max(400, scroll_->viewport()->height());
-        if (bar->maximum() - bar->value() > reserve) return;
-        cardBudget_ += kCardsPerStep;
-        syncList();
-    });
+    growth_->setMoreToBuild(listed.size() > shown);
 }
 
 void PartiesScreen::runAction(PartyCardAction action, const Party& shown) {

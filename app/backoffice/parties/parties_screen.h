@@ -21,6 +21,7 @@ namespace quillet {
 
 class AppState;
 class PartiesScreenState;
+class ScrollGrowth;
 
 // Page 4 of the shell: customers and suppliers with their balances under a search field, the add
 // and edit form, delete after a confirmation, and per party the bill request, the statement, the
@@ -66,7 +67,6 @@ private:
     void syncList();
     void applyTexts();
     void applyLookIfChanged();
-    void maybeBuildMore();
 
     AppState& app_;
     PlatformServices services_;
@@ -79,10 +79,7 @@ private:
     QVBoxLayout* list_;
     QList<PartyCard*> cards_;
     QPointer<QDialog> dialog_;
-    int cardBudget_ = kCardsPerStep;
-    QString listKey_;
-    bool moreToBuild_ = false;
-    bool buildMoreQueued_ = false;
+    ScrollGrowth* growth_ = nullptr;   // builds the cards as they are scrolled to
     bool stale_ = true;  // the app state or the search changed while the page was not shown
     int lookDark_ = -1;
     bool lookCheckQueued_ = false;

@@ -132,16 +132,10 @@ QCoro::Task<std::optional<QString>> pickImageIntoMedia(FileDialogs& dialogs, QWi
     // (it comes from outside and becomes part of a path) gives png.
     QString extension = fileExtensionOf(*picked).value_or(QString());
     if (!isPlainExtension(extension)) extension = QStringLiteral("png");
-    const QString folder = mediaFolderIn(dataFolder);
-    const QString target =
-        QDir(folder).absoluteFilePath(mediaFileName(kind, clock::now().dateTime().toMSecsSinceEpoch(), extension));
-    QFuture<void> write = runOffUiThread([folder, target, bytes = std::move(bytes)] {
-        if (!QDir().mkpath(folder))
-            throw std::runtime_error(QStringLiteral("Could not create the folder %1").arg(folder).toStdString());
-        writeFlushed(target, bytes);
-    });
-    co_await write;
-    co_return target;
+    auto write = writeIntoMedia(std::move(dataFolder),
+                                mediaFileName(kind, clock::now().dateTime().toMSecsSinceEpoch(), extension),
+                                std::move(bytes));
+    co_return co_await write;
 }
 
 QCoro::Task<QString> writeIntoMedia(QString dataFolder, QString fileName, QByteArray bytes) {

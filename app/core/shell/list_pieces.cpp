@@ -2,11 +2,47 @@
 
 #include "app/core/shell/theme.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
-#include <QSignalBlocker>
 #include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
 
 namespace quillet {
+
+SearchListPage buildSearchListPage(QWidget* page, const QMargins& listMargins) {
+    SearchListPage parts;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(16, 14, 16, 10);
+    searchRow->setSpacing(10);
+    parts.search = new QLineEdit(page);
+    parts.search->setClearButtonEnabled(true);
+    parts.add = new QPushButton(page);
+    setStyleRole(parts.add, "filled");
+    parts.add->setIconSize(QSize(18, 18));
+    searchRow->addWidget(parts.search, 1);
+    searchRow->addWidget(parts.add);
+    column->addLayout(searchRow);
+
+    parts.scroll = new QScrollArea(page);
+    parts.scroll->setWidgetResizable(true);
+    parts.scroll->setFrameShape(QFrame::NoFrame);
+    parts.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    parts.content = new QWidget;
+    parts.list = new QVBoxLayout(parts.content);
+    parts.list->setContentsMargins(listMargins);
+    parts.list->setSpacing(10);
+    parts.list->addStretch(1);
+    parts.scroll->setWidget(parts.content);
+    column->addWidget(parts.scroll, 1);
+    return parts;
+}
 
 namespace {
 QVariant optionValue(std::optional<int> v) { return v ? QVariant(*v) : QVariant(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QString>
 
 #include <optional>
@@ -8,6 +9,10 @@
 
 class QComboBox;
 class QFrame;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 
 namespace quillet {
@@ -21,6 +26,17 @@ void setComboEntries(QComboBox* box, const QList<std::pair<QString, std::optiona
                      std::optional<int> current);
 // The number of the entry at `index`, none for an entry without one.
 std::optional<int> comboValueAt(const QComboBox* box, int index);
+
+// A page of cards under a search row: the search field (clear button on) beside a filled "add"
+// button, and a vertically scrolled column of cards with `listMargins`, a stretch at its end.
+struct SearchListPage {
+    QLineEdit* search = nullptr;
+    QPushButton* add = nullptr;
+    QScrollArea* scroll = nullptr;
+    QWidget* content = nullptr;   // the scrolled widget that holds the cards
+    QVBoxLayout* list = nullptr;  // its column; cards go before the final stretch
+};
+SearchListPage buildSearchListPage(QWidget* page, const QMargins& listMargins);
 
 // A divider of height 1 in the theme's border colour, between list rows.
 QFrame* buildThinDivider(QWidget* parent = nullptr);
