@@ -1,11 +1,13 @@
 #include "app/app.h"
 
+#include "app/backoffice/backup/backup_buttons.h"
 #include "app/backoffice/dashboard/dashboard_screen.h"
 #include "app/backoffice/inventory/inventory_screen.h"
 #include "app/backoffice/onboarding/onboarding_screen.h"
 #include "app/backoffice/parties/parties_screen.h"
 #include "app/backoffice/reports/reports_screen.h"
 #include "app/backoffice/settings/settings_screen.h"
+#include "app/backoffice/sync/sync_card.h"
 #include "app/billing/bill/bill_screen.h"
 #include "app/billing/invoice_history/invoice_history_screen.h"
 #include "app/billing/bill/bill_screen_state.h"
@@ -78,9 +80,19 @@ ShellParts applicationParts(PlatformServices& services) {
             return new PartiesScreen(state, services, [&navigator] { navigator.switchTab(kBillPage); });
         case kReportsPage:
             return new ReportsScreen(state, services);
-        case kSettingsPage:
-            // The sync card and the backup buttons are handed in here once they exist.
-            return new SettingsScreen(state, services, SettingsExtras{});
+        case kSettingsPage: {
+            // The page hosts the LAN sync card and the backup buttons without including them.
+            SettingsExtras extras;
+            AppState* app = &state;
+            PlatformServices* platform = &services;
+            extras.makeSyncCard = [app, platform](QWidget* parent) -> QWidget* {
+                return new SyncCard(*app, *platform, parent);
+            };
+            extras.makeBackupButtons = [app, platform](QWidget* parent) -> QWidget* {
+                return new BackupButtons(*app, *platform, parent);
+            };
+            return new SettingsScreen(state, services, std::move(extras));
+        }
         default:
             // Pages whose screens are not built yet stay placeholders titled with their label.
             return nullptr;

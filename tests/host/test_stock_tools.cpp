@@ -1,13 +1,17 @@
-// The composition root's wiring of the bill screen's tools: the stock-in panel of mode
-// "purchase" and the Voice toggle, on a real app state.
+// The composition root's wiring, on a real app state: the bill screen's tools (the stock-in panel
+// of mode "purchase" and the Voice toggle) and what the settings page hosts (the LAN sync card and
+// the backup buttons).
 
 #include "app/app.h"
+#include "app/backoffice/backup/backup_buttons.h"
+#include "app/backoffice/sync/sync_card.h"
 #include "app/billing/bill/bill_mode_bar.h"
 #include "app/billing/bill/bill_screen.h"
 #include "app/billing/bill/product_entry_card.h"
 #include "app/billing/stock_in/stock_in_panel.h"
 #include "app/billing/voice/voice_toggle.h"
 #include "app/core/shell/app_fonts.h"
+#include "app/core/shell/shell_navigator.h"
 #include "app/core/shell/theme.h"
 
 #include "billing/stock_in/stock_in_fixture.h"
@@ -18,6 +22,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 using namespace quillet;
 
 namespace {
@@ -26,6 +32,13 @@ QString shotPath(const QString& name) {
     QDir().mkpath(QStringLiteral(QUILLET_BINARY_DIR "/screens"));
     return QStringLiteral(QUILLET_BINARY_DIR "/screens/") + name;
 }
+
+class StayingNavigator : public ShellNavigator {
+public:
+    void switchTab(int index) override { tab = index; }
+    int selectedTab() const override { return tab; }
+    int tab = 0;
+};
 
 }  // namespace
 
@@ -65,6 +78,21 @@ private slots:
         QTRY_VERIFY(!panel->isVisible());
         QTest::qWait(50);
         QVERIFY(screen.grab().save(shotPath(QStringLiteral("bill_screen_sale_voice.png"))));
+    }
+
+    void settingsPageHostsSyncAndBackup() {
+        StockFixture f;
+        ScriptedFileDialogs dialogs;
+        PlatformServices services;
+        services.fileDialogs = &dialogs;
+        services.messages = &f.messages;
+        services.dataFolder = f.dir.path();
+        StayingNavigator navigator;
+        const ShellParts parts = applicationParts(services);
+        std::unique_ptr<QWidget> page(parts.makePage(kSettingsPage, *f.app, navigator));
+        QVERIFY(page);
+        QVERIFY(page->findChild<SyncCard*>());
+        QVERIFY(page->findChild<BackupButtons*>());
     }
 };
 
