@@ -197,7 +197,8 @@ void SyncCard::rebuild() {
     }
     notice_->setVisible(!on && server_.stoppedForWrongPins());
     notice_->setText(QStringLiteral("Receiver stopped after 5 wrong PINs"));
-    send_->setText(syncing_ ? QStringLiteral("Syncing...") : QStringLiteral("Send Data & Photos to PC"));
+    // "&&": a single ampersand in a button's text marks a shortcut letter and is not shown.
+    send_->setText(syncing_ ? QStringLiteral("Syncing...") : QStringLiteral("Send Data && Photos to PC"));
     send_->setIcon(lineIcon(sendIcon, activeTheme().outlinedText));
     send_->setEnabled(!syncing_);
 }

@@ -287,7 +287,8 @@ private slots:
         QVERIFY(messages.texts.contains(QStringLiteral("Sent all data & photos to PC!")));
         QTRY_VERIFY_WITH_TIMEOUT(messages.texts.contains(QStringLiteral("Phone data & photos synced successfully!")), 60000);
         QCOMPARE(replaced.count(), 1);
-        QCOMPARE(sender.sendButton()->text(), QStringLiteral("Send Data & Photos to PC"));
+        // The label shows one ampersand: doubled in the text, as a button's shortcut marks need.
+        QCOMPARE(sender.sendButton()->text(), QStringLiteral("Send Data && Photos to PC"));
 
         // A failing send says why, in red.
         sender.pinField()->setText("000000");
