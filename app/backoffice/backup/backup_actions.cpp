@@ -43,8 +43,7 @@ QCoro::Task<bool> importBackupFile(AppState& state, FileDialogs& dialogs, QWidge
     const QString media = mediaFolderIn(state.dataFolder());
     const QString file = *path;
     auto replace = state.replaceLedger([file, media](LedgerRepository& r) {
-        nlohmann::ordered_json document = readBackupFile(file);
-        restoreBackupDocument(r, document, media);
+        restoreBackupFile(r, file, media);
     });
     co_await std::move(replace);
     co_return true;

@@ -536,6 +536,16 @@ void restoreBackupDocument(LedgerRepository& repo, ordered_json& document, const
         restoreSnapshot(repo, document, mediaFolder);
 }
 
+void restoreBackupFile(LedgerRepository& repo, const QString& path, const QString& mediaFolder) {
+    ordered_json document = readBackupFile(path);
+    restoreBackupDocument(repo, document, mediaFolder);
+}
+
+void applySyncPayloadFile(LedgerRepository& repo, const QString& path, const QString& mediaFolder) {
+    ordered_json payload = readBackupFile(path);
+    applySyncPayload(repo, payload, mediaFolder);
+}
+
 void restoreSnapshot(LedgerRepository& repo, ordered_json& snapshot, const QString& mediaFolder) {
     checkSnapshotFormat(snapshot);
     rewritePaths(snapshot, {}, mediaFolder);

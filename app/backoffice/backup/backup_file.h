@@ -40,6 +40,10 @@ nlohmann::ordered_json readBackupFile(const QString& path);
 void restoreBackupDocument(LedgerRepository& repo, nlohmann::ordered_json& document, const QString& mediaFolder);
 // A sync payload: its images go into the media folder once the ledger's transaction commits.
 void applySyncPayload(LedgerRepository& repo, nlohmann::ordered_json& payload, const QString& mediaFolder);
+// The same two, read from a file: a backup file (either format), and a received sync payload
+// (format "quillet_sync_v1" only).
+void restoreBackupFile(LedgerRepository& repo, const QString& path, const QString& mediaFolder);
+void applySyncPayloadFile(LedgerRepository& repo, const QString& path, const QString& mediaFolder);
 // A snapshot without images.
 void restoreSnapshot(LedgerRepository& repo, nlohmann::ordered_json& snapshot, const QString& mediaFolder);
 
