@@ -1,6 +1,7 @@
 #include "app/documents/invoice_designs.h"
 
 #include "app/core/records/ledger_words.h"
+#include "app/core/rules/line_tax.h"
 #include "app/core/records/tax_regime.h"
 #include "app/core/rules/fixed_decimals.h"
 #include "app/documents/pdf_amount_row.h"
@@ -409,7 +410,7 @@ PdfBlockPtr buildItemsTable(const InvoiceDocumentContext& ctx) {
 
 PdfBlockPtr buildPaymentBlock(const InvoiceDocumentContext& ctx) {
     const Invoice& inv = ctx.invoice;
-    const bool settled = inv.balanceDue <= 0.01;
+    const bool settled = !isStillDue(inv.balanceDue);
     PdfBoxStyle box;
     box.corners = PdfCorners::all(8);
     if (ctx.isEstimate) {

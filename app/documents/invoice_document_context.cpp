@@ -1,6 +1,7 @@
 #include "app/documents/invoice_document_context.h"
 
 #include "app/core/records/ledger_words.h"
+#include "app/core/rules/line_tax.h"
 #include "app/core/shell/app_fonts.h"
 #include "app/documents/brand_color.h"
 #include "app/documents/pdf_image.h"
@@ -75,7 +76,7 @@ QCoro::Task<InvoiceDocumentContext> makeInvoiceDocumentContext(Invoice invoice, 
     ctx.title = documentTitle(invoice, ctx.translator);
 
     ctx.upiAmount = invoice.balanceDue > 0 ? invoice.balanceDue : invoice.grandTotal;
-    const bool wantsPayment = invoice.paymentMethod == PaymentMethod::upi || invoice.balanceDue > 0.01;
+    const bool wantsPayment = invoice.paymentMethod == PaymentMethod::upi || isStillDue(invoice.balanceDue);
     if (!ctx.isEstimate && !isPurchase && wantsPayment && profile.countryCode.toUpper() == QLatin1String("IN") &&
         !profile.upiId.trimmed().isEmpty())
         ctx.upiLink = buildUpiPayUri(invoice.invoiceNumber, profile.name, profile.upiId, ctx.upiAmount);

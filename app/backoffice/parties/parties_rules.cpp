@@ -102,7 +102,7 @@ const QStringList& settlementMethods() {
     return methods;
 }
 
-double settlementAmount(const QString& text) { return parseTypedNumber(text.trimmed(), 0); }
+double settlementAmount(const QString& text) { return parseTypedMoney(text.trimmed(), 0); }
 
 QString paymentReminderText(const Party& party, const BusinessProfile& profile, const QString& formattedBalance) {
     QString text = QStringLiteral("Hello ") + party.name + QStringLiteral(", friendly reminder from ") + profile.name +

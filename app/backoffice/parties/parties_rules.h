@@ -61,7 +61,7 @@ Party partyFromDraft(const PartyDraft& draft, const std::optional<Party>& editin
 QString settlementDirectionFor(double balance);
 QString settlementAmountText(double balance);
 const QStringList& settlementMethods();
-// The typed amount; an unreadable text counts as 0. Only an amount above 0 is settled.
+// The typed amount, to the paisa; an unreadable text counts as 0. Only an amount above 0 is settled.
 double settlementAmount(const QString& text);
 
 // The payment reminder put on the clipboard (English in every language).

@@ -27,7 +27,7 @@ const QStringList& expenseCategories() {
 
 std::optional<Expense> expenseFromForm(const ExpenseFormAnswer& form, const LocalDateTime& now) {
     const QString title = form.description.trimmed();
-    const double amount = parseTypedNumber(form.amountText.trimmed(), 0);
+    const double amount = parseTypedMoney(form.amountText.trimmed(), 0);
     if (title.isEmpty() || !(amount > 0)) return std::nullopt;
     Expense e;
     e.category = form.category;

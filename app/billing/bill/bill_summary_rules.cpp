@@ -1,6 +1,7 @@
 #include "app/billing/bill/bill_summary_rules.h"
 
 #include "app/core/records/ledger_words.h"
+#include "app/core/rules/line_tax.h"
 #include "app/core/rules/number_input.h"
 
 #include <algorithm>
@@ -42,18 +43,11 @@ BillPayment computeBillPayment(bool estimate, const QString& amountText, const Q
                                double grand) {
     if (estimate) return {0, 0, InvoiceStatus::paid};
     const double fallback = paymentMethod == PaymentMethod::credit ? 0.0 : grand;
-    const double received = parseTypedNumber(amountText.trimmed(), fallback);
+    const double received = parseTypedMoney(amountText.trimmed(), fallback);
     const double paid = std::clamp(received, 0.0, std::max(grand, 0.0));
-    double balance = std::clamp(grand - paid, 0.0, std::max(grand, 0.0));
-    QString status;
-    if (balance <= 0.01)
-        status = InvoiceStatus::paid;
-    else if (paid > 0)
-        status = InvoiceStatus::partial;
-    else
-        status = InvoiceStatus::unpaid;
-    if (balance <= 0.01) balance = 0;
-    return {paid, balance, status};
+    const double balance = r2(std::clamp(grand - paid, 0.0, std::max(grand, 0.0)));
+    if (!isStillDue(balance)) return {paid, 0, InvoiceStatus::paid};
+    return {paid, balance, paid > 0 ? QString(InvoiceStatus::partial) : QString(InvoiceStatus::unpaid)};
 }
 
 bool amountTextUnreadable(const QString& amountText) {

@@ -26,14 +26,15 @@ QStringList customerSuggestions(const QList<Party>& parties, const QString& text
 // What a bill records as paid, how much stays due and its status.
 struct BillPayment {
     double paid = 0;
-    double balance = 0;  // stored as balance_due: 0 when not above 0.01
+    double balance = 0;  // stored as balance_due: 0 when nothing is still due
     QString status;      // "paid", "partial" or "unpaid"
     bool operator==(const BillPayment&) const = default;
 };
 
 // The payment of a bill of `grand`: an estimate records nothing and counts as paid. Otherwise the
-// amount text is read (a blank or unreadable text gives 0 for "credit" and the whole bill for every other
-// method), clamped to [0, grand]; a balance of 0.01 or less counts as settled.
+// amount text is read as money, to the paisa (a blank or unreadable text gives 0 for "credit" and the
+// whole bill for every other method), clamped to [0, grand]; the balance is rounded to the paisa,
+// and one that is not still due (isStillDue) counts as settled.
 BillPayment computeBillPayment(bool estimate, const QString& amountText, const QString& paymentMethod,
                                double grand);
 

@@ -47,7 +47,7 @@ QCoro::Task<> InvoiceHistoryActions::recordPaymentFromHistory(Invoice invoice) c
     auto ask = prompts->askPayment(context.data(), invoice, tr);
     const std::optional<PaymentAnswer> answer = co_await ask;
     if (!answer || !invoice.id) co_return;
-    const double amount = parseTypedNumber(answer->amountText, 0);
+    const double amount = parseTypedMoney(answer->amountText, 0);
     if (!(amount > 0)) co_return;
     auto job = app->recordPayment(*invoice.id, answer->method, amount);
     co_await job;

@@ -4,6 +4,7 @@
 #include "app/core/ledger/ledger_row_reader.h"
 #include "app/core/ledger/ledger_statement.h"
 #include "app/core/records/ledger_words.h"
+#include "app/core/rules/line_tax.h"
 
 #include <QHash>
 #include <QLocale>
@@ -453,8 +454,16 @@ void LedgerRepository::adjustStock(std::optional<qint64> itemId, const std::opti
 }
 
 void LedgerRepository::addToPartyBalance(qint64 partyId, double amount) {
-    LedgerStatement st(database(), QStringLiteral("UPDATE parties SET balance = balance + ? WHERE id = ?"));
-    st.bind(amount).bind(partyId).exec();
+    // Kept to the paisa: instalments that add up to the balance (380 - 190.01 - 100.33 - 89.66)
+    // leave 0, not a float residue that shows as "0.00 Due". Read and written inside the
+    // caller's transaction, so no other write comes between.
+    LedgerStatement read(database(), QStringLiteral("SELECT balance FROM parties WHERE id = ?"));
+    read.bind(partyId).exec();
+    if (!read.next()) return;
+    static const QString kBalance = QStringLiteral("balance");
+    const double balance = rowread::number(RowMap{{kBalance, read.rowValue(0)}}, kBalance, 0);
+    LedgerStatement st(database(), QStringLiteral("UPDATE parties SET balance = ? WHERE id = ?"));
+    st.bind(r2(balance + amount) + 0.0).bind(partyId).exec();
 }
 
 void LedgerRepository::insertPayment(std::optional<qint64> partyId, std::optional<qint64> invoiceId,
@@ -582,8 +591,8 @@ bool LedgerRepository::convertEstimateToSale(qint64 invoiceId) {
 
         // The sale is due for what was not paid on the estimate (an estimate from the bill screen
         // carries nothing paid, so all of it), on credit: it is owed, not collected.
-        const double rest = stored->grandTotal - stored->paidAmount;
-        const double due = rest > 0.01 ? rest : 0.0;
+        const double rest = r2(stored->grandTotal - stored->paidAmount);
+        const double due = isStillDue(rest) ? rest : 0.0;
         const QString status = due > 0 ? (stored->paidAmount > 0 ? QString(InvoiceStatus::partial) : QString(InvoiceStatus::unpaid))
                                        : QString(InvoiceStatus::paid);
         for (const StoredLine& line : storedLines(db, invoiceId)) adjustStock(line.itemId, line.itemName, -line.qty);
@@ -606,13 +615,14 @@ void LedgerRepository::applyInvoicePayment(qint64 invoiceId, const QString& meth
         QSqlDatabase& db = database();
         const std::optional<Invoice> stored = storedInvoice(db, invoiceId);
         if (!stored) return;
-        // Clamped to [0, due] even when the stored due is below 0.
-        const double applied = std::max(0.0, std::min(amount, stored->balanceDue));
+        // Clamped to [0, due] even when the stored due is below 0; money moves in whole paise,
+        // so the invoice, the payments row and the party balance change by the same figure.
+        const double applied = r2(std::max(0.0, std::min(amount, stored->balanceDue)));
         if (!(applied > 0)) return;
 
-        const double paid = stored->paidAmount + applied;
-        const double rest = std::max(0.0, std::min(stored->grandTotal - paid, stored->grandTotal));
-        const bool partial = rest > 0.01;
+        const double paid = r2(stored->paidAmount + applied);
+        const double rest = r2(std::max(0.0, std::min(stored->grandTotal - paid, stored->grandTotal)));
+        const bool partial = isStillDue(rest);
         LedgerStatement update(db, QStringLiteral(
                                        "UPDATE invoices SET paid_amount = ?, balance_due = ?, status = ? WHERE id = ?"));
         update.bind(paid).bind(partial ? rest : 0.0).bind(QString(partial ? InvoiceStatus::partial : InvoiceStatus::paid))
@@ -762,7 +772,9 @@ int LedgerRepository::mergeImportedItems(const std::function<std::optional<Item>
 }
 
 qint64 LedgerRepository::upsertParty(const Party& party) {
-    RowMap row = party.toMap();
+    Party rounded = party;
+    rounded.balance = r2(party.balance) + 0.0;
+    RowMap row = rounded.toMap();
     if (party.id) {
         row.remove(QStringLiteral("balance"));
         row.remove(QStringLiteral("created_at"));
@@ -774,7 +786,10 @@ void LedgerRepository::removeParty(qint64 partyId) {
     LedgerStatement(database(), QStringLiteral("DELETE FROM parties WHERE id = ?")).bind(partyId).exec();
 }
 
-void LedgerRepository::settlePartyBalance(const QString& direction, const QString& method, qint64 partyId, double amount) {
+void LedgerRepository::settlePartyBalance(const QString& direction, const QString& method, qint64 partyId,
+                                          double givenAmount) {
+    // Money moves in whole paise: the payments row and the balance change by the same figure.
+    const double amount = r2(givenAmount);
     if (!(amount > 0)) return;
     inTransaction([&] {
         addToPartyBalance(partyId, direction == PaymentDirection::in ? -amount : amount);

@@ -1,6 +1,7 @@
 #include "app/core/ledger/ledger_row_reader.h"
 
 #include "app/core/records/ledger_words.h"
+#include "app/core/rules/line_tax.h"
 #include <sqlite3.h>
 
 namespace quillet {
@@ -172,7 +173,9 @@ Party RowReader<Party>::read() {
     p.taxId = f.text(7);
     p.stateCode = f.text(8);
     p.billingAddress = f.text(9);
-    p.balance = f.number(10, 0);
+    // To the paisa, as every write stores it: a file written before that may hold a residue of
+    // instalments (1.42e-14) that must read as settled.
+    p.balance = r2(f.number(10, 0)) + 0.0;
     p.createdAt = f.dateTime(11);
     return p;
 }

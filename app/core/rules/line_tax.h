@@ -9,6 +9,13 @@ namespace quillet {
 // computeLineTax states, which is what decides the last cent.
 double r2(double v);
 
+// What may be left to pay on a document and still count as paid: one paisa (cent). Sums of
+// rounded line amounts and typed payments leave float residues far below it.
+inline constexpr double kPaidTolerance = 0.01;
+
+// True while a document's remaining amount is more than that tolerance, i.e. something is due.
+inline bool isStillDue(double remaining) { return remaining > kPaidTolerance; }
+
 // The money of one bill line, every figure rounded by r2. Under indiaGst cgst + sgst + igst
 // equal taxAmount to the cent; under the other regimes the three split fields are 0.
 struct LineTaxSplit {

@@ -1,5 +1,7 @@
 #include "app/core/rules/number_input.h"
 
+#include "app/core/rules/line_tax.h"
+
 #include <cmath>
 
 namespace quillet {
@@ -12,6 +14,14 @@ double parseTypedNumber(const QString &text, double fallback)
     if (!ok || !std::isfinite(value) || std::fabs(value) > kLargestTypedNumber)
         return fallback;
     return value + 0.0;  // -0 becomes 0
+}
+
+double parseTypedMoney(const QString &text, double fallback)
+{
+    const double value = parseTypedNumber(text, std::nan(""));
+    if (std::isnan(value))
+        return fallback;
+    return r2(value) + 0.0;
 }
 
 }  // namespace quillet

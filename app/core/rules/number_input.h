@@ -14,4 +14,9 @@ inline constexpr double kLargestTypedNumber = 1e9;
 // ("1e10") gives `fallback`, the form's stated default. "-0" reads 0.
 double parseTypedNumber(const QString &text, double fallback);
 
+// Reads an amount of money a person typed (received, paid, settled, spent): as parseTypedNumber,
+// rounded to the paisa by r2, so the ledger stores what the documents and the tax CSV show
+// ("99.995" is 100.00). `fallback` is given back as it is.
+double parseTypedMoney(const QString &text, double fallback);
+
 }  // namespace quillet

@@ -482,6 +482,79 @@ private slots:
         QVERIFY(page.card(shop, "Asha")->subtitleLabel()->fullText().endsWith("-"));
     }
 
+    // A balance paid off in odd instalments through the settlement dialog, a fraction of a paisa
+    // typed into it, and a residue that a file already holds: each card shows "Settled" with no
+    // payment or reminder button, and the ledger holds exactly 0.
+    void balancesPaidOffToThePaisaShowSettled() {
+        Shop shop;
+        const Party asha = shop.addParty({.name = "Asha"});
+        const Party mira = shop.addParty({.name = "Mira"});
+        const Party ravi = shop.addParty({.name = "Ravi"});
+        shop.bill("INV-1", asha, 380, 0, QDateTime(QDate(2025, 3, 5), QTime(10, 0)));
+        shop.bill("INV-2", mira, 100, 0, QDateTime(QDate(2025, 3, 5), QTime(11, 0)));
+        Page page(shop);
+        page.show();
+
+        auto stored = [&shop](qint64 id) {
+            double balance = -1;
+            onLedger(*shop.app, [id, &balance](LedgerRepository& r) {
+                LedgerStatement st(r.database(), QStringLiteral("SELECT balance FROM parties WHERE id = ?"));
+                st.bind(id).exec();
+                if (st.next()) balance = st.value(0).toDouble();
+            });
+            return balance;
+        };
+        auto settleTyped = [&](const Party& party, const QString& typed) {
+            const double before = shop.party(*party.id).balance;
+            QTest::mouseClick(page.card(shop, party.name)->button(PartyCardAction::recordPayment), Qt::LeftButton);
+            QTRY_VERIFY(visibleTopLevel<PartySettlementDialog>());
+            auto* dialog = visibleTopLevel<PartySettlementDialog>();
+            dialog->amountEdit()->selectAll();
+            QTest::keyClicks(dialog->amountEdit(), typed);
+            QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+            QTRY_VERIFY(shop.party(*party.id).balance != before);
+            QTRY_VERIFY(!visibleTopLevel<PartySettlementDialog>());
+        };
+        auto checkSettled = [&](const Party& party) {
+            PartyCard* card = page.card(shop, party.name);
+            QTRY_COMPARE(card->badgeLabel()->text(), QStringLiteral("Settled"));
+            QCOMPARE(card->amountLabel()->text(), QStringLiteral("₹0.00"));
+            QVERIFY(!card->button(PartyCardAction::recordPayment)->isVisible());
+            QVERIFY(!card->button(PartyCardAction::copyReminder)->isVisible());
+            QVERIFY(shop.party(*party.id).balance == 0.0);  // exactly: QCOMPARE takes 1e-14 for 0
+        };
+
+        // The helpers' checks end only themselves: stop here once one failed.
+        for (const char* part : {"190.01", "100.33", "89.66"}) {
+            settleTyped(asha, QString::fromLatin1(part));
+            if (QTest::currentTestFailed()) return;
+        }
+        checkSettled(asha);
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(stored(*asha.id) == 0.0);
+
+        settleTyped(mira, QStringLiteral("99.995"));  // read as 100.00
+        if (QTest::currentTestFailed()) return;
+        checkSettled(mira);
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(stored(*mira.id) == 0.0);
+        double paid = 0;
+        onLedger(*shop.app, [&paid](LedgerRepository& r) {
+            LedgerStatement st(r.database(), QStringLiteral("SELECT amount FROM payments ORDER BY id DESC LIMIT 1"));
+            st.exec();
+            if (st.next()) paid = st.value(0).toDouble();
+        });
+        QVERIFY(paid == 100.0);
+
+        // A file written before balances were kept to the paisa.
+        onLedger(*shop.app, [id = *ravi.id](LedgerRepository& r) {
+            LedgerStatement st(r.database(), QStringLiteral("UPDATE parties SET balance = ? WHERE id = ?"));
+            st.bind(380 - 190.01 - 100.33 - 89.66).bind(id).exec();
+        });
+        test::awaitTask(shop.app->reloadAll());
+        checkSettled(ravi);
+    }
+
     // A replaced ledger (a restore, a received sync) cancels an open edit form and settlement:
     // the id they hold may now name another party.
     void openFormsAreCancelledWhenTheLedgerIsReplaced() {

@@ -140,8 +140,10 @@ private slots:
         QTest::newRow("credit untouched shows 0.00") << false << "0.00" << "credit" << 236.0 << 0.0 << 236.0 << "unpaid";
         QTest::newRow("credit emptied by hand") << false << " " << "credit" << 236.0 << 0.0 << 236.0 << "unpaid";
         QTest::newRow("upi unreadable takes all") << false << "abc" << "upi" << 236.0 << 236.0 << 0.0 << "paid";
-        QTest::newRow("a cent or less counts as settled") << false << "99.995" << "cash" << 100.0 << 99.995 << 0.0 << "paid";
-        QTest::newRow("just over a cent is due") << false << "99.98" << "card" << 100.0 << 99.98 << 100.0 - 99.98 << "partial";
+        QTest::newRow("typed to the paisa: 99.995 is 100.00") << false << "99.995" << "cash" << 100.0 << 100.0 << 0.0 << "paid";
+        QTest::newRow("a cent or less counts as settled") << false << "99.99" << "cash" << 100.0 << 99.99 << 0.0 << "paid";
+        QTest::newRow("typed half paisa rounds up") << false << "50.005" << "upi" << 100.0 << 50.01 << 49.99 << "partial";
+        QTest::newRow("just over a cent is due") << false << "99.98" << "card" << 100.0 << 99.98 << 0.02 << "partial";
         QTest::newRow("negative amount is 0") << false << "-50" << "cash" << 236.0 << 0.0 << 236.0 << "unpaid";
         QTest::newRow("nan is unreadable") << false << "nan" << "cash" << 236.0 << 236.0 << 0.0 << "paid";
         QTest::newRow("estimate records nothing") << true << "100" << "cash" << 236.0 << 0.0 << 0.0 << "paid";

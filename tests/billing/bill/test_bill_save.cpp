@@ -191,7 +191,8 @@ private slots:
         QTest::newRow("cash 500") << "cash" << "500" << 236.0 << 0.0 << "paid";
         QTest::newRow("credit untouched") << "credit" << QString() << 0.0 << 236.0 << "unpaid";
         QTest::newRow("credit emptied") << "credit" << "" << 0.0 << 236.0 << "unpaid";
-        QTest::newRow("upi 235.995") << "upi" << "235.995" << 235.995 << 0.0 << "paid";
+        QTest::newRow("upi 235.995 is read as 236.00") << "upi" << "235.995" << 236.0 << 0.0 << "paid";
+        QTest::newRow("cash 100.333 is read as 100.33") << "cash" << "100.333" << 100.33 << 135.67 << "partial";
         QTest::newRow("card negative") << "card" << "-20" << 0.0 << 236.0 << "unpaid";
         QTest::newRow("upi emptied") << "upi" << "" << 236.0 << 0.0 << "paid";
         QTest::newRow("card emptied") << "card" << "  " << 236.0 << 0.0 << "paid";
@@ -254,7 +255,7 @@ private slots:
         QCOMPARE(inv.paymentMethod, method);
         // What stays due lands on the customer's balance.
         for (const Party& p : f.app->parties())
-            if (p.id == asha.id) QCOMPARE(p.balance, due);
+            if (p.id == asha.id) QVERIFY2(p.balance == due, qPrintable(QString::number(p.balance, 'g', 17)));
     }
 
     void customerLinksPartyByLabelOrName() {

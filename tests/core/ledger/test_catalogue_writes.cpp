@@ -210,6 +210,39 @@ private slots:
         QCOMPARE(st.value(6).toString(), QStringLiteral("Khata settlement"));
     }
 
+    // Instalments that add up to the balance leave exactly 0 stored, by settlement and by invoice
+    // payment alike; a residue already in a file reads as 0 and goes at the next change.
+    // (QCOMPARE takes 1.42e-14 for 0, hence the exact comparisons.)
+    void balancesAreKeptToThePaisa() {
+        LedgerFixture f;
+        const qint64 settled = f.addParty("Asha", 380);
+        const qint64 billed = f.addParty("Ravi");
+        const Invoice sale = f.repo().insertInvoice(
+            LedgerFixture::invoice("INV-1", "sale", at(2024, 8, 1), {LedgerFixture::line({}, "Typed", 1, 380)}, 0, billed));
+        for (double part : {190.01, 100.33, 89.66}) {
+            f.repo().settlePartyBalance("in", "cash", settled, part);
+            f.repo().applyInvoicePayment(*sale.id, "cash", part);
+        }
+        QVERIFY(f.balanceOf(settled) == 0.0);
+        QVERIFY(f.balanceOf(billed) == 0.0);
+        QCOMPARE(f.repo().fetchInvoices()[0].status, QStringLiteral("paid"));
+        QVERIFY(f.repo().fetchInvoices()[0].balanceDue == 0.0);
+
+        // A settlement typed to a fraction of a paisa moves whole paise, the same in both places.
+        f.repo().settlePartyBalance("out", "cash", settled, 0.004);  // nothing at all
+        QCOMPARE(f.count("payments"), 6);
+        f.repo().settlePartyBalance("out", "cash", settled, 10.005);
+        QVERIFY(f.balanceOf(settled) == 10.01);
+        QVERIFY(f.number("SELECT amount FROM payments ORDER BY id DESC LIMIT 1") == 10.01);
+
+        f.exec("UPDATE parties SET balance = ? WHERE id = ?", {380 - 190.01 - 100.33 - 89.66, billed});
+        QVERIFY(f.balanceOf(billed) != 0.0);
+        for (const Party& p : f.repo().fetchParties())
+            if (p.id == billed) QVERIFY(p.balance == 0.0);
+        f.repo().settlePartyBalance("out", "cash", billed, 5);
+        QVERIFY(f.balanceOf(billed) == 5.0);
+    }
+
     void partiesAndExpenses() {
         LedgerFixture f;
         Party p;

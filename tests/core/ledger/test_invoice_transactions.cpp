@@ -164,7 +164,8 @@ private slots:
         const Invoice now = f.repo().fetchInvoices()[0];
         QCOMPARE(now.status, QStringLiteral("paid"));
         QCOMPARE(now.balanceDue, 0.0);
-        QCOMPARE(now.paidAmount, 99.995);
+        QCOMPARE(now.paidAmount, 100.0);  // to the paisa, as its payments row
+        QCOMPARE(payments(f).last().amount, 100.0);
     }
 
     void purchaseFromASupplier() {
