@@ -24,7 +24,25 @@ void appendQuoted(QString& out, const QString& field) {
     out += QLatin1Char('"');
 }
 
-void appendPlain(QString& out, const QString& field) {
+// A spreadsheet runs a cell that begins with one of these as a formula (=HYPERLINK(...)).
+bool startsLikeFormula(const QString& field) {
+    if (field.isEmpty()) return false;
+    const QChar c = field.front();
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@') ||
+           c == QLatin1Char('\t') || c == QLatin1Char('\r');
+}
+
+// A text cell; one that a spreadsheet would run is written quoted behind an apostrophe, which
+// makes it plain text there.
+void appendText(QString& out, const QString& field, bool alwaysQuoted) {
+    if (startsLikeFormula(field)) {
+        appendQuoted(out, QLatin1Char('\'') + field);
+        return;
+    }
+    if (alwaysQuoted) {
+        appendQuoted(out, field);
+        return;
+    }
     for (QChar c : field) {
         if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
             appendQuoted(out, field);
@@ -82,22 +100,22 @@ QString taxCsvText(const QList<Invoice>& documents) {
     out += QStringLiteral(
         "Invoice No,Date,Type,Party Name,Party Tax ID,Subtotal,CGST,SGST,IGST,Total Tax,Grand Total,Paid,Balance Due,Status\n");
     for (const Invoice& inv : documents) {
-        appendPlain(out, inv.invoiceNumber);
+        appendText(out, inv.invoiceNumber, false);
         out += QLatin1Char(',');
         appendDate(out, inv.issueDate.date());
         out += QLatin1Char(',');
-        appendPlain(out, inv.docType);
+        appendText(out, inv.docType, false);
         out += QLatin1Char(',');
-        appendQuoted(out, inv.partyName);
+        appendText(out, inv.partyName, true);
         out += QLatin1Char(',');
-        appendQuoted(out, inv.partyTaxId);
+        appendText(out, inv.partyTaxId, true);
         for (double v : {inv.subtotal, inv.cgstTotal, inv.sgstTotal, inv.igstTotal, inv.taxTotal, inv.grandTotal,
                          inv.paidAmount, inv.balanceDue}) {
             out += QLatin1Char(',');
             appendAmount(out, v);
         }
         out += QLatin1Char(',');
-        appendPlain(out, inv.status);
+        appendText(out, inv.status, false);
         out += QLatin1Char('\n');
     }
     return out;
