@@ -1,10 +1,10 @@
 #include "app/documents/pdf_file_actions.h"
 
+#include "app/core/shell/whole_file_writer.h"
 #include "app/documents/pdf_amount_row.h"
 
 #include <QDir>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTextBoundaryFinder>
 #include <QUrl>
@@ -98,12 +98,7 @@ QCoro::Task<> sharePdfFile(PlatformServices services, QWidget* parent, QByteArra
     const QString folder = services.tempFolder.isEmpty() ? QDir::tempPath() : services.tempFolder;
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(safeFileName(fileName));
-    {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            throw std::runtime_error("The file " + path.toStdString() + " could not be written: " +
-                                     file.errorString().toStdString());
-    }
+    writeWholeFile(path, bytes);
     bool shared = false;
     if (services.share) {
         try {

@@ -3,6 +3,7 @@
 #include "app/core/ledger/ledger_cursor.h"
 #include "app/core/ledger/ledger_repository.h"
 #include "app/core/records/local_date_time.h"
+#include "app/core/shell/whole_file_writer.h"
 #include "app/core/state/app_state.h"
 
 #include <QDir>
@@ -395,12 +396,7 @@ public:
         const QString temp = QDir(folder_).filePath(
             QStringLiteral(".incoming_%1_%2").arg(QRandomGenerator::global()->generate64(), 0, 16).arg(entries_.size()));
         entries_.push_back({temp, QDir(folder_).filePath(finalName), false});
-        QFile f(temp);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(bytes) != bytes.size() || !f.flush())
-            throw std::runtime_error(QStringLiteral("Could not write %1: %2").arg(temp, f.errorString()).toStdString());
-        f.close();
-        if (f.error() != QFileDevice::NoError)
-            throw std::runtime_error(QStringLiteral("Could not write %1: %2").arg(temp, f.errorString()).toStdString());
+        writeWholeFile(temp, bytes);
     }
 
     // After the commit: every file under its name, replacing an older file of that name.

@@ -1,11 +1,11 @@
 #include "app/core/shell/desktop_file_dialogs.h"
 
 #include "app/core/shell/file_helpers.h"
+#include "app/core/shell/whole_file_writer.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <qcoro/qcorosignal.h>
@@ -47,9 +47,7 @@ QCoro::Task<std::optional<QString>> DesktopFileDialogs::saveBytes(QWidget* paren
         path = guard->selectedFiles().constFirst();
     guard->deleteLater();
     if (!path) co_return std::nullopt;
-    QSaveFile f(*path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw std::runtime_error(QStringLiteral("Could not write %1: %2").arg(*path, f.errorString()).toStdString());
+    writeWholeFile(*path, bytes);
     co_return path;
 }
 

@@ -1,6 +1,7 @@
 #include "app/core/shell/file_helpers.h"
 
 #include "app/core/records/local_date_time.h"
+#include "app/core/shell/whole_file_writer.h"
 #include "app/core/state/app_paths.h"
 
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QFuture>
 #include <QPromise>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QThread>
 
 #include <qcoro/qcorofuture.h>
@@ -54,13 +54,6 @@ QByteArray readAll(const QString& path) {
     if (f.error() != QFileDevice::NoError)
         throw std::runtime_error(QStringLiteral("Could not read %1: %2").arg(path, f.errorString()).toStdString());
     return bytes;
-}
-
-void writeFlushed(const QString& path, const QByteArray& bytes) {
-    // QSaveFile writes beside the target, syncs to disk on commit and then replaces the target.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw std::runtime_error(QStringLiteral("Could not write %1: %2").arg(path, f.errorString()).toStdString());
 }
 
 bool isPlainExtension(const QString& ext) {
@@ -144,7 +137,7 @@ QCoro::Task<QString> writeIntoMedia(QString dataFolder, QString fileName, QByteA
     QFuture<void> write = runOffUiThread([folder, target, bytes = std::move(bytes)] {
         if (!QDir().mkpath(folder))
             throw std::runtime_error(QStringLiteral("Could not create the folder %1").arg(folder).toStdString());
-        writeFlushed(target, bytes);
+        writeWholeFile(target, bytes);
     });
     co_await write;
     co_return target;

@@ -2,8 +2,10 @@
 
 #include "app/core/shell/app_fonts.h"
 #include "app/core/shell/glyph.h"
+#include "app/core/shell/whole_file_writer.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -85,7 +87,16 @@ QString chevronImage(const QColor& color) {
     const QString path = QDir(dir).filePath(QStringLiteral("chevron_%1.png").arg(color.name(QColor::HexRgb).mid(1)));
     if (!QFileInfo::exists(path)) {
         QDir().mkpath(dir);
-        glyphPixmap(Glyph::chevronDown, color, 14, false, 2.0).save(path);
+        // Written whole or not at all: a cut file would stay and never be drawn again.
+        QByteArray png;
+        QBuffer out(&png);
+        out.open(QIODevice::WriteOnly);
+        glyphPixmap(Glyph::chevronDown, color, 14, false, 2.0).save(&out, "PNG");
+        try {
+            writeWholeFile(path, png);
+        } catch (const std::exception& e) {
+            qWarning("%s", e.what());  // the drop-downs show no arrow until a later start
+        }
     }
     return path;
 }

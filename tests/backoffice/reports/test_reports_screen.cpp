@@ -4,6 +4,7 @@
 // view; and pictures of the page in both themes, both widths and the three languages.
 
 #include "reports_fixture.h"
+#include "support/small_disk.h"
 
 #include "app/backoffice/reports/expense_dialog.h"
 #include "app/backoffice/reports/expense_row.h"
@@ -15,12 +16,14 @@
 #include "app/backoffice/reports/tax_csv.h"
 #include "app/core/shell/app_fonts.h"
 #include "app/core/shell/choice_chip.h"
+#include "app/core/shell/desktop_file_dialogs.h"
 #include "app/core/shell/home_shell.h"
 #include "app/core/shell/theme.h"
 #include "app/core/text/qt_builtin_translator.h"
 #include "app/documents/invoice_preview_window.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +48,12 @@ QString shotsFolder() {
 
 void settle() {
     for (int i = 0; i < 4; ++i) QTest::qWait(5);
+}
+
+QFileDialog* visibleFileDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) return d;
+    return nullptr;
 }
 
 // The shell as the composition root builds it, with the reports on page 5.
@@ -210,7 +219,8 @@ private slots:
         for (int i = 0; i < 12; ++i) docs.append({.number = QStringLiteral("INV-%1").arg(i), .when = at(2025, 3, 1 + i)});
         docs.append({.number = QStringLiteral("EST-1"), .when = at(2025, 3, 14), .docType = QStringLiteral("estimate")});
         docs.append({.number = QStringLiteral("EST-2"), .when = at(2025, 3, 15), .docType = QStringLiteral("estimate")});
-        docs.append({.number = QStringLiteral("PUR-1"), .when = at(2025, 3, 16), .docType = QStringLiteral("purchase")});
+        docs.append({.number = QStringLiteral("PUR-1"), .when = at(2025, 3, 16), .docType = QStringLiteral("purchase"),
+                     .party = QStringLiteral("=HYPERLINK(\"http://x.example\")")});
         docs.append({.number = QStringLiteral("INV-OLD"), .when = at(2025, 2, 16)});
         writeInBulk(f, docs, {});
         Shell ui(f, {520, 900});
@@ -232,7 +242,8 @@ private slots:
         const QByteArray bytes = file.readAll();
         QCOMPARE(bytes, taxCsvText(ui.screen->state().periodInvoices()).toUtf8());
         QCOMPARE(bytes.count('\n'), 16);
-        QVERIFY(bytes.contains("\nPUR-1,2025-03-16,purchase,"));
+        // A party name that a spreadsheet would run is written as text.
+        QVERIFY(bytes.contains("\nPUR-1,2025-03-16,purchase,\"'=HYPERLINK(\"\"http://x.example\"\")\","));
 
         f.saveDialogs.answer.reset();
         QTest::mouseClick(ex->exportButton(), Qt::LeftButton);
@@ -244,6 +255,47 @@ private slots:
         QTest::mouseClick(ex->exportButton(), Qt::LeftButton);
         QTRY_COMPARE(f.messages.texts.size(), 2);
         QVERIFY2(f.messages.texts.last().contains(QStringLiteral("cannot write")), qPrintable(f.messages.texts.last()));
+    }
+
+    // The export through the program's own save dialog onto a real full disk: a small file (once
+    // written as 0 bytes and reported saved) and a large one that fits only in part (once "Unknown
+    // error") both fail with the system's words, and nothing is left on the disk.
+    void exportOntoAFullDiskSaysWhyAndLeavesNoFile_data() {
+        QTest::addColumn<int>("documents");
+        QTest::addColumn<int>("freeBytes");
+        QTest::newRow("small export, disk full") << 3 << 0;
+        QTest::newRow("large export, room for a part") << 4000 << 64 * 1024;
+    }
+    void exportOntoAFullDiskSaysWhyAndLeavesNoFile() {
+        QFETCH(int, documents);
+        QFETCH(int, freeBytes);
+        test::SmallDisk disk(1024 * 1024);
+        if (!disk.unavailable().isEmpty()) QSKIP(qPrintable(disk.unavailable()));
+        HistoryFixture f;
+        QList<DocSpec> docs;
+        for (int i = 0; i < documents; ++i)
+            docs.append({.number = QStringLiteral("INV-%1").arg(i), .when = at(2025, 3, 1 + i % 19)});
+        writeInBulk(f, docs, {});
+        DesktopFileDialogs desktop;
+        f.services.fileDialogs = &desktop;
+        Shell ui(f);
+        ui.open();
+        test::awaitTask(ui.screen->state().onMonthChosen(3));
+        settle();
+        const QByteArray csv = taxCsvText(ui.screen->state().periodInvoices()).toUtf8();
+        QVERIFY(csv.size() > freeBytes);
+        QVERIFY(disk.fillLeaving(freeBytes));
+
+        QTest::mouseClick(ui.screen->explorer()->exportButton(), Qt::LeftButton);
+        QFileDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = visibleFileDialog()));
+        const QString path = disk.filePath(QStringLiteral("march.csv"));
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();  // as its Save button does
+        QTRY_COMPARE(f.messages.texts.size(), 1);
+        QVERIFY2(f.messages.texts[0].contains(QStringLiteral("No space left on device")), qPrintable(f.messages.texts[0]));
+        QVERIFY(!f.messages.texts[0].startsWith(QStringLiteral("Exported")));
+        QCOMPARE(disk.files(), QStringList());
     }
 
     // A failing add or delete of an expense reaches the message bar with the ledger's own error.

@@ -2,9 +2,11 @@
 // with real files in a temporary folder and a pinned clock.
 
 #include "shell_fixture.h"
+#include "support/small_disk.h"
 
 #include "app/core/records/local_date_time.h"
 #include "app/core/shell/file_helpers.h"
+#include "app/core/shell/whole_file_writer.h"
 #include "app/core/state/app_paths.h"
 
 #include <QDir>
@@ -143,6 +145,46 @@ private slots:
         QCOMPARE(*first, *second);
         QCOMPARE(readFile(*second), QByteArray("second"));
         QCOMPARE(QDir(mediaFolderIn(data.path())).entryList(QDir::Files).size(), 1);
+    }
+
+    // Every file the program writes goes through one writer: on a real full disk a picture copied
+    // into the media folder, a file written in pieces (the backup) and a file written over an
+    // older one fail with the system's words; no temporary or short file stays, the older file
+    // keeps its bytes.
+    void writesOntoAFullDiskFailWithTheReasonAndLeaveNothing() {
+        test::SmallDisk disk(256 * 1024);
+        if (!disk.unavailable().isEmpty()) QSKIP(qPrintable(disk.unavailable()));
+        const QString media = mediaFolderIn(disk.path());
+        QVERIFY(QDir().mkpath(media));
+        const QString older = disk.filePath(QStringLiteral("old.quillet"));
+        writeWholeFile(older, QByteArray(3000, 'o'));
+        QVERIFY(disk.fillLeaving(0));
+        auto failsFull = [](auto write) {
+            try {
+                write();
+            } catch (const std::runtime_error& e) {
+                return QString::fromUtf8(e.what()).contains(QStringLiteral("No space left on device"));
+            }
+            return false;
+        };
+
+        QVERIFY(failsFull([&] { test::awaitTask(writeIntoMedia(disk.path(), "logo_1.png", QByteArray(100, 'p'))); }));
+        QCOMPARE(QDir(media).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        QVERIFY(failsFull([&] { writeWholeFile(older, QByteArray(10, 'n')); }));
+        QCOMPARE(readFile(older), QByteArray(3000, 'o'));
+
+        // Room for a part of it: the short write names its reason too ("Unknown error" before).
+        QVERIFY(disk.fillLeaving(16 * 1024));
+        const QString streamed = disk.filePath(QStringLiteral("backup.quillet"));
+        qint64 pieces = 0;
+        QVERIFY(failsFull([&] {
+            WholeFileWriter writer(streamed);
+            for (; pieces < 64; ++pieces) writer.append(QByteArray(1000, 'b'));
+            writer.commit();
+        }));
+        QVERIFY(pieces > 0 && pieces < 64);
+        QCOMPARE(disk.files(), QStringList{QStringLiteral("old.quillet")});
     }
 
     void unknownKindIsRefusedBeforeAnyDialog() {
