@@ -336,6 +336,8 @@ private slots:
         QTest::newRow("nothing") << "Tea" << "" << 0.0;
         QTest::newRow("nan") << "Tea" << "nan" << 0.0;
         QTest::newRow("trimmed") << "  Tea for staff " << " 12.5 " << 12.5;
+        QTest::newRow("to the paisa") << "Tea for staff" << "99.995" << 100.0;
+        QTest::newRow("below half a paisa") << "Tea for staff" << "0.004" << 0.0;
     }
     void expenseForm() {
         QFETCH(QString, description);

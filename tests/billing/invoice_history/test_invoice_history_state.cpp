@@ -294,6 +294,8 @@ private slots:
                                                 << QStringLiteral("paid");
         QTest::newRow("more than the balance") << true << QStringLiteral("500") << QStringLiteral("bank") << 100.0
                                                << QStringLiteral("paid");
+        QTest::newRow("read to the paisa") << true << QStringLiteral("33.335") << QStringLiteral("cash") << 33.34
+                                           << QStringLiteral("partial");
     }
     void recordPaymentAnswers() {
         QFETCH(bool, confirmed);
