@@ -11,6 +11,7 @@
 
 #include "bench/bench_start.h"
 #include "bench/bench_csv_floor.h"
+#include "bench/bench_stats.h"
 #include "bench/bench_fixtures.h"
 #include "app/billing/stock_in/stock_csv_import.h"
 #include "app/core/ledger/ledger_repository.h"
@@ -61,33 +62,6 @@ int ourImport(LedgerRepository& repo, const QString& csvPath) {
     return repo.mergeImportedItems([&reader] { return reader.next(); });
 }
 
-double timeMs(const std::function<void()>& fn) {
-    QElapsedTimer t;
-    t.start();
-    fn();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-struct Spread {
-    double min, median, max;
-};
-
-Spread spreadOf(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v.back()};
-}
-
-void line(const char* name, const std::vector<double>& v, const char* unit) {
-    const Spread s = spreadOf(v);
-    std::printf("  %-50s %8.2f %8.2f %8.2f %s\n", name, s.min, s.median, s.max, unit);
-}
-
-std::vector<double> ratios(const std::vector<double>& a, const std::vector<double>& b) {
-    std::vector<double> r;
-    for (size_t i = 0; i < a.size(); ++i) r.push_back(a[i] / b[i]);
-    return r;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,7 +92,7 @@ int main(int argc, char** argv) {
         {
             LedgerRepository repo(repoPath);
             repo.fetchItems();  // opens the file outside the timing, as the running program has
-            repoMs.push_back(timeMs([&] { repoCount = ourImport(repo, csv); }));
+            repoMs.push_back(bench::timeMs([&] { repoCount = ourImport(repo, csv); }));
         }
 
         const QString stateFolder = dir.filePath(QStringLiteral("state%1").arg(run));
@@ -127,7 +101,7 @@ int main(int argc, char** argv) {
         {
             AppState state(stateFolder);
             QCoro::waitFor(state.initialize());
-            stateMs.push_back(timeMs([&] {
+            stateMs.push_back(bench::timeMs([&] {
                 stateCount = QCoro::waitFor(state.importItemsFrom([reader = std::make_shared<QFile>(csv),
                                                                    parse = std::shared_ptr<StockCsvReader>()]() mutable {
                     if (!parse) {
@@ -147,7 +121,7 @@ int main(int argc, char** argv) {
             if (sqlite3_open(QFile::encodeName(floorPath).constData(), &db) != SQLITE_OK) return 1;
             sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);  // as the ledger opens it
             const QByteArray now = clock::now().toIsoText().toUtf8();
-            floorMs.push_back(timeMs([&] { floorCount = bench::floorImportCsv(db, csv, now); }));
+            floorMs.push_back(bench::timeMs([&] { floorCount = bench::floorImportCsv(db, csv, now); }));
             sqlite3_close(db);
         }
         sameRows = sameRows && bench::itemRowsOf(repoPath) == bench::itemRowsOf(floorPath) &&
@@ -157,11 +131,11 @@ int main(int argc, char** argv) {
 
     std::printf("stock CSV import: %d rows over %d items, %d runs taking turns      min   median      max\n", kRows,
                 kCatalogue, runs);
-    line("ours: read, parse and merge (the import's job)", repoMs, "ms");
-    line("ours through AppState::importItemsFrom (+ reload)", stateMs, "ms");
-    line("floor: read, parse and merge on the sqlite3 C API", floorMs, "ms");
-    line("ratio job / floor, run by run", ratios(repoMs, floorMs), "x");
-    line("ratio app state / floor, run by run", ratios(stateMs, floorMs), "x");
+    bench::printSpread("ours: read, parse and merge (the import's job)", repoMs, "ms");
+    bench::printSpread("ours through AppState::importItemsFrom (+ reload)", stateMs, "ms");
+    bench::printSpread("floor: read, parse and merge on the sqlite3 C API", floorMs, "ms");
+    bench::printSpread("ratio job / floor, run by run", bench::runRatios(repoMs, floorMs), "x");
+    bench::printSpread("ratio app state / floor, run by run", bench::runRatios(stateMs, floorMs), "x");
     std::printf("  every run took in all %d rows: %s; the same rows as the floor: %s\n", kRows, allRows ? "yes" : "NO",
                 sameRows ? "yes" : "NO");
     return sameRows && allRows ? 0 : 1;

@@ -11,6 +11,7 @@
 
 #include "bench/bench_start.h"
 #include "bench/bench_csv_floor.h"
+#include "bench/bench_stats.h"
 #include "bench/bench_fixtures.h"
 #include "app/billing/bill/bill_screen_state.h"
 #include "app/billing/stock_in/stock_csv_import.h"
@@ -205,13 +206,11 @@ int main(int argc, char** argv) {
         QDir(floorFolder).removeRecursively();
         QDir(folder).removeRecursively();
     }
-    std::vector<double> ratio, share;
-    for (size_t i = 0; i < ms.size(); ++i) ratio.push_back(ms[i] / floorMs[i]);
+    std::vector<double> share;
     for (double a : added) share.push_back(a / fileMb);
     std::printf("\n%d runs                                              min   median      max\n", runs);
-    const auto row = [](const char* name, std::vector<double> v, const char* unit) {
-        std::sort(v.begin(), v.end());
-        std::printf("  %-44s %8.2f %8.2f %8.2f %s\n", name, v.front(), v[v.size() / 2], v.back(), unit);
+    const auto row = [](const char* name, const std::vector<double>& v, const char* unit) {
+        bench::printSpread(name, v, unit, 44);
     };
     row("memory the import adds", added, "MB");
     row("  / the file's size (goal: within 4x)", share, "x");
@@ -219,7 +218,7 @@ int main(int argc, char** argv) {
     row("longest UI thread gap (a 10 ms timer)", gap, "ms");
     row("ours: the import (read, parse, merge)", ms, "ms");
     row("floor: read, parse, merge on sqlite3", floorMs, "ms");
-    row("ratio ours / floor, run by run", ratio, "x");
+    row("ratio ours / floor, run by run", bench::runRatios(ms, floorMs), "x");
     std::printf("  the same rows as the floor: %s\n", sameRows ? "yes" : "NO");
     if (!sameRows) return 1;
     return 0;

@@ -7,6 +7,7 @@
 //   bench_documents [runs] [folder]   (with a folder, both PDFs of each document are written there)
 
 #include "bench/bench_start.h"
+#include "bench/bench_stats.h"
 #include "app/core/records/business_profile.h"
 #include "app/core/records/invoice.h"
 #include "app/core/rules/line_tax.h"
@@ -236,22 +237,6 @@ int pagesOf(const QByteArray& pdf) {
     return int(QString::fromLatin1(pdf).count(page));
 }
 
-double msOf(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-struct Spread {
-    double min, median, max;
-};
-
-Spread spreadOf(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v.back()};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -280,19 +265,15 @@ int main(int argc, char** argv) {
                 if (out.open(QIODevice::WriteOnly)) out.write(pdf);
             }
         }
-        std::vector<double> our, floor, ratio;
+        std::vector<double> our, floor;
         for (int i = 0; i < runs; ++i) {
-            const double o = msOf([&] { ours(); });
-            const double f = msOf([&] { replay(rec); });
-            our.push_back(o);
-            floor.push_back(f);
-            ratio.push_back(o / f);
+            our.push_back(bench::timeMs([&] { ours(); }));
+            floor.push_back(bench::timeMs([&] { replay(rec); }));
         }
-        const Spread a = spreadOf(our), b = spreadOf(floor), r = spreadOf(ratio);
         std::printf("%s (%d pages, %zu recorded calls)\n", name, pagesOf(ourPdf), rec.steps.size());
-        std::printf("  %-44s %8.2f %8.2f %8.2f ms\n", "ours: from the invoice to the PDF", a.min, a.median, a.max);
-        std::printf("  %-44s %8.2f %8.2f %8.2f ms\n", "floor: the same drawing, plain QPainter", b.min, b.median, b.max);
-        std::printf("  %-44s %7.2fx %7.2fx %7.2fx\n", "ratio, run by run", r.min, r.median, r.max);
+        bench::printSpread("ours: from the invoice to the PDF", our, "ms", 44);
+        bench::printSpread("floor: the same drawing, plain QPainter", floor, "ms", 44);
+        bench::printSpread("ratio, run by run", bench::runRatios(our, floor), "x", 44);
     };
     for (int lines : {10, 200}) {
         const Invoice inv = invoiceOf(lines);

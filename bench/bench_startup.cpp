@@ -11,6 +11,7 @@
 
 #include "bench/bench_start.h"
 #include "bench/bench_fixtures.h"
+#include "bench/bench_stats.h"
 #include "app/app.h"
 #include "app/core/ledger/ledger_repository.h"
 #include "app/core/state/app_paths.h"
@@ -123,28 +124,6 @@ QString dataHomeWith(const QString& home, int items, int invoices) {
     return home;
 }
 
-struct Spread {
-    double min = 0, median = 0, max = 0;
-};
-
-Spread spreadOf(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v.back()};
-}
-
-void line(const char* name, const std::vector<double>& values, const char* unit) {
-    const Spread s = spreadOf(values);
-    std::printf("  %-38s %8.1f %8.1f %8.1f %s\n", name, s.min, s.median, s.max, unit);
-}
-
-// Run by run ratios, so that a slow moment of the machine falls on both sides of one ratio.
-void ratio(const char* name, const std::vector<double>& ours, const std::vector<double>& base) {
-    std::vector<double> r;
-    for (size_t i = 0; i < ours.size(); ++i) r.push_back(ours[i] / base[i]);
-    const Spread s = spreadOf(r);
-    std::printf("  %-38s %7.2fx %7.2fx %7.2fx\n", name, s.min, s.median, s.max);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,19 +158,17 @@ int main(int argc, char** argv) {
     }
 
     std::printf("\n%d starts each, separate processes, interleaved        min   median      max\n", runs);
-    std::printf("first frame (from main)\n");
-    line("floor: bare QMainWindow", bareMs, "ms");
-    line("empty ledger", emptyMs, "ms");
-    line("10000 items + 50000 invoices", shopMs, "ms");
-    ratio("shop / empty   (target <= 1.3)", shopMs, emptyMs);
-    ratio("empty / floor", emptyMs, bareMs);
-    ratio("shop / floor", shopMs, bareMs);
-    std::printf("peak RSS at the first frame\n");
-    line("floor: bare QMainWindow", bareMb, "MB");
-    line("empty ledger", emptyMb, "MB");
-    line("10000 items + 50000 invoices", shopMb, "MB");
-    ratio("shop / empty   (target <= 1.3)", shopMb, emptyMb);
-    ratio("empty / floor", emptyMb, bareMb);
-    ratio("shop / floor", shopMb, bareMb);
+    const auto section = [](const char* title, const std::vector<double>& bare, const std::vector<double>& empty,
+                            const std::vector<double>& shop, const char* unit) {
+        std::printf("%s\n", title);
+        bench::printSpread("floor: bare QMainWindow", bare, unit, 38);
+        bench::printSpread("empty ledger", empty, unit, 38);
+        bench::printSpread("10000 items + 50000 invoices", shop, unit, 38);
+        bench::printSpread("shop / empty   (target <= 1.3)", bench::runRatios(shop, empty), "x", 38);
+        bench::printSpread("empty / floor", bench::runRatios(empty, bare), "x", 38);
+        bench::printSpread("shop / floor", bench::runRatios(shop, bare), "x", 38);
+    };
+    section("first frame (from main)", bareMs, emptyMs, shopMs, "ms");
+    section("peak RSS at the first frame", bareMb, emptyMb, shopMb, "MB");
     return 0;
 }
