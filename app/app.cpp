@@ -156,10 +156,19 @@ QCoro::Task<> startUp(Program program) {
 
 }  // namespace
 
-int runApplication(QApplication& app, const HostHooks& hooks) {
+void nameTheProgram() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillet"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quillet"));
+}
+
+void prepareApplication(QApplication& app) {
     settleLocalTimeZone();
     registerAppFonts();
     applyTheme(app, lightTheme());
+}
+
+int runApplication(QApplication& app, const HostHooks& hooks) {
+    prepareApplication(app);
     // The start-up error dialog must not end the loop on its own: the exit code decides.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -28,14 +28,24 @@ void installStockTools(BillScreen& screen, const PlatformServices& services, Pro
 // yet are placeholders) and the first-run setup. `services` must outlive every screen.
 ShellParts applicationParts(PlatformServices& services);
 
+// The names that decide the per-user data folder ("Quillet", then "Quillet"). The em-dash title
+// is the version block's file description, so applicationDisplayName stays unset (Qt would
+// append it to the window title).
+void nameTheProgram();
+
+// What the program does to its QApplication before anything reads a date or draws: the local
+// time zone read once, the fonts registered, the light theme applied. runApplication begins with
+// it; the benchmarks call it too, so that they time the program's own paths.
+void prepareApplication(QApplication& app);
+
 // What the host adds around the window: called once the window has its final content and size,
 // just before it is first shown (the Windows host sets the outer size and the title-bar theme).
 struct HostHooks {
     std::function<void(QWidget& window)> prepareWindow;
 };
 
-// The whole program on an existing QApplication (organisation and application names already
-// set): fonts and theme, the app state in the data folder, start-up, then the main window,
+// The whole program on an existing QApplication (already named by nameTheProgram):
+// prepareApplication, the app state in the data folder, start-up, then the main window,
 // shown only after the state has loaded. Returns the exit code: 0 after the window closed, 1
 // when start-up failed (reported on standard error and in one plain dialog that names the
 // ledger file; the ledger is left as it was) or when another Quillet already runs on the data

@@ -4,6 +4,7 @@
 // nlohmann, the same image files read and written, no Qt. Each step runs in a child process of
 // its own, which reports its time and its peak memory (VmHWM). Run by hand: bench_backup [runs].
 
+#include "bench/bench_start.h"
 #include "app/backoffice/backup/backup_file.h"
 #include "app/core/ledger/ledger_repository.h"
 #include "app/core/state/app_paths.h"
@@ -359,7 +360,7 @@ Figure runChild(const QString& mode, const QString& data, const QString& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    bench::ProgramStart app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 5 && args[1] == QLatin1String("--child")) return child(args);
     const int runs = args.size() > 1 ? std::max(1, args[1].toInt()) : 3;

@@ -3,6 +3,7 @@
 // floors measured in the same run: the store alone (insertInvoice on the worker) and the reload
 // alone (reloadAll). Run by hand: bench_bill [runs].
 
+#include "bench/bench_start.h"
 #include "app/billing/bill/bill_screen.h"
 #include "app/billing/bill/bill_screen_state.h"
 #include "app/core/records/local_date_time.h"
@@ -78,7 +79,7 @@ Invoice storedSale(int n, const QList<Item>& items) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    bench::ProgramStart app(argc, argv);
     const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 15;
     registerAppFonts();
     applyTheme(app, lightTheme());

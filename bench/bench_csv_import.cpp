@@ -1,22 +1,28 @@
 // The stock CSV import at the size of a large shop: a file of 10000 rows over a catalogue of 1000
 // items, half of the rows naming stored items (topped up) and half new names (inserted once,
-// then topped up). Prints each stage beside a floor measured in the same run: the same merge
-// written directly on the sqlite3 C API (one read of the catalogue, two prepared statements, one
-// transaction).
+// then topped up). Each run times, on fresh copies of the same ledger and taking turns:
+//   - ours, the import's job: the file read and parsed by StockCsvReader inside
+//     LedgerRepository::mergeImportedItems (what the "Bulk CSV" action runs on the ledger worker);
+//   - ours through the app state (AppState::importItemsFrom: the same job, then the reload);
+//   - the floor: the same file read, parsed and merged into the same rows on the sqlite3 C API
+//     (bench_csv_floor.h), checked to leave the same rows as ours.
 //
-//   bench_csv_import [runs]      (default 5; the best run of each stage is shown)
+//   bench_csv_import [runs]      (default 7; min, median and max of each)
 
+#include "bench/bench_start.h"
+#include "bench/bench_csv_floor.h"
+#include "bench/bench_stats.h"
 #include "bench/bench_fixtures.h"
 #include "app/billing/stock_in/stock_csv_import.h"
 #include "app/core/ledger/ledger_repository.h"
 #include "app/core/records/item.h"
+#include "app/core/state/app_paths.h"
 #include "app/core/state/app_state.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHash>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <qcoro/qcorotask.h>
@@ -26,6 +32,7 @@
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 using namespace quillet;
 
@@ -46,121 +53,28 @@ void seed(const QString& path) {
     bench::seedCsvCatalogue(repo, kCatalogue);
 }
 
-void check(int rc, sqlite3* db, int want = SQLITE_OK) {
-    if (rc != want) throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-void bindValue(sqlite3_stmt* st, int index, const RowValue& v) {
-    switch (v.kind()) {
-    case RowValue::Kind::Null: sqlite3_bind_null(st, index); break;
-    case RowValue::Kind::Integer: sqlite3_bind_int64(st, index, v.integer()); break;
-    case RowValue::Kind::Real: sqlite3_bind_double(st, index, v.real()); break;
-    case RowValue::Kind::Text: {
-        const QByteArray t = v.text().toUtf8();
-        sqlite3_bind_text(st, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    }
-}
-
-QString sqliteKey(const QString& name) {
-    // SQLite's TRIM takes spaces only and its LOWER folds ASCII letters only.
-    qsizetype b = 0, e = name.size();
-    while (b < e && name.at(b) == QLatin1Char(' ')) ++b;
-    while (e > b && name.at(e - 1) == QLatin1Char(' ')) --e;
-    QString key = name.mid(b, e - b);
-    for (QChar& c : key)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
-    return key;
-}
-
-// The floor: the merge on the bare C API.
-int floorMerge(const QString& path, const QList<Item>& items) {
-    sqlite3* db = nullptr;
-    check(sqlite3_open(path.toUtf8().constData(), &db), db);
-    QHash<QString, qint64> byName;
-    sqlite3_stmt* read = nullptr;
-    check(sqlite3_prepare_v2(db, "SELECT id, name FROM items ORDER BY id", -1, &read, nullptr), db);
-    while (sqlite3_step(read) == SQLITE_ROW) {
-        const QString key = sqliteKey(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, 1))));
-        if (!byName.contains(key)) byName.insert(key, sqlite3_column_int64(read, 0));
-    }
-    sqlite3_finalize(read);
-
-    const QStringList& columns = Item::columns();
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i) marks.append(QStringLiteral("?"));
-    const QByteArray insertSql =
-        QStringLiteral("INSERT INTO items (%1) VALUES (%2)").arg(columns.join(','), marks.join(',')).toUtf8();
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_stmt* update = nullptr;
-    check(sqlite3_prepare_v2(db, insertSql.constData(), -1, &insert, nullptr), db);
-    check(sqlite3_prepare_v2(db,
-                             "UPDATE items SET stock_qty = stock_qty + ?1, "
-                             "sale_price = CASE WHEN ?2 > 0 THEN ?2 ELSE sale_price END, "
-                             "unit = CASE WHEN ?3 <> '' THEN ?3 ELSE unit END, updated_at = ?4 WHERE id = ?5",
-                             -1, &update, nullptr),
-          db);
-    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
-    int processed = 0;
-    for (const Item& item : items) {
-        const QString key = sqliteKey(item.name.trimmed());
-        auto found = byName.find(key);
-        if (found == byName.end()) {
-            const RowMap row = item.toMap();
-            int index = 1;
-            for (const QString& column : columns) bindValue(insert, index++, row.value(column));
-            check(sqlite3_step(insert), db, SQLITE_DONE);
-            sqlite3_reset(insert);
-            byName.insert(sqliteKey(item.name), sqlite3_last_insert_rowid(db));
-        } else {
-            sqlite3_bind_double(update, 1, item.stockQty);
-            sqlite3_bind_double(update, 2, item.salePrice);
-            const QByteArray unit = item.unit.toUtf8();
-            sqlite3_bind_text(update, 3, unit.constData(), int(unit.size()), SQLITE_TRANSIENT);
-            const QByteArray now = clock::now().toIsoText().toUtf8();
-            sqlite3_bind_text(update, 4, now.constData(), int(now.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(update, 5, found.value());
-            check(sqlite3_step(update), db, SQLITE_DONE);
-            sqlite3_reset(update);
-        }
-        ++processed;
-    }
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    sqlite3_finalize(insert);
-    sqlite3_finalize(update);
-    sqlite3_close(db);
-    return processed;
-}
-
-double stockSum(const QString& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT COUNT(*), SUM(stock_qty) FROM items", -1, &st, nullptr);
-    double sum = 0;
-    if (sqlite3_step(st) == SQLITE_ROW) sum = sqlite3_column_int64(st, 0) * 1e6 + sqlite3_column_double(st, 1);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return sum;
-}
-
-double timeMs(const std::function<void()>& fn) {
-    QElapsedTimer t;
-    t.start();
-    fn();
-    return double(t.nsecsElapsed()) / 1e6;
+// The import's job as the program runs it on the ledger worker: the file streamed through the
+// reader inside the merge's transaction.
+int ourImport(LedgerRepository& repo, const QString& csvPath) {
+    QFile file(csvPath);
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("the CSV file cannot be opened");
+    StockCsvReader reader(file, clock::now());
+    return repo.mergeImportedItems([&reader] { return reader.next(); });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    bench::ProgramStart app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     QTemporaryDir dir;
     const QString seeded = dir.filePath(QStringLiteral("seed.db"));
     seed(seeded);
-    const QByteArray csv = buildCsv();
+    const QString csv = dir.filePath(QStringLiteral("stock.csv"));
+    {
+        QFile out(csv);
+        if (!out.open(QIODevice::WriteOnly) || out.write(buildCsv()) < 0) return 1;
+    }
 
     auto freshCopy = [&](const QString& target) {
         QDir().mkpath(QFileInfo(target).path());
@@ -168,44 +82,61 @@ int main(int argc, char** argv) {
         if (!QFile::copy(seeded, target)) throw std::runtime_error("copy failed");
     };
 
-    double parseBest = 1e18, repoBest = 1e18, stateBest = 1e18, floorBest = 1e18;
-    int repoCount = 0, stateCount = 0, floorCount = 0;
-    double repoSum = 0, floorSum = 0;
-    QList<Item> items;
+    std::vector<double> repoMs, stateMs, floorMs;
+    bool sameRows = true;
+    bool allRows = true;
     for (int run = 0; run < runs; ++run) {
-        parseBest = std::min(parseBest, timeMs([&] { items = parseStockCsv(csv, clock::now()); }));
-
         const QString repoPath = dir.filePath(QStringLiteral("repo/%1.db").arg(run));
         freshCopy(repoPath);
+        int repoCount = 0;
         {
             LedgerRepository repo(repoPath);
             repo.fetchItems();  // opens the file outside the timing, as the running program has
-            repoBest = std::min(repoBest, timeMs([&] { repoCount = repo.mergeImportedItems(items); }));
+            repoMs.push_back(bench::timeMs([&] { repoCount = ourImport(repo, csv); }));
         }
-        repoSum = stockSum(repoPath);
 
         const QString stateFolder = dir.filePath(QStringLiteral("state%1").arg(run));
-        freshCopy(QDir(stateFolder).filePath(QString::fromLatin1(kLedgerFileName)));
+        freshCopy(ledgerPathIn(stateFolder));
+        int stateCount = 0;
         {
             AppState state(stateFolder);
             QCoro::waitFor(state.initialize());
-            stateBest = std::min(stateBest, timeMs([&] { stateCount = QCoro::waitFor(state.importItems(items)); }));
+            stateMs.push_back(bench::timeMs([&] {
+                stateCount = QCoro::waitFor(state.importItemsFrom([reader = std::make_shared<QFile>(csv),
+                                                                   parse = std::shared_ptr<StockCsvReader>()]() mutable {
+                    if (!parse) {
+                        if (!reader->open(QIODevice::ReadOnly)) throw std::runtime_error("the CSV file cannot be opened");
+                        parse = std::make_shared<StockCsvReader>(*reader, clock::now());
+                    }
+                    return parse->next();
+                }));
+            }));
         }
 
         const QString floorPath = dir.filePath(QStringLiteral("floor/%1.db").arg(run));
         freshCopy(floorPath);
-        floorBest = std::min(floorBest, timeMs([&] { floorCount = floorMerge(floorPath, items); }));
-        floorSum = stockSum(floorPath);
+        int floorCount = 0;
+        {
+            sqlite3* db = nullptr;
+            if (sqlite3_open(QFile::encodeName(floorPath).constData(), &db) != SQLITE_OK) return 1;
+            sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);  // as the ledger opens it
+            const QByteArray now = clock::now().toIsoText().toUtf8();
+            floorMs.push_back(bench::timeMs([&] { floorCount = bench::floorImportCsv(db, csv, now); }));
+            sqlite3_close(db);
+        }
+        sameRows = sameRows && bench::itemRowsOf(repoPath) == bench::itemRowsOf(floorPath) &&
+                   bench::itemRowsOf(ledgerPathIn(stateFolder)) == bench::itemRowsOf(floorPath);
+        allRows = allRows && repoCount == kRows && stateCount == kRows && floorCount == kRows;
     }
 
-    std::printf("stock CSV import: %d rows over %d items, best of %d runs\n", kRows, kCatalogue, runs);
-    std::printf("  %-44s %9.1f ms\n", "parse the file (parseStockCsv)", parseBest);
-    std::printf("  %-44s %9.1f ms   %5.2fx floor\n", "merge (LedgerRepository::mergeImportedItems)", repoBest,
-                repoBest / floorBest);
-    std::printf("  %-44s %9.1f ms   %5.2fx floor\n", "merge and reload (AppState::importItems)", stateBest,
-                stateBest / floorBest);
-    std::printf("  %-44s %9.1f ms   1.00x\n", "floor: same merge on the sqlite3 C API", floorBest);
-    std::printf("  rows merged: repository %d, app state %d, floor %d; same result as the floor: %s\n", repoCount,
-                stateCount, floorCount, repoSum == floorSum ? "yes" : "NO");
-    return repoSum == floorSum && repoCount == kRows && floorCount == kRows ? 0 : 1;
+    std::printf("stock CSV import: %d rows over %d items, %d runs taking turns      min   median      max\n", kRows,
+                kCatalogue, runs);
+    bench::printSpread("ours: read, parse and merge (the import's job)", repoMs, "ms");
+    bench::printSpread("ours through AppState::importItemsFrom (+ reload)", stateMs, "ms");
+    bench::printSpread("floor: read, parse and merge on the sqlite3 C API", floorMs, "ms");
+    bench::printSpread("ratio job / floor, run by run", bench::runRatios(repoMs, floorMs), "x");
+    bench::printSpread("ratio app state / floor, run by run", bench::runRatios(stateMs, floorMs), "x");
+    std::printf("  every run took in all %d rows: %s; the same rows as the floor: %s\n", kRows, allRows ? "yes" : "NO",
+                sameRows ? "yes" : "NO");
+    return sameRows && allRows ? 0 : 1;
 }

@@ -4,9 +4,14 @@
 //   - the peak memory the import adds, beside the file's size (the goal: within 4x);
 //   - the longest the UI thread went without running its timer while the import ran (a 10 ms
 //     timer; the goal: the window stays responsive);
-//   - the import's time, beside reading the same file line by line with QFile (no parse, no merge).
-// Run by hand: bench_csv_stream [runs]   (default 3)
+//   - the import's time, beside the floor: the same file read, parsed and merged into the same
+//     rows on the sqlite3 C API (bench_csv_floor.h) in this process, on its own fresh copy of the
+//     ledger, taking turns with the children, and checked to leave the same rows.
+// Run by hand: bench_csv_stream [runs]   (default 3; min, median and max of each)
 
+#include "bench/bench_start.h"
+#include "bench/bench_csv_floor.h"
+#include "bench/bench_stats.h"
 #include "bench/bench_fixtures.h"
 #include "app/billing/bill/bill_screen_state.h"
 #include "app/billing/stock_in/stock_csv_import.h"
@@ -75,8 +80,7 @@ double peakMb() {
 }
 
 int child(int argc, char** argv) {
-    settleLocalTimeZone();
-    QApplication app(argc, argv);
+    bench::ProgramStart app(argc, argv);
     const QString folder = QString::fromLocal8Bit(argv[2]);
     const QString csv = QString::fromLocal8Bit(argv[3]);
     AppState state(folder);
@@ -132,17 +136,11 @@ Run runChild(const QString& folder, const QString& csv) {
     return run;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 3 && qstrcmp(argv[1], "--child") == 0) return child(argc, argv);
-    settleLocalTimeZone();
-    QCoreApplication app(argc, argv);
+    bench::ProgramStart app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
 
     QTemporaryDir dir;
@@ -178,6 +176,7 @@ int main(int argc, char** argv) {
                 kStored);
 
     std::vector<double> ms, added, peak, gap, floorMs;
+    bool sameRows = true;
     for (int r = 0; r < runs; ++r) {
         const QString folder = dir.filePath(QStringLiteral("run%1").arg(r));
         QDir().mkpath(folder);
@@ -189,23 +188,38 @@ int main(int argc, char** argv) {
         gap.push_back(run.gap);
         std::printf("run %d: %.0f ms, peak %.0f MB (%.0f MB before the import), longest UI gap %.0f ms: %s\n", r + 1,
                     run.ms, run.peak, run.before, run.gap, run.message.toUtf8().constData());
-        QElapsedTimer t;
-        t.start();
-        QFile in(csv);
-        in.open(QIODevice::ReadOnly);
-        qint64 lines = 0;
-        while (!in.atEnd()) lines += !in.readLine().isEmpty();
-        floorMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        const QString floorFolder = dir.filePath(QStringLiteral("floor%1").arg(r));
+        QDir().mkpath(floorFolder);
+        QFile::copy(ledgerPathIn(seedFolder), ledgerPathIn(floorFolder));
+        {
+            sqlite3* db = nullptr;
+            if (sqlite3_open(QFile::encodeName(ledgerPathIn(floorFolder)).constData(), &db) != SQLITE_OK) return 1;
+            sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);  // as the ledger opens it
+            const QByteArray now = clock::now().toIsoText().toUtf8();
+            QElapsedTimer t;
+            t.start();
+            bench::floorImportCsv(db, csv, now);
+            floorMs.push_back(double(t.nsecsElapsed()) / 1e6);
+            sqlite3_close(db);
+        }
+        sameRows = sameRows && bench::itemRowsOf(ledgerPathIn(folder)) == bench::itemRowsOf(ledgerPathIn(floorFolder));
+        QDir(floorFolder).removeRecursively();
         QDir(folder).removeRecursively();
     }
-    std::printf("\n%-44s %10s %10s %8s\n", "", "ours", "floor", "ratio");
-    std::printf("%-44s %7.0f MB %7.0f MB %7.2fx  (range %.0f–%.0f MB; whole process peak %.0f MB)\n",
-                "memory the import adds / the file's size", median(added), fileMb, median(added) / fileMb,
-                *std::min_element(added.begin(), added.end()), *std::max_element(added.begin(), added.end()),
-                median(peak));
-    std::printf("%-44s %7.0f ms %10s %8s  (range %.0f–%.0f ms; a 10 ms timer)\n", "longest UI thread gap while importing",
-                median(gap), "-", "-", *std::min_element(gap.begin(), gap.end()), *std::max_element(gap.begin(), gap.end()));
-    std::printf("%-44s %7.0f ms %7.0f ms %7.2fx\n", "import time / reading the file's lines", median(ms),
-                median(floorMs), median(ms) / median(floorMs));
+    std::vector<double> share;
+    for (double a : added) share.push_back(a / fileMb);
+    std::printf("\n%d runs                                              min   median      max\n", runs);
+    const auto row = [](const char* name, const std::vector<double>& v, const char* unit) {
+        bench::printSpread(name, v, unit, 44);
+    };
+    row("memory the import adds", added, "MB");
+    row("  / the file's size (goal: within 4x)", share, "x");
+    row("whole process peak", peak, "MB");
+    row("longest UI thread gap (a 10 ms timer)", gap, "ms");
+    row("ours: the import (read, parse, merge)", ms, "ms");
+    row("floor: read, parse, merge on sqlite3", floorMs, "ms");
+    row("ratio ours / floor, run by run", bench::runRatios(ms, floorMs), "x");
+    std::printf("  the same rows as the floor: %s\n", sameRows ? "yes" : "NO");
+    if (!sameRows) return 1;
     return 0;
 }

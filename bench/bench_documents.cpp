@@ -1,23 +1,32 @@
-// How long the documents take to build, each beside a floor measured in the same run: one
-// QPdfWriter page that draws the same texts in the same fonts with no layout at all.
+// How long the documents take to build from an invoice, each beside a floor measured in the same
+// run, taking turns with ours: the same pages drawn with plain QPainter calls into a QPdfWriter of
+// the same settings. The floor's calls are recorded once from our own drawing (every pen, brush,
+// font, transform and clip, every path, image and text run at its place, every page break), so
+// the floor has our layout and our output without doing any of the work that finds them.
 //
-//   bench_documents [runs]
+//   bench_documents [runs] [folder]   (with a folder, both PDFs of each document are written there)
 
+#include "bench/bench_start.h"
+#include "bench/bench_stats.h"
 #include "app/core/records/business_profile.h"
 #include "app/core/records/invoice.h"
 #include "app/core/rules/line_tax.h"
-#include "app/documents/invoice_designs.h"
 #include "app/documents/invoice_pdf.h"
-#include "app/documents/pdf_amount_row.h"
 #include "app/documents/pdf_theme.h"
 #include "app/documents/thermal_receipt.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QGuiApplication>
+#include <QFile>
+#include <QPageLayout>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
+#include <QPolygonF>
+#include <QRegularExpression>
 
 #include <qcoro/qcorotask.h>
 
@@ -94,137 +103,191 @@ QCoro::Task<> settle(QCoro::Task<T> task, T* out, Settled* state) {
 template <typename T>
 T run(QCoro::Task<T> task) {
     Settled state;
-    T out{};
+    T out;
     QCoro::Task<> runner = settle(std::move(task), &out, &state);
     if (!state.done) state.loop.exec();
     return out;
 }
 
-// The median of `runs` timings in milliseconds.
-double medianMs(int runs, const std::function<void()>& work) {
-    work();  // warm the caches (fonts, glyphs) as a second document would find them
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+// ---- the floor: our drawing, recorded once and replayed with plain QPainter calls ----
 
-struct StyledText {
-    QString text;
-    PdfTextStyle style;
+using Step = std::function<void(QPainter&, QPdfWriter&)>;
+
+class RecordingEngine : public QPaintEngine {
+public:
+    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    std::vector<Step> steps;
+
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+
+    void updateState(const QPaintEngineState& s) override {
+        const DirtyFlags f = s.state();
+        // The transform first: a clip is given in the coordinates of the transform set with it.
+        if (f & DirtyTransform) add([t = s.transform()](QPainter& p, QPdfWriter&) { p.setTransform(t); });
+        if (f & DirtyPen) add([pen = s.pen()](QPainter& p, QPdfWriter&) { p.setPen(pen); });
+        if (f & DirtyBrush) add([brush = s.brush()](QPainter& p, QPdfWriter&) { p.setBrush(brush); });
+        if (f & DirtyBrushOrigin) add([o = s.brushOrigin()](QPainter& p, QPdfWriter&) { p.setBrushOrigin(o); });
+        if (f & DirtyFont) add([font = s.font()](QPainter& p, QPdfWriter&) { p.setFont(font); });
+        if (f & DirtyBackground) add([b = s.backgroundBrush()](QPainter& p, QPdfWriter&) { p.setBackground(b); });
+        if (f & DirtyBackgroundMode) add([m = s.backgroundMode()](QPainter& p, QPdfWriter&) { p.setBackgroundMode(m); });
+        if (f & DirtyCompositionMode)
+            add([m = s.compositionMode()](QPainter& p, QPdfWriter&) { p.setCompositionMode(m); });
+        if (f & DirtyHints)
+            add([h = s.renderHints()](QPainter& p, QPdfWriter&) {
+                p.setRenderHints(QPainter::RenderHints(~0), false);
+                p.setRenderHints(h, true);
+            });
+        if (f & DirtyOpacity) add([o = s.opacity()](QPainter& p, QPdfWriter&) { p.setOpacity(o); });
+        if (f & DirtyClipPath)
+            add([path = s.clipPath(), op = s.clipOperation()](QPainter& p, QPdfWriter&) { p.setClipPath(path, op); });
+        if (f & DirtyClipRegion)
+            add([r = s.clipRegion(), op = s.clipOperation()](QPainter& p, QPdfWriter&) { p.setClipRegion(r, op); });
+        if (f & DirtyClipEnabled) add([on = s.isClipEnabled()](QPainter& p, QPdfWriter&) { p.setClipping(on); });
+    }
+    void drawPath(const QPainterPath& path) override {
+        add([path](QPainter& p, QPdfWriter&) { p.drawPath(path); });
+    }
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
+        add([poly = QPolygonF(QList<QPointF>(points, points + count)), mode](QPainter& p, QPdfWriter&) {
+            switch (mode) {
+            case PolylineMode: p.drawPolyline(poly); break;
+            case ConvexMode: p.drawConvexPolygon(poly); break;
+            case OddEvenMode: p.drawPolygon(poly, Qt::OddEvenFill); break;
+            case WindingMode: p.drawPolygon(poly, Qt::WindingFill); break;
+            }
+        });
+    }
+    void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override {
+        add([r, pm, sr](QPainter& p, QPdfWriter&) { p.drawPixmap(r, pm, sr); });
+    }
+    void drawTiledPixmap(const QRectF& r, const QPixmap& pm, const QPointF& s) override {
+        add([r, pm, s](QPainter& p, QPdfWriter&) { p.drawTiledPixmap(r, pm, s); });
+    }
+    void drawImage(const QRectF& r, const QImage& image, const QRectF& sr, Qt::ImageConversionFlags flags) override {
+        add([r, image, sr, flags](QPainter& p, QPdfWriter&) { p.drawImage(r, image, sr, flags); });
+    }
+    // A run of text in one font at its baseline: drawn again by drawText in that font.
+    void drawTextItem(const QPointF& at, const QTextItem& item) override {
+        add([at, text = item.text(), font = item.font()](QPainter& p, QPdfWriter&) {
+            const QFont before = p.font();
+            p.setFont(font);
+            p.drawText(at, text);
+            p.setFont(before);
+        });
+    }
+    void pageBreak() {
+        add([](QPainter&, QPdfWriter& w) { w.newPage(); });
+    }
+
+private:
+    void add(Step step) { steps.push_back(std::move(step)); }
 };
 
-// The texts an A4 invoice prints, each in its style.
-QList<StyledText> invoiceTexts(const Invoice& inv, const BusinessProfile& p) {
-    InvoiceDocumentContext ctx;
-    ctx.invoice = inv;
-    ctx.profile = p;
-    ctx.gstShown = true;
-    QList<StyledText> texts{{p.name, {18, true}},
-                            {QStringLiteral("Tax ID / GSTIN: ") + p.taxId, {9.5}},
-                            {p.address, {9}},
-                            {p.phone, {9}},
-                            {QStringLiteral("TAX INVOICE"), {9.5, true}},
-                            {inv.invoiceNumber, {13, true}},
-                            {invoiceDateText(inv.issueDate), {8.8}},
-                            {QStringLiteral("BILL TO"), {8.5, true}},
-                            {inv.partyName, {12, true}},
-                            {inv.partyPhone, {9.2}},
-                            {QStringLiteral("STATUS: PARTIAL"), {10, true}},
-                            {QStringLiteral("Payment: UPI"), {9.2}}};
-    for (const QString& h : invoiceTableHeader(ctx)) texts.append({h, {9.5, true}});
-    for (const InvoiceLine& l : inv.lines)
-        for (const QString& c : invoiceLineCells(ctx, l)) texts.append({c, {9.5}});
-    for (const QString& t : {QStringLiteral("Subtotal"), formatPdfMoney(p, inv.subtotal), QStringLiteral("CGST"),
-                             formatPdfMoney(p, inv.cgstTotal), QStringLiteral("SGST"), formatPdfMoney(p, inv.sgstTotal),
-                             QStringLiteral("Amount Received"), formatPdfMoney(p, inv.paidAmount)})
-        texts.append({t, {9.2}});
-    texts.append({QStringLiteral("Grand Total"), {10.5, true}});
-    texts.append({formatPdfMoney(p, inv.grandTotal), {11, true}});
-    texts.append({QStringLiteral("Balance Due"), {10.5, true}});
-    texts.append({formatPdfMoney(p, inv.balanceDue), {10.5, true}});
-    texts.append({QStringLiteral("Scan with any UPI App to Pay"), {9, true}});
-    texts.append({p.upiId, {8.5}});
-    texts.append({QStringLiteral("For ") + p.name, {8.8, true}});
-    texts.append({QStringLiteral("Authorized Signatory"), {8.5, true}});
-    texts.append({QStringLiteral("Thank you for your business!  •  Generated by Quillet"), {9}});
-    return texts;
-}
-
-QList<StyledText> receiptTexts(const Invoice& inv, const BusinessProfile& p) {
-    QList<StyledText> texts{{p.name, {12, true}},
-                            {QStringLiteral("GST/Tax: ") + p.taxId, {8}},
-                            {inv.invoiceNumber, {8.5, true}},
-                            {QStringLiteral("09/03/24 15:42"), {8}},
-                            {QStringLiteral("Party: ") + inv.partyName, {8.5}}};
-    for (const InvoiceLine& l : inv.lines) {
-        texts.append({l.itemName + QStringLiteral(" (1 pcs)"), {8.5}});
-        texts.append({formatPdfMoney(p, l.lineTotal), {8.5}});
+// A PDF writer whose painter only records: its metrics (resolution, page size) are the writer's,
+// so that our layout measures exactly as on the real one.
+class RecordingWriter : public QPdfWriter {
+public:
+    explicit RecordingWriter(QIODevice* sink) : QPdfWriter(sink) {}
+    RecordingEngine engine;
+    bool newPage() override {
+        engine.pageBreak();
+        return true;
     }
-    for (const QString& t : {QStringLiteral("Tax"), formatPdfMoney(p, inv.taxTotal), QStringLiteral("Paid"),
-                             formatPdfMoney(p, inv.paidAmount)})
-        texts.append({t, {9.2}});
-    for (const QString& t : {QStringLiteral("TOTAL"), formatPdfMoney(p, inv.grandTotal), QStringLiteral("Balance Due"),
-                             formatPdfMoney(p, inv.balanceDue)})
-        texts.append({t, {10.5, true}});
-    texts.append({QStringLiteral("Thank You! • Quillet POS"), {8}});
-    return texts;
+
+protected:
+    QPaintEngine* paintEngine() const override { return const_cast<RecordingEngine*>(&engine); }
+};
+
+struct Recording {
+    std::vector<Step> steps;
+    int resolution = 0;
+    QString creator, title;
+    QPageLayout layout;
+};
+
+Recording record(const std::function<void(QPdfWriter&)>& draw) {
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    RecordingWriter writer(&sink);
+    draw(writer);
+    return {std::move(writer.engine.steps), writer.resolution(), writer.creator(), writer.title(), writer.pageLayout()};
 }
 
-// The floor: one page, the same texts and fonts, each drawn at the next line, nothing measured.
-QByteArray floorPdf(const PdfTheme& theme, const QList<StyledText>& texts, QSizeF page) {
+QByteArray replay(const Recording& r) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(kPdfResolution);
-    writer.setPageLayout(QPageLayout(QPageSize(page, QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
-    QPainter painter(&writer);
-    double y = 20;
-    for (const StyledText& t : texts) {
-        painter.setFont(theme.font(t.style));
-        painter.setPen(t.style.color);
-        painter.drawText(QPointF(20, y), t.text);
-        y += 4;
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(r.resolution);
+        writer.setCreator(r.creator);
+        writer.setTitle(r.title);
+        writer.setPageLayout(r.layout);
+        QPainter painter(&writer);
+        for (const Step& step : r.steps) step(painter, writer);
+        painter.end();
     }
-    painter.end();
     return bytes;
+}
+
+int pagesOf(const QByteArray& pdf) {
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
+    return int(QString::fromLatin1(pdf).count(page));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    bench::ProgramStart app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 15;
+    const QString keep = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
 
     const PdfTheme theme = run(loadPdfTheme());
     const BusinessProfile profile = shop();
-    const QSizeF a4(595, 842);
 
-    std::printf("%-34s %10s %10s %7s\n", "document", "build ms", "floor ms", "ratio");
-    auto row = [&](const char* name, double build, double floor) {
-        std::printf("%-34s %10.2f %10.2f %6.2fx\n", name, build, floor, build / floor);
+    std::printf("%d runs each, ours and the floor taking turns          min   median      max\n", runs);
+    const auto compare = [&](const char* name, const std::function<QByteArray()>& ours,
+                             const std::function<void(QPdfWriter&)>& draw) {
+        const QByteArray ourPdf = ours();  // warms the caches (fonts, glyphs) for both sides
+        const Recording rec = record(draw);
+        const QByteArray floorPdf = replay(rec);
+        if (pagesOf(floorPdf) != pagesOf(ourPdf)) {
+            std::fprintf(stderr, "bench_documents: %s: the floor drew %d pages, ours %d\n", name, pagesOf(floorPdf),
+                         pagesOf(ourPdf));
+            std::exit(1);
+        }
+        if (!keep.isEmpty()) {
+            const QString base = QDir(keep).filePath(QString::fromLatin1(name).replace(QLatin1Char(' '), QLatin1Char('_')));
+            for (const auto& [suffix, pdf] : {std::pair{"ours", ourPdf}, std::pair{"floor", floorPdf}}) {
+                QFile out(base + QLatin1Char('_') + QLatin1String(suffix) + QStringLiteral(".pdf"));
+                if (out.open(QIODevice::WriteOnly)) out.write(pdf);
+            }
+        }
+        std::vector<double> our, floor;
+        for (int i = 0; i < runs; ++i) {
+            our.push_back(bench::timeMs([&] { ours(); }));
+            floor.push_back(bench::timeMs([&] { replay(rec); }));
+        }
+        std::printf("%s (%d pages, %zu recorded calls)\n", name, pagesOf(ourPdf), rec.steps.size());
+        bench::printSpread("ours: from the invoice to the PDF", our, "ms", 44);
+        bench::printSpread("floor: the same drawing, plain QPainter", floor, "ms", 44);
+        bench::printSpread("ratio, run by run", bench::runRatios(our, floor), "x", 44);
     };
     for (int lines : {10, 200}) {
         const Invoice inv = invoiceOf(lines);
-        const QList<StyledText> texts = invoiceTexts(inv, profile);
-        const double build = medianMs(runs, [&] { run(buildInvoicePdf(inv, profile)); });
-        const double floor = medianMs(runs, [&] { floorPdf(theme, texts, a4); });
+        const InvoiceDocumentContext ctx = run(makeInvoiceDocumentContext(inv, profile));
         const QByteArray name = QStringLiteral("A4 invoice, %1 lines").arg(lines).toUtf8();
-        row(name.constData(), build, floor);
+        compare(
+            name.constData(), [&] { return run(buildInvoicePdf(inv, profile)); },
+            [&](QPdfWriter& w) { drawInvoicePages(ctx, theme, w); });
     }
     {
         const Invoice inv = invoiceOf(10);
-        const QList<StyledText> texts = receiptTexts(inv, profile);
-        const double build = medianMs(runs, [&] { run(buildThermalReceiptPdf(inv, profile)); });
-        const double floor = medianMs(runs, [&] { floorPdf(theme, texts, QSizeF(226.77, 340)); });
-        row("80 mm receipt, 10 lines", build, floor);
+        compare(
+            "80 mm receipt, 10 lines", [&] { return run(buildThermalReceiptPdf(inv, profile)); },
+            [&](QPdfWriter& w) { drawThermalReceipt(inv, profile, theme, w); });
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 // Ledger contents shared by the benchmark programs.
 
 #include "app/core/ledger/ledger_repository.h"
+#include "app/core/records/business_profile.h"
 #include "app/core/records/invoice.h"
 #include "app/core/records/item.h"
 #include "app/core/records/local_date_time.h"
@@ -40,6 +41,32 @@ inline Invoice sale(int n, const QList<qint64>& items, QDate day) {
     inv.paidAmount = inv.grandTotal;
     inv.paymentMethod = n % 3 ? QStringLiteral("cash") : QStringLiteral("upi");
     return inv;
+}
+
+// A shop after its setup: `itemCount` goods (a ninth of them running low) and `invoiceCount`
+// five-line sales spread evenly over the last `days` days, newest last, in one transaction.
+inline void seedShop(LedgerRepository& repo, int itemCount, int invoiceCount, int days = 365) {
+    repo.inTransaction([&] {
+        BusinessProfile profile = defaultBusinessProfile();
+        profile.onboardingDone = true;
+        repo.upsertBusinessProfile(profile);
+        QList<qint64> items;
+        const QDate today = QDate::currentDate();
+        for (int i = 0; i < itemCount; ++i) {
+            Item it;
+            it.name = QStringLiteral("Product %1").arg(i);
+            it.sku = QStringLiteral("SKU-%1").arg(i);
+            it.barcode = QString::number(890100000000LL + i);
+            it.hsnSac = QStringLiteral("8471");
+            it.salePrice = 25.5 + i % 500;
+            it.taxRate = 18;
+            it.stockQty = i % 9 ? 1000 : 2;
+            it.updatedAt = LocalDateTime(QDateTime(today.addDays(-(i % days)), QTime(9, 0)));
+            items << repo.upsertItem(it);
+        }
+        for (int n = 0; n < invoiceCount; ++n)
+            repo.insertInvoice(sale(n, items, today.addDays(-qint64(invoiceCount - 1 - n) * days / invoiceCount)));
+    });
 }
 
 // The stock CSV benchmarks' catalogue: "Product 0".."Product <count-1>" (SKU "P-<i>"), one in

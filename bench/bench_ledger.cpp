@@ -2,6 +2,7 @@
 // run: the same statements stepped through the bare sqlite3 C API into plain structs (texts as
 // QString, dates left as their stored text). Run by hand: bench_ledger [runs].
 
+#include "bench/bench_start.h"
 #include "bench/bench_fixtures.h"
 #include "app/core/ledger/ledger_repository.h"
 #include "app/core/ledger/ledger_statement.h"
@@ -371,8 +372,7 @@ void row(const char* name, double ours, double floor) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    settleLocalTimeZone();  // as the program's start-up does
-    QCoreApplication app(argc, argv);
+    bench::ProgramStart app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
     QTemporaryDir dir;
     const QString path = ledgerDatabasePathIn(dir.path());

@@ -4,6 +4,7 @@
 // sqlite3 C API into plain structs, sums them with the same rules and writes the same CSV text.
 // Run by hand: bench_reports [runs].
 
+#include "bench/bench_start.h"
 #include "app/backoffice/reports/reports_figures.h"
 #include "app/backoffice/reports/tax_csv.h"
 #include "app/core/ledger/ledger_repository.h"
@@ -237,7 +238,7 @@ void row(const char* name, const Paired& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    bench::ProgramStart app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
     QTemporaryDir dir;
     const QString path = ledgerDatabasePathIn(dir.path());

@@ -8,6 +8,7 @@
 //     empty catalogue.
 // Run by hand: bench_shell [runs]   (default 5; prints the median and the range of each ratio)
 
+#include "bench/bench_start.h"
 #include "bench/bench_fixtures.h"
 #include "app/app.h"
 #include "app/core/ledger/ledger_repository.h"
@@ -176,8 +177,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && qstrcmp(argv[1], "--start") == 0) return childStart(argc, argv);
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    settleLocalTimeZone();  // as runApplication does in the children
-    QApplication app(argc, argv);
+    bench::ProgramStart app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QCoreApplication::setOrganizationName(QStringLiteral("Quillet"));
     QCoreApplication::setApplicationName(QStringLiteral("Quillet"));

@@ -28,10 +28,7 @@ int main(int argc, char** argv) {
     quillet::windowsInitializeCom();
 #endif
     QApplication app(argc, argv);
-    // These two decide the per-user data folder; the em-dash title is the version block's file
-    // description, so applicationDisplayName stays unset (Qt would append it to the title).
-    QCoreApplication::setOrganizationName(QStringLiteral("Quillet"));
-    QCoreApplication::setApplicationName(QStringLiteral("Quillet"));
+    quillet::nameTheProgram();
     quillet::closeWindowsOnQuitSignals(app);
 
     quillet::HostHooks hooks;

@@ -24,23 +24,27 @@ QByteArray renderInvoicePdf(const InvoiceDocumentContext& ctx, const PdfTheme& t
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setResolution(kPdfResolution);
-        writer.setCreator(QStringLiteral("Quillet"));
-        writer.setTitle(ctx.title + QLatin1Char(' ') + ctx.invoice.invoiceNumber);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        const QRectF sheet(QPointF(0, 0), writer.pageLayout().fullRectPoints().size());
-
-        QPainter painter;
-        if (!painter.begin(&writer)) throw std::runtime_error("The PDF writer could not start the document");
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        const PdfLayoutContext lctx{&theme, &writer};
-        PdfPageFlow flow(writer, painter, lctx, sheet, invoicePageMargins(ctx.profile), buildPageBackground(ctx));
-        flow.run(buildInvoicePageContent(ctx));
-        if (!painter.end()) throw std::runtime_error("The PDF writer could not finish the document");
+        drawInvoicePages(ctx, theme, writer);
     }
     if (bytes.isEmpty()) throw std::runtime_error("The PDF writer produced no document");
     return bytes;
+}
+
+void drawInvoicePages(const InvoiceDocumentContext& ctx, const PdfTheme& theme, QPdfWriter& writer) {
+    writer.setResolution(kPdfResolution);
+    writer.setCreator(QStringLiteral("Quillet"));
+    writer.setTitle(ctx.title + QLatin1Char(' ') + ctx.invoice.invoiceNumber);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    const QRectF sheet(QPointF(0, 0), writer.pageLayout().fullRectPoints().size());
+
+    QPainter painter;
+    if (!painter.begin(&writer)) throw std::runtime_error("The PDF writer could not start the document");
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const PdfLayoutContext lctx{&theme, &writer};
+    PdfPageFlow flow(writer, painter, lctx, sheet, invoicePageMargins(ctx.profile), buildPageBackground(ctx));
+    flow.run(buildInvoicePageContent(ctx));
+    if (!painter.end()) throw std::runtime_error("The PDF writer could not finish the document");
 }
 
 }  // namespace quillet

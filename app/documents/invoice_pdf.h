@@ -9,6 +9,8 @@
 
 #include <qcoro/qcorotask.h>
 
+class QPdfWriter;
+
 namespace quillet {
 
 // The A4 invoice of `invoice` as PDF bytes, drawn in the profile's design and invoice language.
@@ -18,5 +20,8 @@ QCoro::Task<QByteArray> buildInvoicePdf(Invoice invoice, BusinessProfile profile
 
 // The drawing step of buildInvoicePdf, for a context and theme already made.
 QByteArray renderInvoicePdf(const InvoiceDocumentContext& ctx, const PdfTheme& theme);
+// The same pages drawn onto a writer that is still unused (it gets its page layout and title
+// here); throws when the writer fails.
+void drawInvoicePages(const InvoiceDocumentContext& ctx, const PdfTheme& theme, QPdfWriter& writer);
 
 }  // namespace quillet

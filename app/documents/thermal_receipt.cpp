@@ -86,28 +86,33 @@ QCoro::Task<QByteArray> buildThermalReceiptPdf(Invoice invoice, BusinessProfile 
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setResolution(kPdfResolution);
-        writer.setCreator(QStringLiteral("Quillet"));
-        writer.setTitle(invoice.invoiceNumber);
-
-        // Measured first: the page is exactly as long as what is on it.
-        const PdfLayoutContext lctx{&theme, &writer};
-        const PdfBlockPtr content = pdfColumn(buildThermalReceiptContent(invoice, profile), PdfAlign::stretch, true);
-        const double contentWidth = kReceiptWidthPoints - kLeft - kRight;
-        const QSizeF size = content->layout(lctx, contentWidth);
-        // The writer keeps whole points; rounding up keeps the last line on the page.
-        const double height = std::ceil(size.height() + kTop + kBottom);
-        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(kReceiptWidthPoints, height), QPageSize::Point,
-                                                   QStringLiteral("Receipt 80mm"), QPageSize::ExactMatch),
-                                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        QPainter painter;
-        if (!painter.begin(&writer)) throw std::runtime_error("The PDF writer could not start the receipt");
-        painter.setRenderHint(QPainter::Antialiasing);
-        content->paint(painter, QPointF(kLeft, kTop));
-        if (!painter.end()) throw std::runtime_error("The PDF writer could not finish the receipt");
+        drawThermalReceipt(invoice, profile, theme, writer);
     }
     if (bytes.isEmpty()) throw std::runtime_error("The PDF writer produced no receipt");
     co_return bytes;
+}
+
+void drawThermalReceipt(const Invoice& invoice, const BusinessProfile& profile, const PdfTheme& theme,
+                        QPdfWriter& writer) {
+    writer.setResolution(kPdfResolution);
+    writer.setCreator(QStringLiteral("Quillet"));
+    writer.setTitle(invoice.invoiceNumber);
+
+    // Measured first: the page is exactly as long as what is on it.
+    const PdfLayoutContext lctx{&theme, &writer};
+    const PdfBlockPtr content = pdfColumn(buildThermalReceiptContent(invoice, profile), PdfAlign::stretch, true);
+    const double contentWidth = kReceiptWidthPoints - kLeft - kRight;
+    const QSizeF size = content->layout(lctx, contentWidth);
+    // The writer keeps whole points; rounding up keeps the last line on the page.
+    const double height = std::ceil(size.height() + kTop + kBottom);
+    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(kReceiptWidthPoints, height), QPageSize::Point,
+                                               QStringLiteral("Receipt 80mm"), QPageSize::ExactMatch),
+                                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&writer)) throw std::runtime_error("The PDF writer could not start the receipt");
+    painter.setRenderHint(QPainter::Antialiasing);
+    content->paint(painter, QPointF(kLeft, kTop));
+    if (!painter.end()) throw std::runtime_error("The PDF writer could not finish the receipt");
 }
 
 }  // namespace quillet

@@ -19,7 +19,8 @@
 namespace quillet {
 
 HomeShell::HomeShell(AppState& state, const ShellParts& parts, QWidget* parent)
-    : QWidget(parent), state_(state), messages_(parts.messages) {
+    : QWidget(parent), state_(state), makePage_(parts.makePage), messages_(parts.messages),
+      pages_(kShellPageCount, nullptr) {
     setFocusPolicy(Qt::ClickFocus);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -38,12 +39,6 @@ HomeShell::HomeShell(AppState& state, const ShellParts& parts, QWidget* parent)
     column->addWidget(stack_, 1);
     column->addWidget(bottomBar_);
     row->addLayout(column, 1);
-
-    for (int i = 0; i < kShellPageCount; ++i) {
-        QWidget* page = parts.makePage ? parts.makePage(i, state_, *this) : nullptr;
-        if (!page) page = new PlaceholderPage(state_, i);
-        stack_->addWidget(page);
-    }
 
     fab_ = new QPushButton(this);
     fab_->setObjectName(QStringLiteral("newBillFab"));
@@ -73,17 +68,32 @@ HomeShell::HomeShell(AppState& state, const ShellParts& parts, QWidget* parent)
     connect(f2_, &QShortcut::activated, this, [this] { switchTab(kBillPage); });
 
     connect(&state_, &AppState::changed, this, &HomeShell::refresh);
-    stack_->setCurrentIndex(shellState_.selectedTab);
+    stack_->setCurrentWidget(ensurePage(shellState_.selectedTab));
     refresh();
     updateLayout();
 }
 
-QWidget* HomeShell::page(int index) const { return stack_->widget(index); }
+QWidget* HomeShell::page(int index) const { return pages_.value(index, nullptr); }
 QWidget* HomeShell::currentPage() const { return stack_->currentWidget(); }
 
+QWidget* HomeShell::ensurePage(int index) {
+    if (index < 0 || index >= kShellPageCount) return nullptr;
+    if (QWidget* built = pages_[index]) return built;
+    // Built from the state as it is now: a page reads the profile, the lists, the language and
+    // activeTheme() when it is made, so a late page looks as if it had been there all along.
+    QWidget* page = makePage_ ? makePage_(index, state_, *this) : nullptr;
+    if (!page) page = new PlaceholderPage(state_, index);
+    pages_[index] = page;
+    stack_->addWidget(page);
+    return page;
+}
+
 void HomeShell::switchTab(int index) {
+    // A bill request placed just before (the dashboard, the parties) is still pending in the
+    // state when the bill page is built here: the new page takes it as it starts.
+    QWidget* shown = ensurePage(index);
     shellState_.selectedTab = index;
-    stack_->setCurrentIndex(index);
+    if (shown) stack_->setCurrentWidget(shown);
     refresh();
     updateLayout();
     emit selectedTabChanged(index);

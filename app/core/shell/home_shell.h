@@ -27,7 +27,10 @@ struct HomeShellState {
 
 // The frame of the main window once setup is done: the seven pages in one stack that keeps each
 // alive, a sidebar and top bar at 920 logical pixels and wider, an app bar, bottom bar and
-// floating new-bill button below that. F2 selects the bill page from anywhere inside it unless
+// floating new-bill button below that. Only the page shown first is built with the shell; every
+// other page is built the first time it is selected (from the then current state, theme,
+// language and width) and kept from then on, so that a start on a large ledger does not pay for
+// pages nobody opens. F2 selects the bill page from anywhere inside it unless
 // the focused control takes the key (by accepting its ShortcutOverride).
 class HomeShell : public QWidget, public ShellNavigator {
     Q_OBJECT
@@ -40,6 +43,7 @@ public:
     int selectedTab() const override { return shellState_.selectedTab; }
 
     bool isWideLayout() const { return wide_; }
+    // The page at `index` once it has been built (it was selected at least once), else null.
     QWidget* page(int index) const;
     QWidget* currentPage() const;
 
@@ -57,6 +61,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* ensurePage(int index);
     void refresh();
     void updateLayout();
     void placeFab();
@@ -64,6 +69,7 @@ private:
     ShellSnapshot snapshot() const;
 
     AppState& state_;
+    ShellPageFactory makePage_;
     MessageSink* messages_;
     HomeShellState shellState_;
     bool wide_ = false;
@@ -72,6 +78,7 @@ private:
     ShellAppBar* appBar_;
     ShellBottomBar* bottomBar_;
     QStackedWidget* stack_;
+    QList<QWidget*> pages_;  // by index; null until built
     QPushButton* fab_;
     QShortcut* f2_;
 };

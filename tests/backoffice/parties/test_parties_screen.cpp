@@ -391,10 +391,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&root));
         HomeShell* shell = root.shell();
         QVERIFY(shell);
+        shell->switchTab(kPartiesPage);
         auto* page = qobject_cast<PartiesScreen*>(shell->page(kPartiesPage));
         QVERIFY(page);
         QVERIFY(page->cards().isEmpty());
-        shell->switchTab(kPartiesPage);
         settle();
 
         // Add a customer through the form.

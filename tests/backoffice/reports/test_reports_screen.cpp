@@ -126,7 +126,7 @@ private slots:
         HistoryFixture f;
         seedShop(f);
         Shell ui(f);
-        QCOMPARE(ui.screen->state().fetchCount(), 0);  // nothing read before the page is shown
+        QVERIFY(!ui.screen);  // the page is built, and reads, only when first shown
         ui.open();
         ReportsExplorer* ex = ui.screen->explorer();
         QVERIFY(ex->allChip()->isChecked());

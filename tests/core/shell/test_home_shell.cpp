@@ -304,6 +304,7 @@ private slots:
         QTest::mouseClick(toBill, Qt::LeftButton);
         QCOMPARE(shell.selectedTab(), int(kBillPage));
         // Pages the root does not give yet are titled with their label.
+        shell.switchTab(kReportsPage);
         auto* placeholder = qobject_cast<PlaceholderPage*>(shell.page(kReportsPage));
         QVERIFY(placeholder);
         QCOMPARE(placeholder->titleText(), QStringLiteral("Reports"));

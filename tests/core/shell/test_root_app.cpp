@@ -160,6 +160,7 @@ private slots:
             return page;
         };
         RootApp root(*f.state, p);
+        root.shell()->switchTab(kBillPage);  // built now, long after the root began to listen
         test::awaitTask(f.state->setDarkMode(true));
         test::awaitTask(f.state->setDarkMode(false));
         QCOMPARE(seen, (QList<bool>{true, false}));
