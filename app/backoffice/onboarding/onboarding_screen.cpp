@@ -294,6 +294,11 @@ void OnboardingScreen::refresh() {
     upiBlock_->setVisible(state_->showsUpiField());
     addressLabel_->setText(tr.translate(QStringLiteral("address")));
     websiteLabel_->setText(tr.translate(QStringLiteral("website_optional")));
+    // Each field is named by its caption for screen readers.
+    for (const auto& [field, caption] : {std::pair{name_, nameLabel_}, std::pair{phone_, phoneLabel_},
+                                         std::pair{taxId_, taxIdLabel_}, std::pair{upi_, upiLabel_},
+                                         std::pair{address_, addressLabel_}, std::pair{website_, websiteLabel_}})
+        field->setAccessibleName(caption->text());
     noLogo_->setText(tr.translate(QStringLiteral("no_logo_mode")));
     showLogo_->setText(tr.translate(QStringLiteral("show_header_logo")));
     noLogo_->setChecked(!state_->showLogo());
