@@ -7,6 +7,7 @@
 #include "app/billing/bill/bill_mode_bar.h"
 #include "app/billing/bill/bill_screen.h"
 #include "app/billing/invoice_history/invoice_history_day_card.h"
+#include "app/billing/invoice_history/invoice_history_filter_bar.h"
 #include "app/billing/invoice_history/invoice_history_screen.h"
 #include "app/billing/invoice_history/invoice_history_tile.h"
 #include "app/billing/stock_in/stock_in_panel.h"
@@ -189,6 +190,9 @@ inline QList<DialogWay> dialogWays() {
         auto* screen = p.show<InvoiceHistoryScreen>(kInvoicesPage);
         QTRY_VERIFY(tileWith(screen, HistoryTileAction::remove));
         click(tileWith(screen, HistoryTileAction::remove)->actionButton(HistoryTileAction::remove));
+    })});
+    ways.append({"date range", QStringLiteral("InvoiceHistoryRangePicker"), Opener([](Program& p) {
+        click(p.show<InvoiceHistoryScreen>(kInvoicesPage)->filterBar()->customDatesButton());
     })});
     ways.append({"preview", QStringLiteral("InvoicePreviewWindow"), Opener([](Program& p) {
         click(p.show<SettingsScreen>(kSettingsPage)->previewButton());

@@ -46,11 +46,13 @@ QString describe(QWidget* w) {
            QStringLiteral("]");
 }
 
-// The focusable widgets under `root` that a screen reader could not name.
+// The focusable widgets and the buttons (also those inside a field) under `root` that a screen
+// reader could not name.
 QStringList unnamedUnder(QWidget* root) {
     QStringList missing;
     for (QWidget* w : root->findChildren<QWidget*>())
-        if (takesTabFocus(w) && accessibleName(w).isEmpty()) missing << describe(w);
+        if ((takesTabFocus(w) || (w->isVisible() && qobject_cast<QAbstractButton*>(w))) && accessibleName(w).isEmpty())
+            missing << describe(w);
     return missing;
 }
 

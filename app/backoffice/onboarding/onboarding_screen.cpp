@@ -1,5 +1,6 @@
 #include "app/backoffice/onboarding/onboarding_screen.h"
 
+#include "app/core/shell/accessible_names.h"
 #include "app/core/shell/choice_chip.h"
 #include "app/core/shell/guarded_task.h"
 #include "app/core/shell/image_picker_tile.h"
@@ -298,7 +299,10 @@ void OnboardingScreen::refresh() {
     for (const auto& [field, caption] : {std::pair{name_, nameLabel_}, std::pair{phone_, phoneLabel_},
                                          std::pair{taxId_, taxIdLabel_}, std::pair{upi_, upiLabel_},
                                          std::pair{address_, addressLabel_}, std::pair{website_, websiteLabel_}})
+    {
         field->setAccessibleName(caption->text());
+        nameFieldIcons(field);
+    }
     noLogo_->setText(tr.translate(QStringLiteral("no_logo_mode")));
     showLogo_->setText(tr.translate(QStringLiteral("show_header_logo")));
     noLogo_->setChecked(!state_->showLogo());

@@ -1,5 +1,6 @@
 #include "app/billing/invoice_history/invoice_history_filter_bar.h"
 
+#include "app/core/shell/accessible_names.h"
 #include "app/core/shell/list_pieces.h"
 #include "app/core/shell/flow_layout.h"
 #include "app/billing/invoice_history/invoice_history_icons.h"
@@ -231,6 +232,7 @@ void InvoiceHistoryFilterBar::syncControls(Controls& c, bool narrow) {
 
     c.search->setPlaceholderText(tr.translate(QStringLiteral("search_invoices")));
     c.search->setAccessibleName(c.search->placeholderText());  // a search field has no other caption
+    nameFieldIcons(c.search);
     if (c.search->text() != state_.searchText()) {
         const QSignalBlocker quiet(c.search);
         c.search->setText(state_.searchText());

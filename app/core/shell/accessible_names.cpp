@@ -3,7 +3,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QAction>
+#include <QLineEdit>
 #include <QScrollArea>
+#include <QToolButton>
 
 namespace quillet {
 
@@ -20,7 +23,18 @@ protected:
             return false;
         }
         auto* button = qobject_cast<QAbstractButton*>(watched);
-        if (!button || !button->text().isEmpty() || button->toolTip().isEmpty()) return false;
+        if (!button || !button->text().isEmpty()) return false;
+        // The icon a text field shows inside itself (a search glyph, a person) is a button to a
+        // screen reader: it is named by its action, else as its field.
+        if (auto* field = qobject_cast<QLineEdit*>(button->parentWidget());
+            field && event->type() == QEvent::Polish && button->accessibleName().isEmpty() && button->toolTip().isEmpty()) {
+            const auto* tool = qobject_cast<QToolButton*>(button);
+            QString name = tool && tool->defaultAction() ? tool->defaultAction()->toolTip() : QString();
+            if (name.isEmpty()) name = field->accessibleName().isEmpty() ? field->placeholderText() : field->accessibleName();
+            button->setAccessibleName(name);
+            return false;
+        }
+        if (button->toolTip().isEmpty()) return false;
         const bool ours = button->property(kNamedByTooltip).toBool();
         if (!ours && !button->accessibleName().isEmpty()) return false;
         if (button->accessibleName() != button->toolTip()) {
@@ -32,6 +46,13 @@ protected:
 };
 
 }  // namespace
+
+void nameFieldIcons(QLineEdit* field) {
+    for (QToolButton* icon : field->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+        const QString own = icon->defaultAction() ? icon->defaultAction()->toolTip() : QString();
+        if (icon->toolTip().isEmpty()) icon->setAccessibleName(own.isEmpty() ? field->accessibleName() : own);
+    }
+}
 
 void followAccessibilityRules() {
     static AccessibilityRules* rules = nullptr;

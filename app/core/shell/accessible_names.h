@@ -1,5 +1,7 @@
 #pragma once
 
+class QLineEdit;
+
 namespace quillet {
 
 // Two rules for keyboard and screen-reader users that hold for every widget once this is called
@@ -8,5 +10,9 @@ namespace quillet {
 // button no name; a name the program sets itself is kept); and a plain scroll area is no Tab
 // stop (it has nothing to say; Tab goes to the widgets inside it, and the area scrolls to them).
 void followAccessibilityRules();
+
+// Names the icons a text field shows inside itself as the field is named now (an icon shown
+// before its field had a name stays unnamed otherwise). Called after naming the field.
+void nameFieldIcons(QLineEdit* field);
 
 }  // namespace quillet
