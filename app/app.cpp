@@ -20,7 +20,6 @@
 #include "app/core/shell/guarded_task.h"
 #include "app/core/shell/main_window.h"
 #include "app/core/shell/message_bar.h"
-#include "app/core/shell/record_dialogs.h"
 #include "app/core/shell/root_app.h"
 #include "app/core/shell/theme.h"
 #include "app/core/ledger/ledger_error.h"
@@ -31,6 +30,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLayout>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QPointer>
@@ -115,6 +115,8 @@ QCoro::Task<> reportStartUpFailure(QString stderrText, QString dialogText) {
     std::fprintf(stderr, "%s\n", stderrText.toLocal8Bit().constData());
     std::fflush(stderr);
     auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Quillet"), dialogText, QMessageBox::Close);
+    // The margins of the program's other dialogs: a long folder path would otherwise run to the edge.
+    if (QLayout* layout = box->layout()) layout->setContentsMargins(22, 20, 22, 18);
     QPointer<QMessageBox> guard(box);
     box->open();
     co_await qCoro(box, &QDialog::finished);
@@ -202,9 +204,6 @@ int runApplication(QApplication& app, const HostHooks& hooks) {
     services.messages = window.messageBar();
     services.dataFolder = state.dataFolder();
     services.tempFolder = QDir::tempPath();
-
-    // A restored backup or a received sync may give the ids held by open dialogs to other records.
-    QObject::connect(&state, &AppState::ledgerReplaced, &window, [] { cancelRecordDialogs(); });
 
     startUp(Program{&state, &window, &services, &hooks});
     return app.exec();

@@ -303,6 +303,7 @@ void InvoicePreviewWindow::buildPane() {
     column->addWidget(tools);
 
     pdfView_ = new QPdfView(page);
+    pdfView_->setAccessibleName(QStringLiteral("Invoice preview"));
     pdfView_->setPageMode(QPdfView::PageMode::MultiPage);
     pdfView_->setZoomMode(QPdfView::ZoomMode::Custom);
     pdfViewport_ = pdfView_->viewport();

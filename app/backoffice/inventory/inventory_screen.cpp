@@ -74,6 +74,7 @@ void InventoryScreen::applyTexts() {
     const Translator text = app_.translator();
     const Theme& theme = activeTheme();
     search_->setPlaceholderText(text.translate(QStringLiteral("search_items")));
+    search_->setAccessibleName(search_->placeholderText());  // a search field has no other caption
     const auto actions = search_->actions();
     for (QAction* action : actions) {
         if (action->objectName() == QLatin1String("searchIcon")) search_->removeAction(action);

@@ -1,5 +1,6 @@
 #include "app/backoffice/onboarding/onboarding_screen.h"
 
+#include "app/core/shell/accessible_names.h"
 #include "app/core/shell/choice_chip.h"
 #include "app/core/shell/guarded_task.h"
 #include "app/core/shell/image_picker_tile.h"
@@ -294,6 +295,14 @@ void OnboardingScreen::refresh() {
     upiBlock_->setVisible(state_->showsUpiField());
     addressLabel_->setText(tr.translate(QStringLiteral("address")));
     websiteLabel_->setText(tr.translate(QStringLiteral("website_optional")));
+    // Each field is named by its caption for screen readers.
+    for (const auto& [field, caption] : {std::pair{name_, nameLabel_}, std::pair{phone_, phoneLabel_},
+                                         std::pair{taxId_, taxIdLabel_}, std::pair{upi_, upiLabel_},
+                                         std::pair{address_, addressLabel_}, std::pair{website_, websiteLabel_}})
+    {
+        field->setAccessibleName(caption->text());
+        nameFieldIcons(field);
+    }
     noLogo_->setText(tr.translate(QStringLiteral("no_logo_mode")));
     showLogo_->setText(tr.translate(QStringLiteral("show_header_logo")));
     noLogo_->setChecked(!state_->showLogo());

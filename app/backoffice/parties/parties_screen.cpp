@@ -8,6 +8,7 @@
 #include "app/core/shell/list_pieces.h"
 #include "app/core/shell/confirm_dialog.h"
 #include "app/core/shell/guarded_task.h"
+#include "app/core/shell/dialog_overlay.h"
 #include "app/core/shell/record_dialogs.h"
 #include "app/core/shell/scroll_growth.h"
 #include "app/core/shell/theme.h"
@@ -78,6 +79,7 @@ void PartiesScreen::sync() {
 void PartiesScreen::applyTexts() {
     const Translator tr = app_.translator();
     search_->setPlaceholderText(tr.translate(QStringLiteral("search_parties")));
+    search_->setAccessibleName(search_->placeholderText());  // a search field has no other caption
     const int rowWidth = width() - 32;
     add_->setText(rowWidth >= kLongAddLabelMinWidth ? tr.translate(QStringLiteral("add_party")) : QStringLiteral("Add"));
 }
@@ -180,7 +182,7 @@ QCoro::Task<> PartiesScreen::confirmDelete(Party party) {
     QPointer<PartiesScreen> guard(this);
     const Translator tr = app_.translator();
     const QString remove = tr.translate(QStringLiteral("delete"));
-    auto ask = askConfirmation(window(), remove + QStringLiteral(" \u2022 ") + party.name,
+    auto ask = askConfirmation(window(), party.id, remove + QStringLiteral(" \u2022 ") + party.name,
                                tr.translate(QStringLiteral("delete_party_confirm")), remove,
                                tr.translate(QStringLiteral("cancel")), true);
     const bool confirmed = co_await ask;
@@ -194,9 +196,11 @@ QCoro::Task<> PartiesScreen::openStatement(Party party) {
     QPointer<PartiesScreen> guard(this);
     auto* dialog = new PartyStatementDialog(party.name, window());
     QPointer<PartyStatementDialog> dialogGuard(dialog);
+    // It lists the documents of the party's id, which a replaced ledger may give to another party.
+    if (party.id) markHoldsRecord(dialog);
     dialog_ = dialog;
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->open();
+    const RecordHold hold;
+    openInOverlay(dialog);
     QList<Invoice> documents;
     if (party.id) {
         std::exception_ptr failure;
@@ -213,8 +217,9 @@ QCoro::Task<> PartiesScreen::openStatement(Party party) {
             std::rethrow_exception(failure);
         }
     }
-    // Closed while the read ran: its finished signal has already been sent.
-    if (!dialogGuard || !dialogGuard->isVisible() || !guard) {
+    // Closed while the read ran (its finished signal has already been sent), or the documents
+    // read belong to a ledger that has been replaced since.
+    if (!dialogGuard || !dialogGuard->isVisible() || !guard || !hold.held()) {
         if (dialogGuard) dialogGuard->deleteLater();
         if (guard) dialog_ = nullptr;
         co_return;
@@ -255,11 +260,13 @@ void PartiesScreen::copyReminder(const Party& party) {
 void PartiesScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (stale_) sync();
+    else applyTexts();  // the width may have changed while another page showed
 }
 
 void PartiesScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (isVisible()) applyTexts();
+    // Also while hidden: the resize that comes with showing the page arrives before it is visible.
+    applyTexts();
 }
 
 void PartiesScreen::changeEvent(QEvent* event) {

@@ -45,6 +45,7 @@ ExpenseDialog::ExpenseDialog(const Translator& tr, QWidget* parent) : QDialog(pa
 
     category_ = new QComboBox(this);
     category_->setObjectName(QStringLiteral("expenseCategory"));
+    category_->setAccessibleName(QStringLiteral("Category"));
     for (const QString& c : expenseCategories()) category_->addItem(c, c);
     column->addWidget(category_);
 
@@ -54,6 +55,7 @@ ExpenseDialog::ExpenseDialog(const Translator& tr, QWidget* parent) : QDialog(pa
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QLatin1String(name));
         edit->setPlaceholderText(label);
+        edit->setAccessibleName(label);
         column->addWidget(caption);
         column->addWidget(edit);
         return edit;

@@ -53,6 +53,7 @@ ExpenseRow::ExpenseRow(const Expense& expense, const AppState& app, QWidget* par
 
     delete_ = new QToolButton(this);
     delete_->setObjectName(QStringLiteral("deleteExpense"));
+    delete_->setToolTip(QStringLiteral("Delete expense"));
     delete_->setIcon(glyphIcon(Glyph::trash, t.textSecondary, false, 20));
     delete_->setIconSize(QSize(20, 20));
     delete_->setCursor(Qt::PointingHandCursor);

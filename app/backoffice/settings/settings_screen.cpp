@@ -425,6 +425,8 @@ void SettingsScreen::refresh() {
     businessTitle_->setText(tr("business_name"));
     for (int i = 0; i < 9; ++i)
         if (kFieldKeys[i]) fieldLabels_[i]->setText(tr(kFieldKeys[i]));
+    // Each field is named by its caption for screen readers.
+    for (int i = 0; i < 9; ++i) fields_[i]->setAccessibleName(fieldLabels_[i]->text());
     regimeLabel_->setText(tr("region_tax_mode"));
     {
         const QSignalBlocker block(regime_);

@@ -92,6 +92,7 @@ SyncCard::SyncCard(AppState& state, PlatformServices& services, QWidget* parent,
     pcAddress_->setPlaceholderText(QStringLiteral("192.168.1.5"));
     pcAddress_->setFixedWidth(190);
     addressColumn->addWidget(fieldLabel(QStringLiteral("PC IP Address"), this));
+    pcAddress_->setAccessibleName(QStringLiteral("PC IP Address"));
     addressColumn->addWidget(pcAddress_);
     auto* pinColumn = new QVBoxLayout;
     pinColumn->setSpacing(4);
@@ -100,6 +101,7 @@ SyncCard::SyncCard(AppState& state, PlatformServices& services, QWidget* parent,
     pinField_->setInputMethodHints(Qt::ImhDigitsOnly);
     pinField_->setFixedWidth(130);
     pinColumn->addWidget(fieldLabel(QStringLiteral("6-Digit PIN"), this));
+    pinField_->setAccessibleName(QStringLiteral("6-Digit PIN"));
     pinColumn->addWidget(pinField_);
     send_ = new QPushButton(this);
     send_->setObjectName(QStringLiteral("syncSend"));
@@ -200,7 +202,12 @@ void SyncCard::rebuild() {
     // "&&": a single ampersand in a button's text marks a shortcut letter and is not shown.
     send_->setText(syncing_ ? QStringLiteral("Syncing...") : QStringLiteral("Send Data && Photos to PC"));
     send_->setIcon(lineIcon(sendIcon, activeTheme().outlinedText));
+    // A focused button that is disabled hands the focus to the next field of the window (the
+    // business name, all of it selected, so the next key would replace it): the card keeps it
+    // while the send runs and gives it back to the button afterwards.
+    if (syncing_ && send_->hasFocus()) setFocus(Qt::OtherFocusReason);
     send_->setEnabled(!syncing_);
+    if (!syncing_ && hasFocus()) send_->setFocus(Qt::OtherFocusReason);
 }
 
 void SyncCard::resizeEvent(QResizeEvent* event) {

@@ -30,6 +30,10 @@ QFrame* makeDivider(QWidget* parent) {
     return line;
 }
 
+namespace {
+constexpr const char* kCaptionFor = "quillet_caption_for";
+}
+
 QWidget* captioned(QWidget* field, QLabel** captionOut, const QString& caption, QWidget* parent) {
     auto* column = new QWidget(parent);
     auto* layout = new QVBoxLayout(column);
@@ -41,6 +45,10 @@ QWidget* captioned(QWidget* field, QLabel** captionOut, const QString& caption, 
     layout->addWidget(label);
     field->setParent(column);
     layout->addWidget(field);
+    // The caption names the field for screen readers (not as its buddy: an "&" in a caption would
+    // then mark a shortcut letter); setTextIfChanged keeps the name with the caption.
+    label->setProperty(kCaptionFor, QVariant::fromValue<QObject*>(field));
+    field->setAccessibleName(caption);
     if (captionOut) *captionOut = label;
     return column;
 }
@@ -78,6 +86,8 @@ void showStackPage(QStackedWidget* stack, QWidget* page) {
 
 void setTextIfChanged(QLabel* label, const QString& text) {
     if (label->text() != text) label->setText(text);
+    if (auto* field = qobject_cast<QWidget*>(label->property(kCaptionFor).value<QObject*>()))
+        if (field->accessibleName() != text) field->setAccessibleName(text);
 }
 
 void showUnitChoice(QComboBox* combo, const QString& unit) {

@@ -42,6 +42,7 @@ InvoiceHistoryDayHeader::InvoiceHistoryDayHeader(QWidget* parent) : QAbstractBut
 }
 
 void InvoiceHistoryDayHeader::setDay(const QString& label, int count, const QString& salesTotal, bool collapsed) {
+    setAccessibleName(label);  // the day it opens and closes, for screen readers
     day_->setFullText(label);
     count_->setText(QString::number(count));
     total_->setText(salesTotal);

@@ -1,5 +1,6 @@
 #include "app/billing/invoice_history/invoice_history_filter_bar.h"
 
+#include "app/core/shell/accessible_names.h"
 #include "app/core/shell/list_pieces.h"
 #include "app/core/shell/flow_layout.h"
 #include "app/billing/invoice_history/invoice_history_icons.h"
@@ -171,6 +172,12 @@ InvoiceHistoryFilterBar::Controls InvoiceHistoryFilterBar::buildControls(bool na
         second->addWidget(c.badgeStack);
         column->addLayout(second);
     }
+    // Tab in reading order (the narrow form moves the chips into their strip after the others
+    // were made, which would put them last).
+    QList<QWidget*> order{c.search};
+    for (ChoiceChip* chip : c.chips) order.append(chip);
+    order << c.year << c.month << c.week << c.customDates << c.clear;
+    for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
     return c;
 }
 
@@ -224,6 +231,8 @@ void InvoiceHistoryFilterBar::syncControls(Controls& c, bool narrow) {
     const Translator tr = app.translator();
 
     c.search->setPlaceholderText(tr.translate(QStringLiteral("search_invoices")));
+    c.search->setAccessibleName(c.search->placeholderText());  // a search field has no other caption
+    nameFieldIcons(c.search);
     if (c.search->text() != state_.searchText()) {
         const QSignalBlocker quiet(c.search);
         c.search->setText(state_.searchText());

@@ -4,6 +4,7 @@
 #include "app/billing/invoice_history/invoice_history_rules.h"
 #include "app/core/shell/theme.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -47,6 +48,13 @@ InvoiceHistoryRangePicker::InvoiceHistoryRangePicker(CustomDayRange initial, QDa
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar_->setDateRange(firstDay, lastDay);
     calendar_->setMinimumSize(360, 300);
+    // The day grid is what takes the focus; it is named for screen readers as the dialog is.
+    if (auto* days = calendar_->findChild<QAbstractItemView*>()) days->setAccessibleName(windowTitle());
+    // Its month arrows show only an icon and have no tooltip of their own.
+    if (auto* back = calendar_->findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth")))
+        back->setAccessibleName(QStringLiteral("Previous month"));
+    if (auto* next = calendar_->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth")))
+        next->setAccessibleName(QStringLiteral("Next month"));
     styleCalendar();
     column->addWidget(calendar_, 1);
 

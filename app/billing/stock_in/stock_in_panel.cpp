@@ -116,6 +116,7 @@ void StockInRow::setItem(const Item& item) {
     billparts::setTextIfChanged(
         detail_, cutForDisplay(stockRowDetailText(item, [this](double v) { return state_.app().formatMoney(v); })));
     if (edit_) edit_->setIcon(billGlyphIcon(BillGlyph::edit, activeTheme().textSecondary, 19));
+    if (qty_) qty_->setAccessibleName(QStringLiteral("Quantity to add: ") + cutForDisplay(item.name));
 }
 
 void StockInRow::setFirst(bool first) { divider_->setVisible(!first); }
@@ -290,6 +291,7 @@ void StockInPanel::buildList() {
     search_ = new QLineEdit(listCard_);
     search_->setObjectName(QStringLiteral("stockSearch"));
     search_->setPlaceholderText(QStringLiteral("Search stock by name or SKU..."));
+    search_->setAccessibleName(search_->placeholderText());
     billparts::bindField(search_, state_.stockSearchField());
     clearSearch_ = new QAction(search_);
     clearSearch_->setToolTip(QStringLiteral("Clear"));
@@ -525,7 +527,7 @@ QCoro::Task<> StockInPanel::deleteStockProduct(Item item) {
     if (!item.id) co_return;
     QPointer<QObject> state(state_.fieldsOwner());
     const bool confirmed = co_await askConfirmation(
-        window(), QStringLiteral("Delete Product"),
+        window(), item.id, QStringLiteral("Delete Product"),
         QStringLiteral("Delete \"") + item.name + QStringLiteral("\" from stock catalog?"), QStringLiteral("Delete"),
         QStringLiteral("Cancel"), true);
     if (!confirmed || !state) co_return;

@@ -32,7 +32,7 @@ void ChoiceChip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(on ? accent : t.border, hasFocus() ? 2 : 1));
+    p.setPen(hasFocus() ? QPen(t.focusBorder, 2) : QPen(on ? accent : t.border, 1));
     p.setBrush(on ? withOpacity(accent, t.dark ? 0.18 : 0.10) : t.surface);
     p.drawRoundedRect(r, 10, 10);
     int x = 14;

@@ -1,5 +1,7 @@
 #include "app/core/shell/confirm_dialog.h"
 
+#include "app/core/shell/dialog_overlay.h"
+#include "app/core/shell/record_dialogs.h"
 #include "app/core/shell/theme.h"
 
 #include <QDialog>
@@ -18,14 +20,16 @@ void popDialogFalse(QDialog* dialog) { dialog->done(QDialog::Rejected); }
 
 QCoro::Task<bool> awaitDialogTrue(QDialog* dialog) {
     QPointer<QDialog> guard(dialog);
-    dialog->open();
+    const RecordHold hold;
+    openInOverlay(dialog);
     const auto result = co_await qCoro(dialog, &QDialog::finished);
-    co_return guard && result == QDialog::Accepted;
+    co_return guard && result == QDialog::Accepted && (hold.held() || !holdsRecord(guard));
 }
 
-QCoro::Task<bool> askConfirmation(QWidget* parent, QString title, QString message, QString confirmLabel,
-                                  QString cancelLabel, bool destructive) {
+QCoro::Task<bool> askConfirmation(QWidget* parent, std::optional<qint64> heldRecord, QString title, QString message,
+                                  QString confirmLabel, QString cancelLabel, bool destructive) {
     auto* dialog = new QDialog(parent);
+    if (heldRecord) markHoldsRecord(dialog);
     dialog->setWindowTitle(title);
     dialog->setMinimumWidth(380);
     auto* column = new QVBoxLayout(dialog);

@@ -17,9 +17,10 @@ namespace quillet {
 void popDialogTrue(QDialog* dialog);
 void popDialogFalse(QDialog* dialog);
 
-// Opens the dialog window-modal and waits until it closes. True only when it was closed by
-// popDialogTrue (its confirming button); Escape, the close button and popDialogFalse give false.
-// The dialog stays alive; the caller deletes it (deleteLater) when done.
+// Opens the dialog over its window (openInOverlay) and waits until it closes. True only when it
+// was closed by popDialogTrue (its confirming button); Escape, a tap outside it, the close button
+// and popDialogFalse give false, and so does a dialog marked by markHoldsRecord when the ledger
+// was replaced while it was open. The dialog stays alive; the caller deletes it (deleteLater).
 QCoro::Task<bool> awaitDialogTrue(QDialog* dialog);
 
 // Waits as awaitDialogTrue does, then deletes the dialog (only now that the await has returned:
@@ -39,8 +40,10 @@ auto awaitDialogAnswer(Dialog* dialog, Read read) -> QCoro::Task<std::optional<s
 }
 
 // A ready-made confirmation with a message and two buttons; `destructive` paints the confirming
-// button red. Parent it to a widget that outlives the question (its window, usually).
-QCoro::Task<bool> askConfirmation(QWidget* parent, QString title, QString message, QString confirmLabel,
-                                  QString cancelLabel, bool destructive = false);
+// button red. Parent it to a widget that outlives the question (its window, usually). A question
+// about a stored record names the record's id in `heldRecord`: it is then cancelled, and answers
+// false, when the ledger is replaced while it is open (the id may name another record by then).
+QCoro::Task<bool> askConfirmation(QWidget* parent, std::optional<qint64> heldRecord, QString title, QString message,
+                                  QString confirmLabel, QString cancelLabel, bool destructive = false);
 
 }  // namespace quillet

@@ -21,6 +21,9 @@ QWidget* labelled(const QString& caption, QWidget* field, bool wrap) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     auto* label = new QLabel(caption);
+    // Names the field for screen readers (not as the label's buddy: an "&" in a caption would then
+    // mark a shortcut letter). A dialog is built in the language of the moment it opens.
+    if (field->accessibleName().isEmpty()) field->setAccessibleName(caption);
     if (wrap) label->setWordWrap(true);
     setTextStyle(label, TextStyle::bodySmall, true);
     column->addWidget(label);
@@ -111,6 +114,7 @@ PaymentFields addPaymentFields(QDialog* dialog, QVBoxLayout* column, const Trans
     PaymentFields fields;
     addCaption(dialog, column, tr.translate(QStringLiteral("amount_received")));
     fields.amount = new QLineEdit(amount, dialog);
+    fields.amount->setAccessibleName(tr.translate(QStringLiteral("amount_received")));
     fields.amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     fields.amount->selectAll();
     column->addWidget(fields.amount);
@@ -118,6 +122,7 @@ PaymentFields addPaymentFields(QDialog* dialog, QVBoxLayout* column, const Trans
 
     addCaption(dialog, column, tr.translate(QStringLiteral("payment_method")));
     fields.method = new QComboBox(dialog);
+    fields.method->setAccessibleName(tr.translate(QStringLiteral("payment_method")));
     for (const QString& m : methods) fields.method->addItem(tr.translate(m), m);
     fields.method->setCurrentIndex(0);
     column->addWidget(fields.method);

@@ -2,27 +2,53 @@
 
 #include "app/core/shell/confirm_dialog.h"
 
-#include <QApplication>
 #include <QDialog>
+#include <QList>
 #include <QPointer>
 
 namespace quillet {
 
 namespace {
-constexpr const char* kHoldsRecord = "quillet_holds_record";
+
+QList<QPointer<QDialog>>& recordDialogs() {
+    static QList<QPointer<QDialog>> dialogs;
+    return dialogs;
 }
 
+quint64& replacements() {
+    static quint64 count = 0;
+    return count;
+}
+
+}  // namespace
+
 void markHoldsRecord(QDialog* dialog) {
-    if (dialog) dialog->setProperty(kHoldsRecord, true);
+    if (!dialog) return;
+    QList<QPointer<QDialog>>& dialogs = recordDialogs();
+    dialogs.removeAll(nullptr);
+    if (!dialogs.contains(dialog)) dialogs.append(dialog);
+}
+
+bool holdsRecord(const QDialog* dialog) {
+    for (const QPointer<QDialog>& d : std::as_const(recordDialogs()))
+        if (d == dialog) return dialog != nullptr;
+    return false;
 }
 
 int cancelRecordDialogs() {
+    ++replacements();
+    QList<QPointer<QDialog>>& dialogs = recordDialogs();
+    dialogs.removeAll(nullptr);
     QList<QPointer<QDialog>> open;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->property(kHoldsRecord).toBool()) open << d;
-    for (const QPointer<QDialog>& d : open)
+    for (const QPointer<QDialog>& d : std::as_const(dialogs))
+        if (d->isVisible()) open.append(d);
+    for (const QPointer<QDialog>& d : std::as_const(open))
         if (d) popDialogFalse(d);
     return int(open.size());
 }
+
+RecordHold::RecordHold() : replacements_(replacements()) {}
+
+bool RecordHold::held() const { return replacements_ == replacements(); }
 
 }  // namespace quillet

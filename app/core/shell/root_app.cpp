@@ -1,7 +1,9 @@
 #include "app/core/shell/root_app.h"
 
+#include "app/core/shell/accessible_names.h"
 #include "app/core/shell/home_shell.h"
 #include "app/core/shell/logo_mark.h"
+#include "app/core/shell/record_dialogs.h"
 #include "app/core/shell/theme.h"
 #include "app/core/state/app_state.h"
 
@@ -63,6 +65,7 @@ HomeChoice homeChoiceFor(const AppState& state) {
 RootApp::RootApp(AppState& state, ShellParts parts, QWidget* parent)
     : QWidget(parent), state_(state), parts_(std::move(parts)), qtTexts_(state.profile().uiLocale) {
     QCoreApplication::installTranslator(&qtTexts_);
+    followAccessibilityRules();
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
@@ -70,6 +73,8 @@ RootApp::RootApp(AppState& state, ShellParts parts, QWidget* parent)
     // Connected before the pages are built, so that the theme is switched before any page hears
     // of the change: pages restyle from activeTheme() in their own handlers of it.
     connect(&state_, &AppState::changed, this, &RootApp::rebuild);
+    // A restored backup or a received sync may give the ids held by open dialogs to other records.
+    connect(&state_, &AppState::ledgerReplaced, this, [] { cancelRecordDialogs(); });
     choice_ = homeChoiceFor(state_);
     home_ = buildHome(choice_);
     layout_->addWidget(home_);

@@ -157,8 +157,15 @@ QPushButton[role="outlined"]:hover { border-color: @primary; }
 QPushButton[role="outlined"]:disabled { color: @textSecondary; border-color: @outlinedBorder; }
 QPushButton[role="danger"] { background-color: transparent; color: #DC2626; border: 1px solid rgba(220,38,38,90); }
 QPushButton[role="text"] { background-color: transparent; color: @primary; border: none; padding: 6px 10px; }
+QPushButton:focus { border: 2px solid @focus; padding: 8px 17px; }
+QPushButton[role="filled"]:focus { border: 2px solid @focusOnFilled; padding: 7px 16px; }
+QPushButton[role="text"]:focus { border: 2px solid @focus; padding: 4px 8px; }
 QToolButton { background-color: transparent; border: none; border-radius: 10px; padding: 6px; color: @text; }
 QToolButton:hover { background-color: @hover; }
+QToolButton:focus { border: 2px solid @focus; padding: 4px; }
+QCheckBox:focus, QRadioButton:focus { border: 2px solid @focus; border-radius: 6px; }
+QSlider:focus { border: 2px solid @focus; border-radius: 6px; }
+QDialog[overlayCard="true"] { border: 1px solid @border; border-radius: 16px; }
 QFrame[role="card"] { background-color: @surface; border: 1px solid @border; border-radius: 16px; }
 QFrame[role="divider"] { background-color: @border; border: none; }
 QLabel { color: @text; background: transparent; }
@@ -188,6 +195,7 @@ QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
         {"@background", css(t.background)},
         {"@field", css(t.fieldFill)},
         {"@primary", css(t.primary)},
+        {"@focusOnFilled", css(t.filledButtonText)},
         {"@focus", css(t.focusBorder)},
         {"@error", css(t.error)},
         {"@selection", css(selection)},

@@ -1,6 +1,7 @@
 // The inventory page: its search and dialog rules, the save, nudge and delete flow against a real
 // ledger, and the real view driven with QTest.
 
+#include "app/core/shell/dialog_overlay.h"
 #include "app/backoffice/inventory/inventory_item_card.h"
 #include "app/backoffice/inventory/inventory_item_dialog.h"
 #include "app/backoffice/inventory/inventory_rules.h"
@@ -88,8 +89,8 @@ struct Ledger {
 
 template <typename T>
 T* visibleTopLevel() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
+    for (QDialog* w : openDialogs())
+        if (auto* d = qobject_cast<T*>(w)) return d;
     return nullptr;
 }
 

@@ -6,6 +6,7 @@
 
 #include "parties_fixture.h"
 
+#include "app/core/shell/dialog_overlay.h"
 #include "app/backoffice/parties/parties_rules.h"
 #include "app/backoffice/parties/parties_screen.h"
 #include "app/backoffice/parties/parties_screen_state.h"
@@ -63,8 +64,8 @@ public:
 
 template <typename T>
 T* visibleTopLevel() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
+    for (QDialog* w : openDialogs())
+        if (auto* d = qobject_cast<T*>(w)) return d;
     return nullptr;
 }
 

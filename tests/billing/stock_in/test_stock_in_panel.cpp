@@ -1,3 +1,4 @@
+#include "app/core/shell/dialog_overlay.h"
 #include "app/billing/bill/bill_mode_bar.h"
 #include "app/billing/bill/bill_screen.h"
 #include "app/billing/bill/product_entry_card.h"
@@ -59,8 +60,8 @@ struct PanelFixture : StockFixture {
     }
     template <typename T>
     T* openDialog() const {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) return d;
+        for (QDialog* w : openDialogs())
+            if (auto* d = qobject_cast<T*>(w)) return d;
         return nullptr;
     }
     ScriptedFileDialogs dialogs;

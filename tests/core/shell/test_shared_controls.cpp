@@ -4,6 +4,7 @@
 #include "shell_fixture.h"
 
 #include "app/core/shell/confirm_dialog.h"
+#include "app/core/shell/dialog_overlay.h"
 #include "app/core/shell/image_picker_tile.h"
 #include "app/core/shell/language_switch.h"
 #include "app/core/shell/list_pieces.h"
@@ -144,12 +145,14 @@ private slots:
         QTest::newRow("cancel button") << 1 << false;
         QTest::newRow("escape") << 2 << false;
         QTest::newRow("closed") << 3 << false;
+        QTest::newRow("tap outside") << 4 << false;
     }
 
     void confirmationButtons() {
         QFETCH(int, how);
         QFETCH(bool, answer);
         QWidget owner;
+        owner.resize(700, 500);
         owner.show();
         QPointer<QDialog> opened;
         QTimer::singleShot(0, &owner, [&] {
@@ -164,10 +167,11 @@ private slots:
             case 1: QTest::mouseClick(cancel, Qt::LeftButton); break;
             case 2: QTest::keyClick(opened, Qt::Key_Escape); break;
             case 3: opened->close(); break;
+            case 4: QTest::mouseClick(scrimOf(opened), Qt::LeftButton, {}, QPoint(3, 3)); break;
             }
         });
         const bool result =
-            test::awaitTask(askConfirmation(&owner, QStringLiteral("Delete invoice?"), QStringLiteral("It goes."),
+            test::awaitTask(askConfirmation(&owner, std::nullopt, QStringLiteral("Delete invoice?"), QStringLiteral("It goes."),
                                             QStringLiteral("Delete"), QStringLiteral("Cancel"), true));
         QCOMPARE(result, answer);
         QTRY_VERIFY(!opened);  // deleted once answered

@@ -26,6 +26,7 @@ KpiCard::KpiCard(DashboardGlyph icon, QColor colour, QWidget* parent)
 void KpiCard::setTexts(const QString& label, const QString& value, const QString& caption) {
     if (label == label_ && value == value_ && caption == caption_) return;
     label_ = label;
+    setAccessibleName(label);  // the card's name for screen readers; the tooltip adds the figure
     value_ = value;
     caption_ = caption;
     setToolTip(label + QStringLiteral(": ") + value);

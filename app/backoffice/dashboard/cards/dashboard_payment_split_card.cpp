@@ -89,6 +89,7 @@ PaymentSplitCard::PaymentSplitCard(QWidget* parent) : QFrame(parent) {
 void PaymentSplitCard::setData(const QString& title, const QList<PaymentSplitRow>& items,
                                dashboardchart::MoneyFormatter formatMoney, MethodLabel methodLabel) {
     if (title_->text() != title) title_->setText(title);
+    setAccessibleName(title);  // the card's name for screen readers
     keepRows(blocks_, blocksColumn_, items.size(), this);
     const QList<dashboardchart::PaymentShare> shares = dashboardchart::paymentShares(items);
     for (qsizetype i = 0; i < items.size(); ++i) {

@@ -198,6 +198,7 @@ DayGroupHeader::DayGroupHeader(QWidget* parent) : QWidget(parent) {
 
 void DayGroupHeader::setData(const QString& label, int count, const QString& totalText, bool open) {
     label_ = label;
+    setAccessibleName(label);  // the day it opens and closes, for screen readers
     count_ = count;
     total_ = totalText;
     open_ = open;
@@ -315,6 +316,14 @@ void DayGroupBox::setGroup(int position, const RecentDayGroup& group, bool open,
             w->deleteLater();
         }
     }
+    // Tab goes from the header through the rows in their order (rows made later would come last).
+    QWidget* previous = header_;
+    for (qsizetype i = 0; i < shown; ++i)
+        for (QWidget* w : rows_[i]->findChildren<QWidget*>())
+            if (w->focusPolicy() & Qt::TabFocus) {
+                QWidget::setTabOrder(previous, w);
+                previous = w;
+            }
     for (qsizetype i = 0; i < shown; ++i) {
         rows_[i]->setInvoice(group.documents[i], texts, tr, formatMoney);
         rows_[i]->setActions(actions.onEdit, actions.onViewInvoices);
@@ -361,6 +370,7 @@ void RecentInvoicesCard::setData(const RecentInvoicesTexts& texts, const QList<R
                                  dashboardchart::MoneyFormatter formatMoney, RecentInvoicesActions actions) {
     actions_ = std::move(actions);
     if (title_->text() != texts.title) title_->setText(texts.title);
+    setAccessibleName(texts.title);  // the card's name for screen readers
     if (viewAll_->text() != texts.viewAll) viewAll_->setText(texts.viewAll);
     setTextButtonGlyph(viewAll_, DashboardGlyph::arrowForward);
     if (empty_->text() != texts.emptyText) empty_->setText(texts.emptyText);

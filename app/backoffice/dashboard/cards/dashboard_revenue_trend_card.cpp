@@ -265,6 +265,7 @@ void RevenueTrendCard::setData(const QString& title, const QString& weekLabel, c
                                const QList<TrendPoint>& monthSeries, const QList<TrendPoint>& yearSeries,
                                MoneyFormatter formatMoney) {
     title_text_ = title;
+    setAccessibleName(title);  // the card's name for screen readers
     weekLabel_ = weekLabel;
     monthLabel_ = monthLabel;
     yearLabel_ = yearLabel;

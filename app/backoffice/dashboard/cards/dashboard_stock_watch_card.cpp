@@ -142,6 +142,7 @@ StockWatchCard::StockWatchCard(Actions actions, QWidget* parent) : QFrame(parent
 void StockWatchCard::setData(const QString& title, const QString& viewAllLabel, const QString& emptyText,
                              const QList<Item>& items) {
     title_->setFullText(title);
+    setAccessibleName(title);  // the card's name for screen readers
     viewAll_->setText(viewAllLabel + QStringLiteral(" →"));
     if (emptyText_->text() != emptyText) emptyText_->setText(emptyText);
     // Rows are reused: a click that led here may still be running in one of this card's widgets.

@@ -75,6 +75,7 @@ TopProductsCard::TopProductsCard(QWidget* parent) : QFrame(parent) {
 void TopProductsCard::setData(const QString& title, const QList<TopProduct>& items,
                               dashboardchart::MoneyFormatter formatMoney) {
     if (title_->text() != title) title_->setText(title);
+    setAccessibleName(title);  // the card's name for screen readers
     keepRows(rows_, rowsColumn_, items.size(), this);
     for (qsizetype i = 0; i < items.size(); ++i) rows_[i]->setProduct(int(i) + 1, items[i], formatMoney);
     emptyBox_->setVisible(items.isEmpty());
