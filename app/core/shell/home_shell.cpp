@@ -86,6 +86,7 @@ void HomeShell::switchTab(int index) {
     stack_->setCurrentIndex(index);
     refresh();
     updateLayout();
+    if (auto* page = dynamic_cast<ShellPage*>(stack_->currentWidget())) page->pageSelected();
     emit selectedTabChanged(index);
 }
 
