@@ -363,6 +363,43 @@ private slots:
         QVERIFY(messages.texts.isEmpty());
     }
 
+    // The item dialog shows the stock it was opened with; a sale that lands while it is open stays
+    // counted unless the user types a stock of their own.
+    void anEditKeepsStockThatMovedWhileTheDialogWasOpen() {
+        Ledger ledger;
+        NoMessages messages;
+        OneFileDialogs files;
+        PlatformServices services;
+        services.messages = &messages;
+        services.fileDialogs = &files;
+        services.dataFolder = ledger.dir.path();
+        ledger.addRiceAndRepair("12", "1006");
+        const qint64 rice = *ledger.find("Basmati Rice")->id;
+        InventoryScreen screen(*ledger.app, services);
+        screen.resize(900, 700);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+
+        const auto editRice = [&](const std::function<void(InventoryItemDialog*)>& change) {
+            QTRY_VERIFY(!screen.cards().isEmpty());
+            QTest::mouseClick(screen.cards().first()->editButton(), Qt::LeftButton);
+            QTRY_VERIFY(visibleTopLevel<InventoryItemDialog>());
+            InventoryItemDialog* dialog = visibleTopLevel<InventoryItemDialog>();
+            test::awaitTask(ledger.app->addStock(rice, -2));  // a sale made meanwhile
+            change(dialog);
+            QTest::mouseClick(buttonNamed(dialog, ledger.app->translator().translate("save")), Qt::LeftButton);
+            QTRY_VERIFY(!visibleTopLevel<InventoryItemDialog>());
+        };
+        editRice([](InventoryItemDialog* d) {
+            QCOMPARE(d->stockEdit()->text(), QStringLiteral("12.0"));
+            d->priceEdit()->setText("125");
+        });
+        QTRY_COMPARE(ledger.find("Basmati Rice")->salePrice, 125.0);
+        QCOMPARE(ledger.find("Basmati Rice")->stockQty, 10.0);
+        editRice([](InventoryItemDialog* d) { d->stockEdit()->setText("30"); });
+        QTRY_COMPARE(ledger.find("Basmati Rice")->stockQty, 30.0);
+    }
+
     // The card's badge and its action icons stand out from the card in both themes, and follow a
     // theme switch made while the page shows.
     void cardIconsStandOutInBothThemes() {
