@@ -86,6 +86,18 @@ struct Ledger {
     std::unique_ptr<AppState> app;
 };
 
+// What the inventory page is given: no message sink of note, a file dialog with one answer.
+struct PageServices {
+    explicit PageServices(const Ledger& ledger) {
+        services.messages = &messages;
+        services.fileDialogs = &files;
+        services.dataFolder = ledger.dir.path();
+    }
+    NoMessages messages;
+    OneFileDialogs files;
+    PlatformServices services;
+};
+
 template <typename T>
 T* visibleTopLevel() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -270,16 +282,13 @@ private slots:
 
     void viewSearchesNudgesAddsAndDeletes() {
         Ledger ledger;
-        NoMessages messages;
-        OneFileDialogs files;
-        PlatformServices services;
-        services.messages = &messages;
-        services.fileDialogs = &files;
-        services.dataFolder = ledger.dir.path();
+        PageServices page(ledger);
+        NoMessages& messages = page.messages;
+        OneFileDialogs& files = page.files;
 
         ledger.addRiceAndRepair("6", "1006");
 
-        InventoryScreen screen(*ledger.app, services);
+        InventoryScreen screen(*ledger.app, page.services);
         screen.resize(900, 700);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -367,15 +376,10 @@ private slots:
     // counted unless the user types a stock of their own.
     void anEditKeepsStockThatMovedWhileTheDialogWasOpen() {
         Ledger ledger;
-        NoMessages messages;
-        OneFileDialogs files;
-        PlatformServices services;
-        services.messages = &messages;
-        services.fileDialogs = &files;
-        services.dataFolder = ledger.dir.path();
+        PageServices page(ledger);
         ledger.addRiceAndRepair("12", "1006");
         const qint64 rice = *ledger.find("Basmati Rice")->id;
-        InventoryScreen screen(*ledger.app, services);
+        InventoryScreen screen(*ledger.app, page.services);
         screen.resize(900, 700);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
