@@ -86,12 +86,17 @@ ShellParts applicationParts(PlatformServices& services) {
             AppState* app = &state;
             PlatformServices* platform = &services;
             extras.makeSyncCard = [app, platform](QWidget* parent) -> QWidget* {
-                return new SyncCard(*app, *platform, parent);
+                const quint16 port = platform->syncPort.value_or(kSyncPort);
+                return new SyncCard(*app, *platform, parent, port, port);
             };
             extras.makeBackupButtons = [app, platform](QWidget* parent) -> QWidget* {
                 return new BackupButtons(*app, *platform, parent);
             };
-            return new SettingsScreen(state, services, std::move(extras));
+            auto* settings = new SettingsScreen(state, services, std::move(extras));
+            // A restored backup or a received sync brought another profile: the business fields
+            // show it, so that their Save does not write the old profile's texts over it.
+            QObject::connect(&state, &AppState::ledgerReplaced, settings, &SettingsScreen::refillBusinessFields);
+            return settings;
         }
         default:
             // Pages whose screens are not built yet stay placeholders titled with their label.

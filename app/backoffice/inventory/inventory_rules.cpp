@@ -70,6 +70,12 @@ Item itemFromDraft(const ItemDraft& draft, const std::optional<Item>& editing, c
     return item;
 }
 
+bool itemDraftSetsStock(const ItemDraft& draft, const std::optional<Item>& editing) {
+    if (!editing) return true;
+    if (draft.isService) return !editing->isService;
+    return draft.stock.trimmed() != draftForItem(editing).stock.trimmed();
+}
+
 QString itemSummaryLine(const Item& item, const QString& salePriceLabel, const QString& formattedPrice) {
     QString line = salePriceLabel + QStringLiteral(": ") + formattedPrice + QStringLiteral(" \u2022 Tax ") +
                    QString::number(std::round(item.taxRate), 'f', 0) + QLatin1Char('%');

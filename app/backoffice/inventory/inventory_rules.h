@@ -44,6 +44,10 @@ ItemDraft draftForItem(const std::optional<Item>& editing);
 // The item to save from the dialog's values. Editing keeps the item's id, barcode, purchase price
 // and low-stock level; a new item takes its SKU as barcode, purchase price 0 and alert level 5.
 Item itemFromDraft(const ItemDraft& draft, const std::optional<Item>& editing, const LocalDateTime& now);
+// True when saving the dialog writes its stock: a new item, an item that becomes a service (its
+// stock is 0), or a stock text the user changed. Otherwise the ledger's own stock stays, which a
+// sale or refill may have moved since the dialog was filled.
+bool itemDraftSetsStock(const ItemDraft& draft, const std::optional<Item>& editing);
 
 // The card's second line: "Sale Price: ₹120.00 • Tax 5%" and " • HSN 1006" when there is a code.
 QString itemSummaryLine(const Item& item, const QString& salePriceLabel, const QString& formattedPrice);

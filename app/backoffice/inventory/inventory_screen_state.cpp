@@ -21,7 +21,7 @@ QCoro::Task<> InventoryScreenState::nudgeStock(qint64 itemId, double delta) {
 
 QCoro::Task<> InventoryScreenState::saveDraft(ItemDraft draft, std::optional<Item> editing) {
     const Item item = itemFromDraft(draft, editing, clock::now());
-    auto job = app_.saveItem(item);
+    auto job = app_.saveItem(item, itemDraftSetsStock(draft, editing) ? ItemStockWrite::asGiven() : ItemStockWrite::kept());
     co_await job;
 }
 

@@ -155,11 +155,6 @@ QString ReportsSalesList::subtitleTextFor(int index) const {
     return r ? r->subtitle->fullText() : QString();
 }
 
-void ReportsSalesList::scrollToRow(int index) {
-    verticalScrollBar()->setValue(index * kRowHeight);
-    layoutRows();
-}
-
 void ReportsSalesList::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateRange();

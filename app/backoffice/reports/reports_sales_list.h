@@ -36,7 +36,6 @@ public:
     QPushButton* previewButtonFor(int index) const;
     QString titleTextFor(int index) const;
     QString subtitleTextFor(int index) const;
-    void scrollToRow(int index);
 
 signals:
     void previewRequested(const Invoice& invoice);

@@ -24,11 +24,21 @@ namespace quillet {
 namespace {
 QScrollArea* verticalScroll(QWidget* parent) {
     auto* s = new QScrollArea(parent);
+    // Not a stop of its own in the Tab order: it scrolls to the field that Tab reaches inside it.
+    s->setFocusPolicy(Qt::NoFocus);
     s->setWidgetResizable(true);
     s->setFrameShape(QFrame::NoFrame);
     s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return s;
 }
+// The widgets under `root` that Tab stops at, in the order the window's focus chain has them.
+QList<QWidget*> tabStopsIn(QWidget* root) {
+    QList<QWidget*> stops;
+    for (QWidget* w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && root->isAncestorOf(w)) stops << w;
+    return stops;
+}
+
 }  // namespace
 
 BillScreen::BillScreen(AppState& app, const PlatformServices& services, std::function<void()> onSaved, QWidget* parent)
@@ -121,7 +131,11 @@ void BillScreen::setStockInPanel(QWidget* panel) {
     if (panel) stockInHost_->layout()->addWidget(panel);
 }
 
-void BillScreen::setVoiceButton(QWidget* button) { entry_->setVoiceButton(button); }
+void BillScreen::setVoiceButton(QWidget* button) {
+    entry_->setVoiceButton(button);
+    tabChainOrdered_ = false;
+    orderTabChain();
+}
 
 void BillScreen::setDocumentSteps(BillDocumentSteps* steps) {
     state_->setDocumentSteps(steps ? steps : ownDocuments_.get());
@@ -157,7 +171,25 @@ void BillScreen::placeCards(bool twoColumn) {
         billparts::showStackPage(salePanel_, narrowScroll_);
     }
     cart_->setFillsHeight(twoColumn);
+    tabChainOrdered_ = false;
+    orderTabChain();
     if (focused && focused->isVisible()) focused->setFocus(Qt::OtherFocusReason);
+}
+
+void BillScreen::orderTabChain() {
+    // Tab follows the page from top to bottom: the mode bar, the entry card in its own order
+    // (customer, phone, product, Voice, Scan, quantity, unit, price, Add), the cart's lines one by
+    // one, then the summary. Cart tiles are made, reused and moved as lines come and go, so the
+    // order is set again whenever the tiles change.
+    QList<QWidget*> tiles;
+    for (QWidget* tile : cart_->tiles()) tiles << tile;
+    if (tabChainOrdered_ && tiles == tabChainTiles_) return;
+    tabChainOrdered_ = true;
+    tabChainTiles_ = tiles;
+    QList<QWidget*> chain = tabStopsIn(modeBar_) + tabStopsIn(entry_);
+    for (QWidget* tile : tiles) chain += tabStopsIn(tile);
+    chain += tabStopsIn(summary_);
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i) QWidget::setTabOrder(chain[i], chain[i + 1]);
 }
 
 void BillScreen::applyWidth(int width) {
@@ -176,8 +208,12 @@ void BillScreen::resizeEvent(QResizeEvent* event) {
 
 void BillScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // Coming to the counter (F2, a new-bill button) puts the cursor in the product field.
+    // A screen shown on its own (not through the shell) starts with the cursor in the product field.
     if (isSalePanelShown() && !focusWidget()) entry_->focusProduct(false);
+}
+
+void BillScreen::pageSelected() {
+    if (isSalePanelShown()) entry_->focusProduct(false);
 }
 
 void BillScreen::syncAll() {
@@ -187,6 +223,7 @@ void BillScreen::syncAll() {
     entry_->sync();
     cart_->sync();
     summary_->sync();
+    orderTabChain();
 }
 
 }  // namespace quillet

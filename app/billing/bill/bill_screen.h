@@ -2,6 +2,7 @@
 
 #include "app/billing/bill/bill_screen_state.h"
 #include "app/core/shell/platform_services.h"
+#include "app/core/shell/shell_navigator.h"
 
 #include <QWidget>
 
@@ -28,7 +29,7 @@ class ProductEntryCard;
 //
 // Keys: Enter in the product field adds (or scans), Enter in quantity or price adds, Ctrl+S
 // saves, Ctrl+P saves and opens the print preview.
-class BillScreen : public QWidget {
+class BillScreen : public QWidget, public ShellPage {
     Q_OBJECT
 public:
     // `onSaved` runs after every finished save (the shell shows the invoice history).
@@ -58,6 +59,10 @@ public:
     bool isTwoColumn() const { return twoColumn_; }
     bool isSalePanelShown() const;
 
+    // Shown for billing (F2, a new-bill button, "Bill Party", an edit from the history): the
+    // product field takes the keyboard focus, wherever it was before.
+    void pageSelected() override;
+
     // The narrow arrangement's minimum: the wide one is used only where it fits, so its larger
     // minimum must not hold a window wide when it narrows in one step (restore, tiling).
     QSize minimumSizeHint() const override { return {360, 320}; }
@@ -68,6 +73,7 @@ protected:
 
 private:
     void syncAll();
+    void orderTabChain();
     void applyWidth(int width);
     void placeCards(bool twoColumn);
 
@@ -92,6 +98,8 @@ private:
     BillSummaryCard* summary_;
     bool twoColumn_ = false;
     bool placed_ = false;
+    bool tabChainOrdered_ = false;
+    QList<QWidget*> tabChainTiles_;  // the cart's tiles when the Tab order was last set
 };
 
 }  // namespace quillet

@@ -5,6 +5,8 @@
 #include "app/core/shell/theme.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +75,25 @@ void bindField(QLineEdit* edit, BillScreenField& field, std::function<void(const
     else
         QObject::connect(edit, &QLineEdit::textEdited, &field, &BillScreenField::setText);
 }
+
+namespace {
+class LineFeedAsEnter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return false;
+        if (key->text() != QLatin1String("\n") && key->text() != QLatin1String("\r")) return false;
+        // Through the field's event filters (its suggestion list) like a pressed Enter.
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(watched, &enter);
+        return true;
+    }
+};
+}  // namespace
+
+void acceptLineFeedAsEnter(QLineEdit* edit) { edit->installEventFilter(new LineFeedAsEnter(edit)); }
 
 void showStackPage(QStackedWidget* stack, QWidget* page) {
     for (int i = 0; i < stack->count(); ++i) {

@@ -31,6 +31,12 @@ QWidget* captioned(QWidget* field, QLabel** captionOut, const QString& caption, 
 // straight into the field when none is given.
 void bindField(QLineEdit* edit, BillScreenField& field, std::function<void(const QString&)> onUserEdit = {});
 
+// Makes a line feed typed into the field end the line as Enter does. A scanner set to end its
+// codes with a line feed (and X11 tools that type "\n") sends a key whose text is "\n" (the
+// Linefeed key, or Ctrl+J), which a line edit drops: the code would stay in the field and the next
+// scan be glued onto it.
+void acceptLineFeedAsEnter(QLineEdit* edit);
+
 // Shows one page of a stacked widget. The hidden pages stop counting for the stack's minimum
 // size, so a page built for wide windows does not hold a narrow window wide.
 void showStackPage(QStackedWidget* stack, QWidget* page);

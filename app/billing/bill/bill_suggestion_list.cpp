@@ -53,6 +53,13 @@ void BillSuggestionList::setSuggestions(const QStringList& entries) {
 
 void BillSuggestionList::dismiss() { hide(); }
 
+void BillSuggestionList::hideEvent(QHideEvent* event) {
+    QFrame::hideEvent(event);
+    // A row marked in a list that was closed must not be chosen by the Enter of a later text
+    // whose entries happen to be the same (a scan after a chosen name): it is forgotten here.
+    view_->setCurrentIndex({});
+}
+
 void BillSuggestionList::place() {
     if (!anchor_) return;
     const Theme& t = activeTheme();

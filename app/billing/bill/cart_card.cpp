@@ -372,6 +372,7 @@ CartCard::CartCard(BillScreenState& state, QWidget* parent) : QFrame(parent), st
     body_->addWidget(empty);
 
     scroll_ = new QScrollArea;
+    scroll_->setFocusPolicy(Qt::NoFocus);  // Tab goes through the lines; the list scrolls to them
     scroll_->setWidgetResizable(true);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

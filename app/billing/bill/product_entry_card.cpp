@@ -122,6 +122,7 @@ ProductEntryCard::ProductEntryCard(BillScreenState& state, QWidget* overlayHost,
         productSuggestions_->dismiss();
         state_.submitProductField(productEdit_->text());
     });
+    for (QLineEdit* edit : {productEdit_, qtyEdit_, priceEdit_}) acceptLineFeedAsEnter(edit);
     connect(qtyEdit_, &QLineEdit::returnPressed, this, &ProductEntryCard::addFromEntry);
     connect(priceEdit_, &QLineEdit::returnPressed, this, &ProductEntryCard::addFromEntry);
     connect(addButton_, &QPushButton::clicked, this, &ProductEntryCard::addFromEntry);

@@ -40,11 +40,11 @@ QCoro::Task<> quickStockIn(StockInFields* state) {
         item.unit = state->stockInUnit();
         item.taxRate = state->stockInTaxRate();
         if (price > 0) item.salePrice = price;
-        item.stockQty = match->stockQty + qty;  // as typed, also below zero
         item.updatedAt = now;
     }
     AppState& app = state->app();
-    co_await app.saveItem(item);
+    // A top-up adds to the ledger's stock (as typed, also below zero), not to this copy of it.
+    co_await app.saveItem(item, item.id ? ItemStockWrite::added(qty) : ItemStockWrite::asGiven());
     if (!alive) co_return;
     state->newProductNameField().clear();
     state->addQtyField().clear();
@@ -71,7 +71,7 @@ QCoro::Task<> saveStockProductEdit(StockInFields* state, Item item, StockProduct
     if (!alive || !item.id || edit.name.trimmed().isEmpty()) co_return;
     const Item changed = applyStockEdit(item, edit, clock::now());
     AppState& app = state->app();
-    co_await app.saveItem(changed);
+    co_await app.saveItem(changed, stockEditSetsStock(item, edit) ? ItemStockWrite::asGiven() : ItemStockWrite::kept());
     if (alive) state->showMessage(QStringLiteral("Updated \"") + changed.name + QLatin1Char('"'));
 }
 

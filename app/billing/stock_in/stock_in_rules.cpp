@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <limits>
 
 namespace quillet {
 
@@ -70,6 +71,12 @@ Item applyStockEdit(const Item& item, const StockProductEdit& edit, const LocalD
     changed.stockQty = parseTypedNumber(edit.stockText, item.stockQty);
     changed.updatedAt = now;
     return changed;
+}
+
+bool stockEditSetsStock(const Item& item, const StockProductEdit& edit) {
+    const QString typed = edit.stockText.trimmed();
+    if (typed == stockEditFromItem(item).stockText.trimmed()) return false;
+    return !std::isnan(parseTypedNumber(typed, std::numeric_limits<double>::quiet_NaN()));
 }
 
 QString stockInSku(qint64 msSinceEpoch) { return QStringLiteral("STK-") + QString::number(msSinceEpoch % 10000); }

@@ -47,6 +47,10 @@ StockProductEdit stockEditFromItem(const Item& item);
 // stock keep the old values; the stock is set, not added to. Barcode, service flag, purchase
 // price, tax-inclusive flag, low-stock level and image stay.
 Item applyStockEdit(const Item& item, const StockProductEdit& edit, const LocalDateTime& now);
+// True when the dialog's stock is to be written: the user changed its text from the one the dialog
+// opened with, to a number. Otherwise the ledger's own stock stays (a sale or refill may have
+// moved it since the dialog was filled).
+bool stockEditSetsStock(const Item& item, const StockProductEdit& edit);
 
 // The SKU of a product that the stock-in form creates: "STK-" + the milliseconds modulo 10000.
 QString stockInSku(qint64 msSinceEpoch);

@@ -31,11 +31,13 @@ QString insertSql(const QString& table, const RowMap& row) {
         .arg(table, row.keys().join(QStringLiteral(", ")), placeholders(row.size()));
 }
 
-// "UPDATE table SET a = ?, b = ? WHERE id = ?" over the row's keys other than id.
-QString updateByIdSql(const QString& table, const RowMap& row) {
+// "UPDATE table SET a = ?, b = ? WHERE id = ?" over the row's keys other than id, and the extra
+// assignments after them.
+QString updateByIdSql(const QString& table, const RowMap& row, const QStringList& extraSets = {}) {
     QStringList sets;
     for (const auto& [key, value] : row)
         if (key != QLatin1String("id")) sets << key + QStringLiteral(" = ?");
+    sets << extraSets;
     return QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, sets.join(QStringLiteral(", ")));
 }
 
@@ -670,8 +672,18 @@ qint64 LedgerRepository::upsertRow(const QString& table, const RowMap& row, std:
     return *id;
 }
 
-qint64 LedgerRepository::upsertItem(const Item& item) {
-    return upsertRow(QStringLiteral("items"), item.toMap(), item.id);
+qint64 LedgerRepository::upsertItem(const Item& item, ItemStockWrite stock) {
+    const QString table = QStringLiteral("items");
+    RowMap row = item.toMap();
+    if (!item.id || stock.kind == ItemStockWrite::Kind::asGiven) return upsertRow(table, row, item.id);
+    row.remove(QStringLiteral("stock_qty"));
+    if (stock.kind == ItemStockWrite::Kind::kept) return upsertRow(table, row, item.id);
+    // Added to what the ledger holds, as a refill is: a sale or refill that landed after the
+    // screen read the item stays counted.
+    LedgerStatement st(database(), updateByIdSql(table, row, {QStringLiteral("stock_qty = stock_qty + ?")}));
+    bindAllButId(st, row);
+    st.bind(stock.qty).bind(*item.id).exec();
+    return *item.id;
 }
 
 void LedgerRepository::removeItem(qint64 itemId) {

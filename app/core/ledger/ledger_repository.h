@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/ledger/dashboard_summary.h"
+#include "app/core/ledger/item_stock_write.h"
 #include "app/core/ledger/ledger_database.h"
 #include "app/core/ledger/ledger_error.h"
 #include "app/core/ledger/ledger_snapshot.h"
@@ -72,7 +73,8 @@ public:
 
     // Catalogue, party, expense and profile writes.
     void upsertBusinessProfile(const BusinessProfile& profile);
-    qint64 upsertItem(const Item& item);
+    // A new item is inserted as given; a stored one gets every column, its stock as `stock` says.
+    qint64 upsertItem(const Item& item, ItemStockWrite stock = ItemStockWrite::asGiven());
     void removeItem(qint64 itemId);
     void incrementItemStock(qint64 itemId, double qty);
     int mergeImportedItems(const QList<Item>& items);

@@ -96,6 +96,7 @@ void HomeShell::switchTab(int index) {
     if (shown) stack_->setCurrentWidget(shown);
     refresh();
     updateLayout();
+    if (auto* page = dynamic_cast<ShellPage*>(stack_->currentWidget())) page->pageSelected();
     emit selectedTabChanged(index);
 }
 

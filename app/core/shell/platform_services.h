@@ -65,6 +65,8 @@ struct PlatformServices {
     MessageSink* messages = nullptr;
     QString dataFolder;  // holds the ledger, the media folder and the preferences
     QString tempFolder;  // temporary files for sharing
+    // The LAN sync's port, on both sides, when it is not the protocol's (tests; 0: any free port).
+    std::optional<quint16> syncPort;
 };
 
 }  // namespace quillet

@@ -24,4 +24,12 @@ public:
     virtual int selectedTab() const = 0;
 };
 
+// A page that acts when the shell selects it (F2, a new-bill button, a page's callback), also when
+// it is already the page shown: the bill page puts the cursor in its product field.
+class ShellPage {
+public:
+    virtual ~ShellPage() = default;
+    virtual void pageSelected() = 0;
+};
+
 }  // namespace quillet

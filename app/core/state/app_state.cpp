@@ -155,8 +155,8 @@ QCoro::Task<bool> AppState::convertEstimate(qint64 invoiceId) {
     co_return converted;
 }
 
-QCoro::Task<> AppState::saveItem(Item item) {
-    auto job = worker_->run([item = std::move(item)](LedgerRepository& r) { return r.upsertItem(item); });
+QCoro::Task<> AppState::saveItem(Item item, ItemStockWrite stock) {
+    auto job = worker_->run([item = std::move(item), stock](LedgerRepository& r) { return r.upsertItem(item, stock); });
     co_await job;
     co_await reloadAll();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/ledger/dashboard_summary.h"
+#include "app/core/ledger/item_stock_write.h"
 #include "app/core/ledger/ledger_worker.h"
 #include "app/core/records/business_profile.h"
 #include "app/core/records/expense.h"
@@ -67,7 +68,9 @@ public:
     QCoro::Task<> recordPayment(qint64 invoiceId, QString method, double amount);
     // False when the document was no longer an estimate (converted or deleted meanwhile).
     QCoro::Task<bool> convertEstimate(qint64 invoiceId);
-    QCoro::Task<> saveItem(Item item);
+    // Inserts a new item, or updates a stored one with its stock as `stock` says (a form that shows
+    // the stock passes kept() unless the user changed it).
+    QCoro::Task<> saveItem(Item item, ItemStockWrite stock = ItemStockWrite::asGiven());
     QCoro::Task<> deleteItem(qint64 itemId);
     QCoro::Task<> addStock(qint64 itemId, double qty);
     QCoro::Task<int> importItems(QList<Item> items);

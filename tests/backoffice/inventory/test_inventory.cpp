@@ -87,6 +87,18 @@ struct Ledger {
     std::unique_ptr<AppState> app;
 };
 
+// What the inventory page is given: no message sink of note, a file dialog with one answer.
+struct PageServices {
+    explicit PageServices(const Ledger& ledger) {
+        services.messages = &messages;
+        services.fileDialogs = &files;
+        services.dataFolder = ledger.dir.path();
+    }
+    NoMessages messages;
+    OneFileDialogs files;
+    PlatformServices services;
+};
+
 template <typename T>
 T* visibleTopLevel() {
     for (QDialog* w : openDialogs())
@@ -271,16 +283,13 @@ private slots:
 
     void viewSearchesNudgesAddsAndDeletes() {
         Ledger ledger;
-        NoMessages messages;
-        OneFileDialogs files;
-        PlatformServices services;
-        services.messages = &messages;
-        services.fileDialogs = &files;
-        services.dataFolder = ledger.dir.path();
+        PageServices page(ledger);
+        NoMessages& messages = page.messages;
+        OneFileDialogs& files = page.files;
 
         ledger.addRiceAndRepair("6", "1006");
 
-        InventoryScreen screen(*ledger.app, services);
+        InventoryScreen screen(*ledger.app, page.services);
         screen.resize(900, 700);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -362,6 +371,38 @@ private slots:
         QTRY_VERIFY(!ledger.find("Sugar"));
         QTRY_COMPARE(screen.cards().size(), 2);
         QVERIFY(messages.texts.isEmpty());
+    }
+
+    // The item dialog shows the stock it was opened with; a sale that lands while it is open stays
+    // counted unless the user types a stock of their own.
+    void anEditKeepsStockThatMovedWhileTheDialogWasOpen() {
+        Ledger ledger;
+        PageServices page(ledger);
+        ledger.addRiceAndRepair("12", "1006");
+        const qint64 rice = *ledger.find("Basmati Rice")->id;
+        InventoryScreen screen(*ledger.app, page.services);
+        screen.resize(900, 700);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+
+        const auto editRice = [&](const std::function<void(InventoryItemDialog*)>& change) {
+            QTRY_VERIFY(!screen.cards().isEmpty());
+            QTest::mouseClick(screen.cards().first()->editButton(), Qt::LeftButton);
+            QTRY_VERIFY(visibleTopLevel<InventoryItemDialog>());
+            InventoryItemDialog* dialog = visibleTopLevel<InventoryItemDialog>();
+            test::awaitTask(ledger.app->addStock(rice, -2));  // a sale made meanwhile
+            change(dialog);
+            QTest::mouseClick(buttonNamed(dialog, ledger.app->translator().translate("save")), Qt::LeftButton);
+            QTRY_VERIFY(!visibleTopLevel<InventoryItemDialog>());
+        };
+        editRice([](InventoryItemDialog* d) {
+            QCOMPARE(d->stockEdit()->text(), QStringLiteral("12.0"));
+            d->priceEdit()->setText("125");
+        });
+        QTRY_COMPARE(ledger.find("Basmati Rice")->salePrice, 125.0);
+        QCOMPARE(ledger.find("Basmati Rice")->stockQty, 10.0);
+        editRice([](InventoryItemDialog* d) { d->stockEdit()->setText("30"); });
+        QTRY_COMPARE(ledger.find("Basmati Rice")->stockQty, 30.0);
     }
 
     // The card's badge and its action icons stand out from the card in both themes, and follow a

@@ -335,7 +335,8 @@ private slots:
         ReportsSalesList* list = ui.screen->salesList();
         QCOMPARE(list->height(), ReportsSalesList::kMaxHeight);
         QVERIFY2(list->builtRowCount() <= 8, qPrintable(QString::number(list->builtRowCount())));
-        list->scrollToRow(5999);
+        // Scrolled to the end as the user does: through the list's own scroll bar.
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
         QCOMPARE(list->titleTextFor(5999), QStringLiteral("INV-0 \u2022 Walk-in"));
         QVERIFY(list->builtRowCount() <= 8);
 

@@ -284,6 +284,46 @@ private slots:
         QTRY_VERIFY(row->detailLabel()->text().startsWith(QStringLiteral("Current Stock: ") + stockQtyText(stock)));
     }
 
+    // Stock that moved while the panel showed an older copy stays counted: a quick stock-in adds to
+    // the ledger's stock, and an edit that leaves the stock field alone keeps it.
+    void savesKeepStockThatMovedMeanwhile() {
+        PanelFixture f;
+        const Item rice = f.addItem(QStringLiteral("Basmati Rice"), 10, 100, 5, QStringLiteral("kg"));
+        QTRY_VERIFY(f.row(QStringLiteral("Basmati Rice")));
+        // A refill of +3 is on its way to the ledger while the form still reads stock 10.
+        QCoro::Task<> refill = f.app->addStock(*rice.id, 3);
+        f.screen->newProductNameField().setText(QStringLiteral("Basmati Rice"));
+        f.screen->addQtyField().setText(QStringLiteral("5"));
+        QCoro::Task<> topUp = quickStockIn(f.screen.get());
+        QCoro::waitFor(std::move(refill));
+        QCoro::waitFor(std::move(topUp));
+        QTRY_COMPARE(f.find(QStringLiteral("Basmati Rice"))->stockQty, 18.0);
+
+        const auto editRice = [&f](const QString& stock, const QString& price) {
+            QTRY_VERIFY(f.row(QStringLiteral("Basmati Rice")));
+            QTest::mouseClick(f.row(QStringLiteral("Basmati Rice"))->editButton(), Qt::LeftButton);
+            QTRY_VERIFY(f.openDialog<StockInEditDialog>());
+            StockInEditDialog* dialog = f.openDialog<StockInEditDialog>();
+            QCOMPARE(dialog->stockEdit()->text(), QStringLiteral("18"));
+            QCoro::waitFor(f.app->addStock(*f.find(QStringLiteral("Basmati Rice"))->id, -2));  // a sale meanwhile
+            if (!stock.isNull()) dialog->stockEdit()->setText(stock);
+            dialog->priceEdit()->setText(price);
+            QTest::mouseClick(buttonNamed(dialog, QStringLiteral("Save Changes")), Qt::LeftButton);
+            QTRY_VERIFY(!f.openDialog<StockInEditDialog>());
+        };
+        editRice(QString(), QStringLiteral("120"));
+        QTRY_COMPARE(f.find(QStringLiteral("Basmati Rice"))->salePrice, 120.0);
+        QCOMPARE(f.find(QStringLiteral("Basmati Rice"))->stockQty, 16.0);
+        // An unreadable stock keeps the ledger's too; a typed one is set.
+        QCoro::waitFor(f.app->addStock(*rice.id, 2));
+        editRice(QStringLiteral("many"), QStringLiteral("121"));
+        QTRY_COMPARE(f.find(QStringLiteral("Basmati Rice"))->salePrice, 121.0);
+        QCOMPARE(f.find(QStringLiteral("Basmati Rice"))->stockQty, 16.0);
+        QCoro::waitFor(f.app->addStock(*rice.id, 2));
+        editRice(QStringLiteral("40"), QStringLiteral("122"));
+        QTRY_COMPARE(f.find(QStringLiteral("Basmati Rice"))->stockQty, 40.0);
+    }
+
     void listShowsGoodsMatchingTheSearch() {
         PanelFixture f;
         f.addItem(QStringLiteral("Sugar"), 12, 45, 5, QStringLiteral("kg"), false, QStringLiteral("SG-1"));

@@ -89,6 +89,46 @@ private slots:
         QVERIFY(f.repo().upsertItem(it) > id);
     }
 
+    // A form's copy of an item is older than the ledger once a sale or refill landed: saving it
+    // keeps that move unless the form set the stock itself.
+    void anItemSaveWritesTheStockOnlyAsAsked_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("qty");
+        QTest::addColumn<double>("stock");
+        QTest::newRow("set by the user") << int(ItemStockWrite::Kind::asGiven) << 0.0 << 10.0;
+        QTest::newRow("not touched") << int(ItemStockWrite::Kind::kept) << 0.0 << 13.0;
+        QTest::newRow("topped up") << int(ItemStockWrite::Kind::added) << 5.0 << 18.0;
+        QTest::newRow("topped up below zero") << int(ItemStockWrite::Kind::added) << -20.0 << -7.0;
+    }
+    void anItemSaveWritesTheStockOnlyAsAsked() {
+        QFETCH(int, kind);
+        QFETCH(double, qty);
+        QFETCH(double, stock);
+        LedgerFixture f;
+        Item seen = importRow("Rice", 10, 50, "kg", 5);
+        seen.id = f.repo().upsertItem(seen);
+        f.repo().incrementItemStock(*seen.id, 3);  // a refill the form has not seen
+
+        Item edited = seen;
+        edited.name = QStringLiteral("Basmati Rice");
+        edited.salePrice = 55;
+        edited.isService = false;
+        const ItemStockWrite write{ItemStockWrite::Kind(kind), qty};
+        QCOMPARE(f.repo().upsertItem(edited, write), *seen.id);
+        const Item stored = f.repo().fetchItems().at(0);
+        QCOMPARE(stored.stockQty, stock);
+        QCOMPARE(stored.name, QStringLiteral("Basmati Rice"));
+        QCOMPARE(stored.salePrice, 55.0);
+
+        // A new item always gets its own stock; a gone item changes nothing.
+        Item fresh = importRow("Salt", 4);
+        const qint64 salt = f.repo().upsertItem(fresh, write);
+        QCOMPARE(f.stockOf(salt), 4.0);
+        edited.id = 999;
+        QCOMPARE(f.repo().upsertItem(edited, write), 999);
+        QCOMPARE(f.count("items"), 2);
+    }
+
     void incrementStock() {
         PinnedClock pin(kNow);
         LedgerFixture f;

@@ -1,0 +1,111 @@
+#pragma once
+
+// The program's window as runApplication builds it: a real app state over a ledger in a temporary
+// data folder (setup done), the main window with its message bar, and the root application with
+// the screens of the composition root (applicationParts), shown and active.
+
+#include "app/app.h"
+#include "app/core/shell/home_shell.h"
+#include "app/core/shell/main_window.h"
+#include "app/core/shell/message_bar.h"
+#include "app/core/shell/root_app.h"
+#include "app/core/state/app_state.h"
+#include "support/await_task.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+namespace quillet::test {
+
+// Open dialogs answer with a set path (none: cancelled); save dialogs write the bytes to a set path.
+class AnsweringFileDialogs : public FileDialogs {
+public:
+    QCoro::Task<std::optional<QString>> openFile(QWidget*, QString, FileFilter) override { co_return openAnswer; }
+    QCoro::Task<std::optional<QString>> saveBytes(QWidget*, QString, QString, QByteArray bytes) override {
+        if (!saveAnswer) co_return std::nullopt;
+        QFile file(*saveAnswer);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) co_return std::nullopt;
+        co_return std::optional<QString>(*saveAnswer);  // a copy: the answer stays for the next save
+    }
+    std::optional<QString> openAnswer;
+    std::optional<QString> saveAnswer;
+};
+
+class ProgramWindow {
+public:
+    // `prepare` runs on the loaded state before the window is built (items, parties, profile).
+    explicit ProgramWindow(const std::function<void(AppState&)>& prepare = {}, std::optional<quint16> syncPort = {}) {
+        if (!dir.isValid()) qFatal("no temporary folder");
+        state = std::make_unique<AppState>(dir.path());
+        awaitTask(state->initialize());
+        BusinessProfile profile = state->profile();
+        awaitTask(state->completeOnboarding(profile, false));
+        if (prepare) prepare(*state);
+        services.fileDialogs = &dialogs;
+        services.messages = window.messageBar();
+        services.dataFolder = dir.path();
+        services.tempFolder = dir.path();
+        services.syncPort = syncPort;
+        root = new RootApp(*state, applicationParts(services));
+        window.setContent(root);
+        window.resize(1360, 840);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window)) qFatal("window not shown");
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window)) qFatal("window not active");
+    }
+    ~ProgramWindow() {
+        window.close();
+        window.setContent(nullptr);
+    }
+
+    HomeShell* shell() const { return root->shell(); }
+    template <typename Page>
+    Page* page(int index) const {
+        return qobject_cast<Page*>(shell()->page(index));
+    }
+    QWidget* focused() const { return QApplication::focusWidget(); }
+    QString message() const { return window.messageBar()->text(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<AppState> state;
+    AnsweringFileDialogs dialogs;
+    PlatformServices services;
+    MainWindow window;
+    RootApp* root = nullptr;
+};
+
+// A whole burst of keys posted to `target` as a USB scanner types it (2 ms a key, faster than the
+// event loop runs): each character as a press and a release, "\r" as Enter and "\n" as the
+// Linefeed key. Nothing is delivered before the caller lets the event loop run; delivered() tells
+// when the last key has reached the target.
+class KeyBurst : public QObject {
+public:
+    KeyBurst(QWidget* target, const QString& keys) : total_(int(keys.size())) {
+        target->installEventFilter(this);
+        for (const QChar c : keys) {
+            int key = c.toUpper().unicode();
+            if (c == QLatin1Char('\r')) key = Qt::Key_Return;
+            if (c == QLatin1Char('\n')) key = 0x0a;  // what Qt makes of the X11 Linefeed keysym
+            QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+            QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+        }
+    }
+    bool delivered() const { return released_ >= total_; }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease) ++released_;
+        return false;
+    }
+
+private:
+    int total_;
+    int released_ = 0;
+};
+
+}  // namespace quillet::test
