@@ -80,6 +80,7 @@ void SyncServer::onWrongPin(unsigned run, int wrongPins) {
 QCoro::Task<> SyncServer::applyAndAnswer(unsigned run, std::uint64_t request, std::shared_ptr<IncomingPayload> payload) {
     // A payload of a run that has been stopped is not applied.
     if (run != run_ || !listener_ || !state_) co_return;
+    emit payloadReceived();
     QPointer<SyncServer> self(this);
     QPointer<AppState> state = state_;
     const QString media = mediaFolderIn(state->dataFolder());

@@ -52,6 +52,8 @@ public:
 signals:
     // Started, stopped, or stopped itself.
     void stateChanged();
+    // A payload with the right PIN has arrived whole; its apply starts now.
+    void payloadReceived();
 
 private:
     void onWrongPin(unsigned run, int wrongPins);
