@@ -200,6 +200,8 @@ int floorReceiver(const QString& shop, const QString& target) {
         if (n <= 0) fail("floor recv");
         got += std::uint64_t(n);
     }
+    std::printf("received %lld\n", steadyMs());
+    std::fflush(stdout);
     sqlite3* db = nullptr;
     sqlite3_open(ledgerPathIn(target).toUtf8().constData(), &db);
     sqlite3_exec(db, "PRAGMA foreign_keys = ON; BEGIN IMMEDIATE; DELETE FROM invoice_items; DELETE FROM payments; "
@@ -295,10 +297,11 @@ void sendAll(int fd, const char* data, size_t size) {
     }
 }
 
-double floorRun(const QString& shop, const QString& target, const QByteArray& payload) {
+double floorRun(const QString& shop, const QString& target, const QByteArray& payload, double& transferMs) {
     Child child({QStringLiteral("--floor"), shop, target});
     QElapsedTimer t;
     t.start();
+    const long long start = steadyMs();
     const int fd = connectTo(child.port);
     const std::uint64_t total = std::uint64_t(payload.size());
     sendAll(fd, reinterpret_cast<const char*>(&total), sizeof total);
@@ -307,6 +310,7 @@ double floorRun(const QString& shop, const QString& target, const QByteArray& pa
     if (recv(fd, &done, 1, MSG_WAITALL) != 1) fail("floor answer");
     const double ms = t.nsecsElapsed() / 1e6;
     close(fd);
+    transferMs = double(child.waitLine("received").split(' ').value(1).toLongLong() - start);
     return ms;
 }
 
@@ -405,11 +409,13 @@ int main(int argc, char** argv) {
     const double buildMs = b.nsecsElapsed() / 1e6;
     const double mib = payload.size() / 1048576.0;
 
-    std::vector<double> arrived, applied;
+    std::vector<double> arrived, applied, floorTransfer;
     std::vector<double> ours, floors, ratio, growth, reload, wrongMs, wrongGrowth;
     bool allAnswered = true;
     for (int r = 0; r < runs; ++r) {
-        floors.push_back(floorRun(shop, dir.filePath(QStringLiteral("floor_%1").arg(r)), payload));
+        double transfer = 0;
+        floors.push_back(floorRun(shop, dir.filePath(QStringLiteral("floor_%1").arg(r)), payload, transfer));
+        floorTransfer.push_back(transfer);
         const Ours o = ownRun(sender, dir.filePath(QStringLiteral("ours_%1").arg(r)));
         ours.push_back(o.totalMs);
         arrived.push_back(o.arrivedMs);
@@ -426,6 +432,7 @@ int main(int argc, char** argv) {
     std::printf("  (building the payload alone, once: %.1f ms)\n", buildMs);
     line("send to committed, ours", ours, "ms");
     line("floor: bytes over loopback + C inserts", floors, "ms");
+    line("  of the floor: the bytes alone", floorTransfer, "ms");
     line("ours / floor", ratio, "x");
     std::vector<double> lessBuild, lessBuildRatio;
     for (size_t i = 0; i < ours.size(); ++i) {
