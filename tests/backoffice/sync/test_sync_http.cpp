@@ -323,6 +323,25 @@ private slots:
         QTRY_COMPARE(receiver.synced, 1);
     }
 
+    void stoppingDropsAPayloadOnTheWay() {
+        // Stopped while a body streams in: the connection goes, the partial file goes, the ledger
+        // stays; a start after it serves again.
+        Receiver receiver;
+        const QStringList rows = receiver.pc.dump();
+        const QByteArray payload = smallPayload();
+        RawClient client(receiver.port());
+        client.send(syncHead(receiver.pin.toUtf8(), payload.size()) + payload.left(payload.size() / 2));
+        const QString data = receiver.pc.files.data();
+        QTRY_VERIFY_WITH_TIMEOUT(incomingFiles(data).size() == 1, 60000);
+        receiver.server.stopSyncServer();
+        QCOMPARE(incomingFiles(data), QStringList());
+        QVERIFY(client.waitClosed());
+        QVERIFY(client.in.isEmpty());
+        QCOMPARE(receiver.pc.dump(), rows);
+        receiver.server.startSyncServer({}, 0);
+        QCOMPARE(request("GET", receiver.server.port(), "/").status, 200);
+    }
+
     void aClientThatHangsUpStillGetsItsSync() {
         // The ledger worker is held until the receiver has seen the client go: the answer then
         // has nobody to go to. The sync completes all the same, and nothing breaks.
