@@ -5,17 +5,14 @@
 #include "app/core/state/app_paths.h"
 #include "app/core/state/app_state.h"
 
+#include <QFile>
 #include <QHostAddress>
-#include <QHttpServer>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
+#include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkInterface>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QStringDecoder>
 #include <QUrl>
@@ -27,107 +24,71 @@
 
 namespace quillet {
 
-namespace {
-
-void answer(QHttpServerResponder& responder, QHttpServerResponder::StatusCode status, const QString& text) {
-    responder.write(text.toUtf8(), QByteArrayLiteral("text/plain; charset=utf-8"), status);
-}
-
-}  // namespace
-
-bool pinMatches(QByteArrayView given, QByteArrayView expected) {
-    unsigned diff = unsigned(given.size() != expected.size());
-    for (qsizetype i = 0; i < expected.size(); ++i) {
-        const char g = i < given.size() ? given[i] : 0;
-        diff |= unsigned(static_cast<unsigned char>(g ^ expected[i]));
-    }
-    return diff == 0 && !expected.isEmpty();
-}
-
 SyncServer::SyncServer(AppState& state, QObject* parent) : QObject(parent), state_(&state) {}
 
 SyncServer::~SyncServer() { stopSyncServer(); }
 
 QString SyncServer::startSyncServer(std::function<void()> onSynced, quint16 port) {
     stopSyncServer();
+    if (!state_) throw std::runtime_error("The receiver has no ledger");
     onSynced_ = std::move(onSynced);
     const QString pin = QString::number(100000 + QRandomGenerator::system()->bounded(900000));
-    auto* server = new QHttpServer(this);
-    // Every request reaches one handler, which tells "/sync" from the rest itself.
-    QPointer<QHttpServer> guard(server);
-    server->setMissingHandler([this, guard](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-        handleSyncRequest(guard, request, std::move(responder));
-    });
-    const quint16 bound = server->listen(QHostAddress::AnyIPv4, port);
-    if (bound == 0) {
-        delete server;
-        throw std::runtime_error(QStringLiteral("The receiver could not listen on port %1").arg(port).toStdString());
-    }
-    server_ = server;
+    const unsigned run = ++run_;
+    // The listener's handlers run on its own thread: each hands its news to this object's thread,
+    // where everything else of the receiver happens. The listener ends (its thread joined) before
+    // this object does, so `this` outlives every call; news still queued when it goes are dropped,
+    // and a dropped payload takes its temporary file with it.
+    SyncListener::Handlers handlers;
+    handlers.wrongPin = [this, run](int count) {
+        QMetaObject::invokeMethod(this, [this, run, count] { onWrongPin(run, count); }, Qt::QueuedConnection);
+    };
+    handlers.received = [this, run](std::uint64_t request, std::shared_ptr<IncomingPayload> payload) {
+        QMetaObject::invokeMethod(
+            this, [this, run, request, payload = std::move(payload)]() mutable {
+                startGuarded(applyAndAnswer(run, request, std::move(payload)), nullptr);
+            },
+            Qt::QueuedConnection);
+    };
+    listener_ = std::make_unique<SyncListener>(pin.toStdString(), QFile::encodeName(state_->dataFolder()).toStdString(),
+                                               port, limits_, std::move(handlers));
     pin_ = pin;
-    port_ = bound;
-    wrongPins_ = 0;
+    port_ = listener_->port();
     stoppedForWrongPins_ = false;
     emit stateChanged();
     return pin_;
 }
 
 void SyncServer::stopSyncServer() {
-    const bool wasRunning = server_ != nullptr;
-    // Deleting the server closes its listening sockets and every connection at once.
-    delete server_.data();
-    server_ = nullptr;
+    const bool wasRunning = listener_ != nullptr;
+    listener_.reset();
+    ++run_;
     pin_.clear();
     if (wasRunning) emit stateChanged();
 }
 
-void SyncServer::stopAfterWrongPins() {
-    QHttpServer* old = server_;
-    server_ = nullptr;
+void SyncServer::onWrongPin(unsigned run, int wrongPins) {
+    // The listener refuses every PIN after the fifth wrong one; here the receiver stops. The last
+    // refusal's answer has gone out already.
+    if (run != run_ || !listener_ || wrongPins < kMaxWrongPins) return;
+    listener_.reset();
+    ++run_;
     pin_.clear();
     stoppedForWrongPins_ = true;
-    // The answer to the last try is still being sent from inside the server's own handler: stop
-    // listening now, let each connection close once its answer has gone, and delete the server
-    // a little later from the event loop.
-    for (QTcpServer* listener : old->servers()) {
-        listener->close();
-        for (QTcpSocket* socket : listener->findChildren<QTcpSocket*>()) socket->disconnectFromHost();
-    }
-    QTimer::singleShot(2000, old, &QObject::deleteLater);
     emit stateChanged();
 }
 
-void SyncServer::handleSyncRequest(QHttpServer* server, const QHttpServerRequest& request,
-                                   QHttpServerResponder&& responder) {
-    using Status = QHttpServerResponder::StatusCode;
-    try {
-        if (request.method() != QHttpServerRequest::Method::Post || request.url().path() != QLatin1String("/sync")) {
-            answer(responder, Status::Ok, QStringLiteral("Quillet Local Sync Ready"));
-            return;
-        }
-        // A connection left open by a receiver that has stopped itself gets no further try.
-        const bool live = server != nullptr && server == server_;
-        if (!live || !pinMatches(request.value(QByteArrayLiteral("x-quillet-pin")), pin_.toUtf8())) {
-            answer(responder, Status::Forbidden, QStringLiteral("Invalid Pairing PIN"));
-            if (live && ++wrongPins_ >= kMaxWrongPins) stopAfterWrongPins();
-            return;
-        }
-        applyAndAnswer(server, request.body(), std::move(responder));
-    } catch (const std::exception& e) {
-        answer(responder, Status::InternalServerError, QStringLiteral("Sync Error: ") + QString::fromUtf8(e.what()));
-    }
-}
-
-QCoro::Task<> SyncServer::applyAndAnswer(QPointer<QHttpServer> server, QByteArray body, QHttpServerResponder responder) {
-    using Status = QHttpServerResponder::StatusCode;
+QCoro::Task<> SyncServer::applyAndAnswer(unsigned run, std::uint64_t request, std::shared_ptr<IncomingPayload> payload) {
+    // A payload of a run that has been stopped is not applied.
+    if (run != run_ || !listener_ || !state_) co_return;
+    emit payloadReceived();
     QPointer<SyncServer> self(this);
     QPointer<AppState> state = state_;
-    if (!state) co_return;
     const QString media = mediaFolderIn(state->dataFolder());
-    // Decoding, parsing and the restore all run in one job on the ledger worker.
-    auto job = state->worker().run([body = std::move(body), media](LedgerRepository& r) {
-        nlohmann::ordered_json payload = parseBackupDocument(body);
-        applySyncPayload(r, payload, media);
+    // The whole apply is one job on the ledger worker, which removes the temporary file when
+    // it is done with it.
+    auto job = state->worker().run([payload = std::move(payload), media](LedgerRepository& r) mutable {
+        const std::shared_ptr<IncomingPayload> file = std::move(payload);
+        applySyncPayloadFile(r, QFile::decodeName(QByteArray::fromStdString(file->path())), media);
     });
     QString failure;
     bool replaced = true;
@@ -139,12 +100,12 @@ QCoro::Task<> SyncServer::applyAndAnswer(QPointer<QHttpServer> server, QByteArra
         failure = QString::fromUtf8(e.what());
         replaced = false;
     }
-    // A server deleted meanwhile took its connections with it: there is no one left to answer.
-    if (server) {
+    // A receiver stopped meanwhile took its connections with it: there is no one left to answer.
+    if (self && self->run_ == run && self->listener_) {
         if (failure.isEmpty())
-            answer(responder, Status::Ok, QStringLiteral("SYNC_OK"));
+            self->listener_->answer(request, 200, "SYNC_OK");
         else
-            answer(responder, Status::InternalServerError, QStringLiteral("Sync Error: ") + failure);
+            self->listener_->answer(request, 500, ("Sync Error: " + failure).toStdString());
     }
     if (!replaced || !state) co_return;
     if (self && failure.isEmpty() && self->onSynced_) {
@@ -180,29 +141,53 @@ QCoro::Task<> sendSyncPayload(AppState& state, QString address, QString pin, qui
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json; charset=utf-8"));
     request.setRawHeader(QByteArrayLiteral("x-quillet-pin"), pin.toUtf8());
 
-    // The client lives only for this one request.
+    // The client lives only for this one request. It shares the payload's bytes: no copy.
     QNetworkAccessManager client;
     std::unique_ptr<QNetworkReply> reply(client.post(request, payload));
+    QNetworkReply* r = reply.get();
+    // Of the answer no more than `answerBytes` are held, in the reply or here.
+    r->setReadBufferSize(limits.answerBytes + 1);
     QString timedOut;
-    // The manager has no connection limit of its own: one timer from the start of connecting
-    // until the request is out, another from then until the answer's headers arrive.
+    QByteArray answer;
+    bool cut = false, sent = false;
+    // The manager has no limits of its own. One timer from the start of connecting until the
+    // first bytes are out; another while the upload moves (each step restarts it), then from
+    // the request's end until the whole answer is in.
     QTimer connectTimer, responseTimer;
     connectTimer.setSingleShot(true);
     responseTimer.setSingleShot(true);
-    QNetworkReply* r = reply.get();
     QObject::connect(r, &QNetworkReply::socketStartedConnecting, &connectTimer,
                      [&connectTimer, limits] { connectTimer.start(limits.connectMs); });
-    QObject::connect(r, &QNetworkReply::requestSent, &connectTimer, [&connectTimer, &responseTimer, limits] {
+    QObject::connect(r, &QNetworkReply::uploadProgress, &connectTimer,
+                     [&connectTimer, &responseTimer, &sent, limits](qint64 bytesSent, qint64) {
+                         if (bytesSent <= 0 || sent) return;
+                         connectTimer.stop();
+                         responseTimer.start(limits.responseMs);
+                     });
+    QObject::connect(r, &QNetworkReply::requestSent, &connectTimer, [&connectTimer, &responseTimer, &sent, limits] {
+        sent = true;
         connectTimer.stop();
         responseTimer.start(limits.responseMs);
     });
-    QObject::connect(r, &QNetworkReply::metaDataChanged, &responseTimer, [&responseTimer] { responseTimer.stop(); });
+    // One byte past the limit tells a long answer from one that fills it exactly.
+    const auto take = [r, &answer, &cut, limits] {
+        if (cut) return;
+        answer += r->read(limits.answerBytes + 1 - answer.size());
+        if (answer.size() > limits.answerBytes) {
+            answer.truncate(limits.answerBytes);
+            cut = true;
+            r->abort();
+        }
+    };
+    QObject::connect(r, &QNetworkReply::readyRead, r, take);
     QObject::connect(&connectTimer, &QTimer::timeout, r, [r, &timedOut, limits] {
         timedOut = QStringLiteral("No connection within %1 seconds").arg(limits.connectMs / 1000.0);
         r->abort();
     });
-    QObject::connect(&responseTimer, &QTimer::timeout, r, [r, &timedOut, limits] {
-        timedOut = QStringLiteral("No answer within %1 seconds").arg(limits.responseMs / 1000.0);
+    QObject::connect(&responseTimer, &QTimer::timeout, r, [r, &timedOut, &sent, limits] {
+        timedOut = (sent ? QStringLiteral("No answer within %1 seconds")
+                         : QStringLiteral("The receiver stopped taking the data for %1 seconds"))
+                       .arg(limits.responseMs / 1000.0);
         r->abort();
     });
     if (!r->isFinished()) co_await qCoro(r, &QNetworkReply::finished);
@@ -210,12 +195,18 @@ QCoro::Task<> sendSyncPayload(AppState& state, QString address, QString pin, qui
     if (!timedOut.isEmpty()) throw std::runtime_error(timedOut.toStdString());
     const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) throw std::runtime_error(r->errorString().toStdString());
-    const QByteArray body = r->readAll();
+    take();
     QString text;
     {
+        // A cut answer may end inside a character: that part is left out.
         auto decoder = QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        text = decoder(body);
+        for (int drop = 0; drop <= (cut ? 3 : 0); ++drop) {
+            decoder.resetState();
+            text = decoder(QByteArrayView(answer).chopped(std::min<qsizetype>(drop, answer.size())));
+            if (!decoder.hasError()) break;
+        }
         if (decoder.hasError()) throw std::runtime_error("The receiver's answer is not valid UTF-8 text");
+        if (cut) text += QChar(0x2026);
     }
     if (status.toInt() != 200)
         throw std::runtime_error(QStringLiteral("Sync rejected (%1): %2").arg(status.toInt()).arg(text).toStdString());

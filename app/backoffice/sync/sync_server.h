@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/backoffice/sync/sync_http.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -9,10 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
-
-#include <QHttpServer>
-class QHttpServerRequest;
-class QHttpServerResponder;
+#include <memory>
 
 namespace quillet {
 
@@ -20,12 +19,12 @@ class AppState;
 
 // The LAN sync's TCP port, on both sides.
 inline constexpr quint16 kSyncPort = 47892;
-// Wrong PINs one run of the receiver takes before it stops itself.
-inline constexpr int kMaxWrongPins = 5;
 
 // The receiver of the LAN sync: an HTTP server on all IPv4 interfaces that replaces this
 // installation's ledger with the payload another installation posts to "/sync" with the right
-// pairing PIN. Deleting it stops it.
+// pairing PIN. Its HTTP side runs on a thread of its own (SyncListener); what it receives is
+// applied by one job on the ledger worker, started from here on the UI thread. Deleting it stops
+// it.
 class SyncServer : public QObject {
     Q_OBJECT
 public:
@@ -33,13 +32,18 @@ public:
     ~SyncServer() override;
 
     // Stops a running receiver, draws a new PIN from the system's secure random source, and
-    // listens on 0.0.0.0:`port` (0: any free port, for tests). `onSynced` runs after each applied
-    // payload has been answered. Gives the PIN; throws when the port cannot be bound.
+    // listens on `port` (0: any free port, for tests) of the limits' address, 0.0.0.0 unless set.
+    // `onSynced` runs after each applied payload has been answered. Gives the PIN; throws when
+    // the port cannot be bound.
     QString startSyncServer(std::function<void()> onSynced, quint16 port = kSyncPort);
     // Closes the server and drops its open connections at once.
     void stopSyncServer();
+    // The limits of the next start (tests give shorter ones and a loopback address).
+    void setLimits(SyncReceiverLimits limits) { limits_ = std::move(limits); }
 
-    bool running() const { return server_ != nullptr; }
+    bool running() const { return listener_ != nullptr; }
+    // Connections open now (0 while stopped).
+    int openConnections() const { return listener_ ? listener_->openConnections() : 0; }
     const QString& pin() const { return pin_; }
     quint16 port() const { return port_; }
     // True once the receiver stopped itself after too many wrong PINs, until the next start.
@@ -48,24 +52,23 @@ public:
 signals:
     // Started, stopped, or stopped itself.
     void stateChanged();
+    // A payload with the right PIN has arrived whole; its apply starts now.
+    void payloadReceived();
 
 private:
-    void handleSyncRequest(QHttpServer* server, const QHttpServerRequest& request, QHttpServerResponder&& responder);
-    QCoro::Task<> applyAndAnswer(QPointer<QHttpServer> server, QByteArray body, QHttpServerResponder responder);
-    void stopAfterWrongPins();
+    void onWrongPin(unsigned run, int wrongPins);
+    QCoro::Task<> applyAndAnswer(unsigned run, std::uint64_t request, std::shared_ptr<IncomingPayload> payload);
 
     QPointer<AppState> state_;
-    QPointer<QHttpServer> server_;
+    SyncReceiverLimits limits_;
+    std::unique_ptr<SyncListener> listener_;
+    // Counts the starts, so that what a stopped run sent over is not taken for the running one's.
+    unsigned run_ = 0;
     QString pin_;
     quint16 port_ = 0;
-    int wrongPins_ = 0;
     bool stoppedForWrongPins_ = false;
     std::function<void()> onSynced_;
 };
-
-// Compares a received PIN with the expected one in a time that does not depend on where they
-// differ.
-bool pinMatches(QByteArrayView given, QByteArrayView expected);
 
 // The machine's IPv4 addresses other than loopback and link-local, in the platform's order.
 QStringList listLanAddresses();
@@ -73,10 +76,13 @@ QStringList listLanAddresses();
 // Sends this installation's whole ledger and images to the receiver at `address` (as typed: an
 // IPv4 address or a host name) with the pairing PIN. Fails with the receiver's answer when it is
 // not 200, or with the network's error. The limits: `connectMs` from the start of connecting until
-// the request is sent, `responseMs` from then until the answer's status and headers arrive.
+// the first bytes of the request have gone out; `responseMs` for an upload that stops moving, and
+// from the request's end until the whole answer has arrived. Of the answer at most
+// `answerBytes` are read.
 struct SyncSendLimits {
     int connectMs = 6000;
     int responseMs = 20000;
+    qint64 answerBytes = 16 * 1024;
 };
 QCoro::Task<> sendSyncPayload(AppState& state, QString address, QString pin, quint16 port = kSyncPort,
                               SyncSendLimits limits = {});

@@ -1,7 +1,7 @@
 // The LAN sync between two installations in one process: a real receiver on 127.0.0.1 and a real
 // sender, the PIN rules, hostile payloads, the time limit of the answer, and the card.
 
-#include "backoffice/backup/backup_fixture.h"
+#include "backoffice/sync/sync_fixture.h"
 
 #include "app/backoffice/backup/backup_file.h"
 #include "app/backoffice/sync/sync_card.h"
@@ -27,79 +27,13 @@
 using namespace quillet;
 using namespace quillet::test;
 
-namespace {
-
-// An installation run by an app state, as the program runs it.
-struct Running {
-    Installation files;
-    std::unique_ptr<AppState> state;
-
-    explicit Running(bool shop) {
-        if (shop) seedShop(files);
-        files.repo.reset();  // the state's worker owns the connection from here on
-        state = std::make_unique<AppState>(files.data());
-        awaitTask(state->initialize());
-    }
-    // The ledger's rows, read on the worker.
-    QStringList dump() {
-        return awaitTask([](AppState& s) -> QCoro::Task<QStringList> {
-            auto job = s.worker().run([](LedgerRepository& r) {
-                QStringList out;
-                for (const QString& table : snapshotTables()) {
-                    LedgerCursor st(r.database(), QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
-                    while (st.next()) {
-                        QStringList cells;
-                        for (int i = 0; i < st.columnCount(); ++i)
-                            if (!st.columnName(i).endsWith(QLatin1String("_path"))) cells << st.value(i).debugText();
-                        out << table + QLatin1Char('|') + cells.join(QLatin1Char('|'));
-                    }
-                }
-                return out;
-            });
-            co_return co_await job;
-        }(*state));
-    }
-    QByteArray ledgerBytes() { return readFile(files.repo ? files.repo->databasePath() : ledgerPathIn(files.data())); }
-};
-
-struct Answer {
-    int status = 0;
-    QByteArray body;
-    QNetworkReply::NetworkError error = QNetworkReply::NoError;
-};
-
-// One plain request to the receiver, as a browser or a hostile neighbour would send it.
-Answer request(const QByteArray& method, quint16 port, const QString& path, const QByteArray& body = {},
-               std::optional<QByteArray> pin = std::nullopt) {
-    QNetworkAccessManager nam;
-    QNetworkRequest req(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)));
-    req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json; charset=utf-8"));
-    if (pin) req.setRawHeader("x-quillet-pin", *pin);
-    QNetworkReply* reply = nam.sendCustomRequest(req, method, body);
-    QSignalSpy done(reply, &QNetworkReply::finished);
-    if (!reply->isFinished()) done.wait(60000);
-    Answer a{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(), reply->error()};
-    delete reply;
-    return a;
-}
-
-QString failureOf(QCoro::Task<> task) {
-    try {
-        awaitTask(std::move(task));
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    }
-    return {};
-}
-
-}  // namespace
-
 class TestSync : public QObject {
     Q_OBJECT
 private slots:
     void rightPinReplacesTheReceiversLedger() {
         Running phone(true), pc(false);
         SyncServer receiver(*pc.state);
+        receiver.setLimits(loopbackLimits());
         int synced = 0;
         const QString pin = receiver.startSyncServer([&] { ++synced; }, 0);
         QVERIFY(QRegularExpression("^[1-9][0-9]{5}$").match(pin).hasMatch());
@@ -121,6 +55,7 @@ private slots:
     void otherRequestsAndWrongPins() {
         Running phone(true), pc(false);
         SyncServer receiver(*pc.state);
+        receiver.setLimits(loopbackLimits());
         const QString oldPin = receiver.startSyncServer({}, 0);
         const QString pin = receiver.startSyncServer({}, 0);
         const quint16 port = receiver.port();
@@ -176,6 +111,7 @@ private slots:
         QFETCH(QString, error);
         Running pc(true);
         SyncServer receiver(*pc.state);
+        receiver.setLimits(loopbackLimits());
         int synced = 0;
         const QString pin = receiver.startSyncServer([&] { ++synced; }, 0);
         const QStringList rows = pc.dump();
@@ -197,6 +133,7 @@ private slots:
         const QString victim = QDir(outside.path()).filePath("victim.png");
         writeFile(victim, "UNTOUCHED");
         SyncServer receiver(*pc.state);
+        receiver.setLimits(loopbackLimits());
         const QString pin = receiver.startSyncServer({}, 0);
         const QByteArray body = QStringLiteral(
             "{\"format\":\"quillet_sync_v1\",\"snapshot\":{\"format\":\"quillet_backup_v1\",\"items\":["
@@ -241,6 +178,7 @@ private slots:
         Running pc(false);
         PlatformServices services;
         auto* card = new SyncCard(*pc.state, services, nullptr, 0);
+        card->syncServer().setLimits(loopbackLimits());
         card->toggleSyncReceiver();
         const quint16 port = card->syncServer().port();
         QCOMPARE(request("GET", port, "/").status, 200);
@@ -254,6 +192,7 @@ private slots:
         PlatformServices services;
         services.messages = &messages;
         SyncCard card(*pc.state, services, nullptr, 0);
+        card.syncServer().setLimits(loopbackLimits());
         card.resize(900, 300);
         card.show();
         QVERIFY(!card.receiverBox()->isVisible());

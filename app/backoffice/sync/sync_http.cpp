@@ -1,0 +1,497 @@
+#include "app/backoffice/sync/sync_http.h"
+
+#include <QByteArray>
+#include <QRandomGenerator>
+#include <QUrl>
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/string.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/http/file_body.hpp>
+
+#include <array>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <future>
+#include <limits>
+#include <map>
+#include <stdexcept>
+#include <thread>
+
+namespace quillet {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
+
+IncomingPayload::~IncomingPayload() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+}
+
+bool pinMatches(QByteArrayView given, QByteArrayView expected) {
+    unsigned diff = unsigned(given.size() != expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const char g = i < given.size() ? given[i] : 0;
+        diff |= unsigned(static_cast<unsigned char>(g ^ expected[i]));
+    }
+    return diff == 0 && !expected.isEmpty();
+}
+
+namespace {
+
+constexpr const char* kReady = "Quillet Local Sync Ready";
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+auto checked(error_code& ec) { return asio::redirect_error(asio::use_awaitable, ec); }
+
+// The HTTP date of now, as RFC 9110 writes it (always in English).
+std::string httpDate() {
+    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+#ifdef _WIN32
+    gmtime_s(&t, &now);
+#else
+    gmtime_r(&now, &t);
+#endif
+    char out[40];
+    std::snprintf(out, sizeof out, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[t.tm_wday], t.tm_mday, months[t.tm_mon],
+                  t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);
+    return out;
+}
+
+std::uint64_t fileSystemFree(const std::string& folder) {
+    std::error_code ec;
+    const auto space = std::filesystem::space(folder, ec);
+    return ec ? 0 : space.available;
+}
+
+bool isSyncTarget(beast::string_view target) {
+    return QUrl::fromEncoded(QByteArray(target.data(), qsizetype(target.size()))).path() == QLatin1String("/sync");
+}
+
+// The client went away: nobody is left to answer.
+bool isHangUp(const error_code& ec) {
+    return ec == http::error::end_of_stream || ec == http::error::partial_message || ec == asio::error::eof ||
+           ec == asio::error::connection_reset || ec == asio::error::connection_aborted ||
+           ec == asio::error::broken_pipe || ec == asio::error::not_connected || ec == asio::error::operation_aborted ||
+           ec == asio::error::bad_descriptor;
+}
+
+class Session;
+
+}  // namespace
+
+struct SyncListener::State {
+    State(std::string pin_, std::string folder_, SyncReceiverLimits limits_, Handlers handlers_)
+        : pin(std::move(pin_)), folder(std::move(folder_)), limits(std::move(limits_)), handlers(std::move(handlers_)) {
+        if (!limits.freeBytes) limits.freeBytes = fileSystemFree;
+    }
+
+    // What a new body may take now: the limit, and half of the free space less what the bodies
+    // still being received or applied have claimed.
+    std::uint64_t room() const {
+        const std::uint64_t free = limits.freeBytes(folder);
+        const std::uint64_t left = free > reserved ? free - reserved : 0;
+        return std::min(limits.maxBody, left / 2);
+    }
+    void reserve(std::uint64_t request, std::uint64_t length) {
+        reservations[request] = 2 * length;
+        reserved += 2 * length;
+    }
+    void release(std::uint64_t request) {
+        const auto it = reservations.find(request);
+        if (it == reservations.end()) return;
+        reserved -= it->second;
+        reservations.erase(it);
+    }
+
+    void accept();
+    void sessionEnded(Session* session);
+    void deliver(std::uint64_t request, int status, std::string text);
+    void shutDown();
+
+    const std::string pin;
+    const std::string folder;
+    SyncReceiverLimits limits;
+    const Handlers handlers;
+    std::atomic<int> open{0};
+    std::atomic<bool> stopping{false};
+
+    // Touched on the listener's thread only.
+    int wrongPins = 0;
+    std::uint64_t nextRequest = 1;
+    std::uint64_t reserved = 0;
+    std::map<std::uint64_t, std::uint64_t> reservations;
+    std::map<std::uint64_t, std::weak_ptr<Session>> waiting;  // received, not yet answered
+    std::map<Session*, std::weak_ptr<Session>> sessions;
+    bool acceptPaused = false;
+
+    // Declared after everything a session touches: the sessions that handlers still hold are
+    // destroyed with the io_context.
+    asio::io_context io{1};
+    tcp::acceptor acceptor{io};
+    asio::steady_timer acceptRetry{io};
+    std::promise<void> finished;
+    std::thread thread;
+};
+
+namespace {
+
+// One connection: requests one after another, each head read and judged before its body.
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(SyncListener::State& state, tcp::socket socket)
+        : state_(state), socket_(std::move(socket)), timer_(state.io), answerWait_(state.io) {}
+    ~Session() { state_.sessionEnded(this); }
+
+    static asio::awaitable<void> run(std::shared_ptr<Session> self) {
+        co_await self->serve();
+        if (self->lingerOnClose_) co_await self->linger();
+        error_code ignored;
+        self->timer_.cancel(ignored);
+        self->socket_.close(ignored);
+    }
+
+    // The answer to this connection's received payload.
+    void deliver(int status, std::string text) {
+        answered_ = true;
+        answerStatus_ = status;
+        answerText_ = std::move(text);
+        error_code ignored;
+        socket_.cancel(ignored);
+        answerWait_.cancel(ignored);
+    }
+
+    void drop() {
+        error_code ignored;
+        socket_.close(ignored);
+        timer_.cancel(ignored);
+        answerWait_.cancel(ignored);
+    }
+
+private:
+    enum class Limit { none, idle, head, body };
+
+    const SyncReceiverLimits& limits() const { return state_.limits; }
+
+    // A limit on the operation that follows: when it runs out, the socket's operations are
+    // cancelled and `expired_` says which limit it was.
+    void arm(int ms, Limit which) {
+        const unsigned id = ++armed_;
+        expired_ = Limit::none;
+        if (state_.stopping) return;
+        timer_.expires_after(std::chrono::milliseconds(ms));
+        timer_.async_wait([weak = weak_from_this(), id, which](const error_code& ec) {
+            const auto self = weak.lock();
+            if (ec || !self || self->armed_ != id) return;
+            self->expired_ = which;
+            error_code ignored;
+            self->socket_.cancel(ignored);
+        });
+    }
+    void disarm() {
+        ++armed_;
+        error_code ignored;
+        timer_.cancel(ignored);
+    }
+
+    asio::awaitable<void> serve() {
+        for (;;) {
+            error_code ec;
+            if (buffer_.size() == 0) {
+                // No request under way: an idle connection is closed without a word.
+                arm(limits().idleMs, Limit::idle);
+                const std::size_t n = co_await socket_.async_read_some(buffer_.prepare(kReadChunk), checked(ec));
+                disarm();
+                if (ec || n == 0) co_return;
+                buffer_.commit(n);
+            }
+            // A request has begun: its head must be complete within the head's limit.
+            arm(limits().headMs, Limit::head);
+            http::request_parser<http::empty_body> head;
+            head.header_limit(kSyncHeadLimit);
+            // Judged below, once the PIN is known. (This Beast's boost::none would count as a limit
+            // below every length.)
+            head.body_limit(std::numeric_limits<std::uint64_t>::max());
+            co_await http::async_read_header(socket_, buffer_, head, checked(ec));
+            const Limit expired = expired_;
+            disarm();
+            if (ec) {
+                if (expired == Limit::head)
+                    co_await respond(http::status::request_timeout, "Request Timeout", false);
+                else if (!isHangUp(ec))
+                    co_await respond(http::status::bad_request, "Bad Request", false);
+                co_return;
+            }
+            if (!co_await handle(head)) co_return;
+        }
+    }
+
+    // Answers one request whose head has been read; true when the connection serves the next.
+    asio::awaitable<bool> handle(http::request_parser<http::empty_body>& head) {
+        const auto& request = head.get();
+        const bool keepAlive = request.version() >= 11 && head.keep_alive();
+        const auto length = head.content_length();
+        const bool hasBody = head.chunked() || (length && *length > 0);
+        if (request.method() != http::verb::post || !isSyncTarget(request.target())) {
+            // A body left unread would be taken for the next request: such a connection closes.
+            co_return co_await respond(http::status::ok, kReady, keepAlive && !hasBody,
+                                       request.method() == http::verb::head);
+        }
+        const auto pin = request["x-quillet-pin"];
+        const bool pinOk = pinMatches(QByteArrayView(pin.data(), qsizetype(pin.size())),
+                                      QByteArrayView(state_.pin.data(), qsizetype(state_.pin.size())));
+        if (!pinOk || state_.wrongPins >= kMaxWrongPins) {
+            const int count = ++state_.wrongPins;
+            co_await respond(http::status::forbidden, "Invalid Pairing PIN", false);
+            if (state_.handlers.wrongPin) state_.handlers.wrongPin(count);
+            co_return false;
+        }
+        if (head.chunked() || !length) co_return co_await respond(http::status::length_required, "Length Required", false);
+        if (*length > state_.room())
+            co_return co_await respond(http::status::payload_too_large, "Payload Too Large", false);
+
+        const std::uint64_t id = state_.nextRequest++;
+        state_.reserve(id, *length);
+        bool answered = false;
+        const bool kept = co_await receive(head, *length, id, keepAlive, answered);
+        if (!answered) state_.release(id);
+        co_return kept;
+    }
+
+    // Streams the body of an accepted payload into a temporary file, hands it over, and answers
+    // once its apply has ended. `answered`: the listener has been given the answer (and the
+    // reservation ends there).
+    asio::awaitable<bool> receive(http::request_parser<http::empty_body>& head, std::uint64_t length, std::uint64_t id,
+                                  bool keepAlive, bool& answered) {
+        error_code ec;
+        if (head.get().version() >= 11 && beast::iequals(head.get()[http::field::expect], "100-continue")) {
+            static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+            arm(limits().idleMs, Limit::idle);
+            co_await asio::async_write(socket_, asio::buffer(kContinue, sizeof kContinue - 1), checked(ec));
+            disarm();
+            if (ec) co_return false;
+        }
+
+        const QByteArray name = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+        auto payload = std::make_shared<IncomingPayload>(state_.folder + "/.incoming_sync_" + name.toStdString());
+        http::request_parser<http::file_body> body(std::move(head));
+        body.body_limit(length);
+        body.get().body().open(payload->path().c_str(), beast::file_mode::write_new, ec);
+        if (ec)
+            co_return co_await respond(http::status::internal_server_error,
+                                       "Sync Error: The received data could not be stored: " + ec.message(), false);
+        while (!body.is_done()) {
+            // A body that stops moving is given up.
+            arm(limits().idleMs, Limit::body);
+            co_await http::async_read_some(socket_, buffer_, body, checked(ec));
+            if (ec) break;
+        }
+        const Limit expired = expired_;
+        disarm();
+        error_code closing;
+        body.get().body().file().close(closing);
+        if (!ec) ec = closing;
+        if (ec) {
+            if (expired == Limit::body) co_return co_await respond(http::status::request_timeout, "Request Timeout", false);
+            if (isHangUp(ec)) co_return false;
+            if (ec.category() == http::make_error_code(http::error::end_of_stream).category())
+                co_return co_await respond(http::status::bad_request, "Bad Request", false);
+            co_return co_await respond(http::status::internal_server_error,
+                                       "Sync Error: The received data could not be stored: " + ec.message(), false);
+        }
+
+        // Handed over; meanwhile the connection is watched so that a client that hangs up is
+        // not written to.
+        state_.waiting[id] = weak_from_this();
+        answered_ = false;
+        state_.handlers.received(id, std::move(payload));
+        bool gone = false;
+        while (!answered_) {
+            co_await socket_.async_wait(tcp::socket::wait_read, checked(ec));
+            if (answered_) break;
+            error_code probe;
+            if (ec || socket_.available(probe) == 0 || probe) {
+                gone = true;
+                break;
+            }
+            // The next request has begun to arrive already: wait for the answer alone.
+            answerWait_.expires_at(asio::steady_timer::time_point::max());
+            co_await answerWait_.async_wait(checked(ec));
+        }
+        answered = answered_;
+        if (gone || state_.stopping) co_return false;
+        co_return co_await respond(http::status(answerStatus_), answerText_, keepAlive);
+    }
+
+    template <class Body>
+    void setCommon(http::response<Body>& response, bool keepAlive) {
+        response.set(http::field::date, httpDate());
+        response.set(http::field::content_type, "text/plain; charset=utf-8");
+        response.keep_alive(keepAlive);
+    }
+
+    // Writes one answer; true when the connection stays open for the next request. One that
+    // closes is shut down gently once the session ends.
+    asio::awaitable<bool> respond(http::status status, std::string_view text, bool keepAlive, bool headOnly = false) {
+        error_code ec;
+        arm(limits().idleMs, Limit::idle);
+        if (headOnly) {
+            http::response<http::empty_body> response{status, 11};
+            setCommon(response, keepAlive);
+            response.content_length(text.size());
+            co_await http::async_write(socket_, response, checked(ec));
+        } else {
+            http::response<http::string_body> response{status, 11, std::string(text)};
+            setCommon(response, keepAlive);
+            response.prepare_payload();
+            co_await http::async_write(socket_, response, checked(ec));
+        }
+        disarm();
+        if (ec) co_return false;
+        lingerOnClose_ = !keepAlive;
+        co_return keepAlive;
+    }
+
+    // Ends a connection after its last answer: no more output, and what the client still sends
+    // (the body of a refused request) is thrown away unread until it closes its side, for at most
+    // the idle limit. A client library that reads its answer only once it has sent everything
+    // (QNetworkAccessManager does) so reads it, instead of meeting a reset connection; nothing
+    // of it is kept.
+    asio::awaitable<void> linger() {
+        error_code ec;
+        socket_.shutdown(tcp::socket::shutdown_send, ec);
+        if (ec) co_return;
+        arm(limits().idleMs, Limit::idle);
+        std::array<char, 16 * 1024> scratch;
+        while (!ec) co_await socket_.async_read_some(asio::buffer(scratch), checked(ec));
+        disarm();
+    }
+
+    SyncListener::State& state_;
+    tcp::socket socket_;
+    asio::steady_timer timer_;
+    asio::steady_timer answerWait_;
+    beast::flat_buffer buffer_;
+    unsigned armed_ = 0;
+    Limit expired_ = Limit::none;
+    bool answered_ = false;
+    bool lingerOnClose_ = false;
+    int answerStatus_ = 0;
+    std::string answerText_;
+};
+
+}  // namespace
+
+void SyncListener::State::accept() {
+    if (stopping) return;
+    if (open >= limits.maxConnections) {
+        acceptPaused = true;
+        return;
+    }
+    acceptor.async_accept([this](const error_code& ec, tcp::socket socket) {
+        if (stopping || ec == asio::error::operation_aborted) return;
+        if (ec) {
+            // Out of descriptors and the like: try again a little later.
+            acceptRetry.expires_after(std::chrono::milliseconds(100));
+            acceptRetry.async_wait([this](const error_code& e) {
+                if (!e) accept();
+            });
+            return;
+        }
+        ++open;
+        auto session = std::make_shared<Session>(*this, std::move(socket));
+        sessions[session.get()] = session;
+        asio::co_spawn(io, Session::run(std::move(session)), asio::detached);
+        accept();
+    });
+}
+
+void SyncListener::State::sessionEnded(Session* session) {
+    sessions.erase(session);
+    --open;
+    if (acceptPaused && !stopping) {
+        acceptPaused = false;
+        accept();
+    }
+}
+
+void SyncListener::State::deliver(std::uint64_t request, int status, std::string text) {
+    release(request);
+    const auto it = waiting.find(request);
+    if (it == waiting.end()) return;
+    const auto session = it->second.lock();
+    waiting.erase(it);
+    if (session) session->deliver(status, std::move(text));
+}
+
+void SyncListener::State::shutDown() {
+    error_code ignored;
+    acceptor.close(ignored);
+    acceptRetry.cancel(ignored);
+    for (auto& [raw, weak] : sessions)
+        if (const auto s = weak.lock()) s->drop();
+}
+
+SyncListener::SyncListener(std::string pin, std::string folder, std::uint16_t port, SyncReceiverLimits limits,
+                           Handlers handlers)
+    : state_(std::make_unique<State>(std::move(pin), std::move(folder), std::move(limits), std::move(handlers))) {
+    State& s = *state_;
+    error_code ec;
+    const auto address = asio::ip::make_address(s.limits.bindAddress, ec);
+    const tcp::endpoint endpoint(address, port);
+    if (!ec) s.acceptor.open(endpoint.protocol(), ec);
+#ifndef _WIN32
+    // Lets a stopped receiver start again at once; on Windows the same option would let another
+    // program take the port.
+    if (!ec) s.acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+#endif
+    if (!ec) s.acceptor.bind(endpoint, ec);
+    if (!ec) s.acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec)
+        throw std::runtime_error("The receiver could not listen on port " + std::to_string(port) + ": " + ec.message());
+    port_ = s.acceptor.local_endpoint(ec).port();
+    s.accept();
+    s.thread = std::thread([&s] {
+        s.io.run();
+        s.finished.set_value();
+    });
+}
+
+SyncListener::~SyncListener() {
+    State& s = *state_;
+    s.stopping = true;
+    // Every connection is closed, so each session ends at once and the thread runs out of work.
+    // Should one not, the loop is stopped and what its handlers hold goes with the io_context.
+    asio::post(s.io, [&s] { s.shutDown(); });
+    if (s.finished.get_future().wait_for(std::chrono::seconds(5)) != std::future_status::ready) s.io.stop();
+    s.thread.join();
+}
+
+std::uint16_t SyncListener::port() const { return port_; }
+
+void SyncListener::answer(std::uint64_t request, int status, std::string text) {
+    State* s = state_.get();
+    asio::post(s->io, [s, request, status, text = std::move(text)]() mutable { s->deliver(request, status, std::move(text)); });
+}
+
+int SyncListener::openConnections() const { return state_->open; }
+
+}  // namespace quillet

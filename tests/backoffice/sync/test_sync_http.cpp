@@ -1,0 +1,462 @@
+// The LAN sync receiver as HTTP clients meet it, byte by byte on a raw socket to 127.0.0.1: heads
+// judged before their bodies, the time limits, keep-alive and closing, HEAD, 100-continue, a
+// client that hangs up before the answer; and the sender against receivers that misbehave.
+
+#include "backoffice/sync/sync_fixture.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace quillet;
+using namespace quillet::test;
+
+namespace {
+
+struct Response {
+    int status = 0;
+    QMap<QByteArray, QByteArray> headers;  // names in lower case
+    QByteArray body;
+};
+
+// A client that writes raw bytes and reads answers off the wire. Every wait runs the event loop,
+// so the receiver's own work on this thread goes on meanwhile.
+struct RawClient {
+    QTcpSocket socket;
+    QByteArray in;
+    bool closed = false;
+
+    explicit RawClient(quint16 port) {
+        QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] { in += socket.readAll(); });
+        QObject::connect(&socket, &QTcpSocket::disconnected, &socket, [this] { closed = true; });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!socket.waitForConnected(30000)) qFatal("no connection");
+    }
+    void send(const QByteArray& bytes) { socket.write(bytes); }
+
+    // The next whole answer; a HEAD's answer has no body whatever its length says. Nothing when
+    // the connection closed first.
+    std::optional<Response> next(bool toHead = false) {
+        for (;;) {
+            const qsizetype end = in.indexOf("\r\n\r\n");
+            if (end >= 0) {
+                Response r;
+                const QList<QByteArray> lines = in.left(end).split('\n');
+                r.status = lines[0].split(' ').value(1).toInt();
+                for (qsizetype i = 1; i < lines.size(); ++i) {
+                    const qsizetype colon = lines[i].indexOf(':');
+                    r.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
+                }
+                const qsizetype length = toHead || r.status == 100 ? 0 : r.headers.value("content-length").toLongLong();
+                if (in.size() >= end + 4 + length) {
+                    r.body = in.mid(end + 4, length);
+                    in.remove(0, end + 4 + length);
+                    return r;
+                }
+            }
+            if (closed) return std::nullopt;
+            const qsizetype had = in.size();
+            if (!QTest::qWaitFor([this, had] { return closed || in.size() > had; }, 60000)) return std::nullopt;
+        }
+    }
+    bool waitClosed() { return QTest::qWaitFor([this] { return closed; }, 60000); }
+};
+
+QByteArray head(const QByteArray& firstLine, const QList<QByteArray>& fields) {
+    QByteArray out = firstLine + "\r\nHost: 127.0.0.1\r\n";
+    for (const QByteArray& f : fields) out += f + "\r\n";
+    return out + "\r\n";
+}
+
+QByteArray syncHead(const QByteArray& pin, qint64 length, const QList<QByteArray>& more = {}) {
+    QList<QByteArray> fields{"Content-Type: application/json; charset=utf-8", "x-quillet-pin: " + pin,
+                             "Content-Length: " + QByteArray::number(length)};
+    return head("POST /sync HTTP/1.1", fields + more);
+}
+
+// An HTTP date ("Sun, 06 Nov 1994 08:49:37 GMT") within a day of now.
+bool isHttpDateOfNow(const QByteArray& text) {
+    QDateTime t = QLocale(QLocale::English).toDateTime(QString::fromLatin1(text), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+    t.setTimeSpec(Qt::UTC);
+    return t.isValid() && qAbs(t.secsTo(QDateTime::currentDateTimeUtc())) < 86400;
+}
+
+// The temporary files of received bodies in a data folder.
+QStringList incomingFiles(const QString& data) {
+    return QDir(data).entryList({QStringLiteral(".incoming_*")}, QDir::Files | QDir::Hidden);
+}
+
+QByteArray smallPayload() {
+    Installation phone;
+    seedShop(phone);
+    return buildSyncPayload(*phone.repo, phone.media(), -1);
+}
+
+// A receiver of a shop's installation with the given limits.
+struct Receiver {
+    Running pc{true};
+    SyncServer server{*pc.state};
+    int synced = 0;
+    QString pin;
+
+    explicit Receiver(SyncReceiverLimits limits = loopbackLimits()) {
+        server.setLimits(std::move(limits));
+        pin = server.startSyncServer([this] { ++synced; }, 0);
+    }
+    quint16 port() const { return server.port(); }
+};
+
+}  // namespace
+
+class TestSyncHttp : public QObject {
+    Q_OBJECT
+private slots:
+    void headsAreJudgedBeforeTheirBodies_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<qint64>("free");  // the data folder's free bytes
+        // With the right PIN in place of "PIN"; a declared body is never sent. The receiver takes
+        // at most 1 MiB, and at most half the free space.
+        const qint64 plenty = qint64(1) << 40;
+        QTest::newRow("wrong PIN") << syncHead("000000", 1 << 30) << 403 << QByteArray("Invalid Pairing PIN") << plenty;
+        QTest::newRow("no PIN") << head("POST /sync HTTP/1.1", {"Content-Length: 1073741824"}) << 403
+                                << QByteArray("Invalid Pairing PIN") << plenty;
+        QTest::newRow("no length") << head("POST /sync HTTP/1.1", {"x-quillet-pin: PIN"}) << 411 << QByteArray("Length Required") << plenty;
+        QTest::newRow("chunked") << head("POST /sync HTTP/1.1", {"x-quillet-pin: PIN", "Transfer-Encoding: chunked"}) << 411
+                                 << QByteArray("Length Required") << plenty;
+        QTest::newRow("over the limit") << syncHead("PIN", (qint64(1) << 20) + 1) << 413 << QByteArray("Payload Too Large") << plenty;
+        QTest::newRow("over half the free space") << syncHead("PIN", 600 * 1024) << 413 << QByteArray("Payload Too Large") << qint64(1 << 20);
+        QTest::newRow("malformed request line") << QByteArray("GARBAGE\r\n\r\n") << 400 << QByteArray("Bad Request") << plenty;
+        QTest::newRow("unknown version") << QByteArray("GET / HTTP/7.5\r\n\r\n") << 400 << QByteArray("Bad Request") << plenty;
+        QTest::newRow("bad length") << head("POST /sync HTTP/1.1", {"x-quillet-pin: PIN", "Content-Length: 12x"}) << 400
+                                    << QByteArray("Bad Request") << plenty;
+        QTest::newRow("head over 64 KiB") << head("GET / HTTP/1.1", {"X-Long: " + QByteArray(70000, 'a')}) << 400
+                                          << QByteArray("Bad Request") << plenty;
+    }
+    void headsAreJudgedBeforeTheirBodies() {
+        QFETCH(QByteArray, request);
+        QFETCH(int, status);
+        QFETCH(QByteArray, text);
+        QFETCH(qint64, free);
+        SyncReceiverLimits limits = loopbackLimits();
+        limits.maxBody = 1 << 20;
+        limits.freeBytes = [free](const std::string&) { return std::uint64_t(free); };
+        Receiver receiver(limits);
+        const QStringList rows = receiver.pc.dump();
+
+        RawClient client(receiver.port());
+        client.send(request.replace("x-quillet-pin: PIN", "x-quillet-pin: " + receiver.pin.toUtf8()));
+        const auto answer = client.next();
+        QVERIFY(answer);
+        QCOMPARE(answer->status, status);
+        QCOMPARE(answer->body, text);
+        QCOMPARE(answer->headers.value("content-type"), QByteArray("text/plain; charset=utf-8"));
+        QVERIFY2(isHttpDateOfNow(answer->headers.value("date")), answer->headers.value("date").constData());
+        // The connection ends with the answer: what it declared never came in.
+        QVERIFY(client.waitClosed());
+        QVERIFY(client.in.isEmpty());
+        QVERIFY(receiver.server.running());
+        QCOMPARE(receiver.pc.dump(), rows);
+        QCOMPARE(incomingFiles(receiver.pc.files.data()), QStringList());
+        QCOMPARE(receiver.synced, 0);
+    }
+
+    void aWrongPinIsAnsweredWhileTheBodyIsStillComing() {
+        // A gigabyte is announced and sent as fast as the receiver takes it. Had it read the body
+        // before answering, the answer could only come after the whole gigabyte.
+        Receiver receiver;
+        RawClient client(receiver.port());
+        const qint64 declared = qint64(1) << 30;
+        client.send(syncHead("111111" == receiver.pin ? "222222" : "111111", declared));
+        const QByteArray chunk(256 * 1024, 'x');
+        qint64 sent = 0;
+        QObject::connect(&client.socket, &QTcpSocket::bytesWritten, &client.socket, [&] {
+            if (client.in.isEmpty() && !client.closed && client.socket.bytesToWrite() < chunk.size() && sent < declared) {
+                client.socket.write(chunk);
+                sent += chunk.size();
+            }
+        });
+        client.socket.write(chunk);
+        sent += chunk.size();
+        const auto answer = client.next();
+        QVERIFY(answer);
+        QCOMPARE(answer->status, 403);
+        QCOMPARE(answer->body, QByteArray("Invalid Pairing PIN"));
+        QVERIFY2(sent < declared / 16, qPrintable(QString::number(sent)));
+        QVERIFY(client.waitClosed());
+
+        // A client library that reads the answer only once it has sent everything (such as
+        // QNetworkAccessManager, the sender's) gets it all the same.
+        const Answer a = request("POST", receiver.port(), "/sync", QByteArray(64 << 20, '{'), QByteArray("1"));
+        QCOMPARE(a.status, 403);
+        QCOMPARE(a.body, QByteArray("Invalid Pairing PIN"));
+    }
+
+    void timeLimits_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<int>("headMs");
+        QTest::addColumn<int>("idleMs");
+        QTest::addColumn<int>("status");  // 0: closed without a word
+        QTest::newRow("head not complete") << QByteArray("POST /sync HTTP/1.1\r\nHost: x\r\n") << 100 << 600000 << 408;
+        QTest::newRow("idle connection") << QByteArray() << 600000 << 100 << 0;
+        QTest::newRow("idle after an answer") << head("GET / HTTP/1.1", {}) << 600000 << 100 << 200;
+        QTest::newRow("body stalls") << syncHead("PIN", 1000) + "{\"format\":" << 600000 << 100 << 408;
+    }
+    void timeLimits() {
+        QFETCH(QByteArray, request);
+        QFETCH(int, headMs);
+        QFETCH(int, idleMs);
+        QFETCH(int, status);
+        SyncReceiverLimits limits = loopbackLimits();
+        limits.headMs = headMs;
+        limits.idleMs = idleMs;
+        Receiver receiver(limits);
+        const QStringList rows = receiver.pc.dump();
+        RawClient client(receiver.port());
+        client.send(request.replace("x-quillet-pin: PIN", "x-quillet-pin: " + receiver.pin.toUtf8()));
+        if (status != 0) {
+            const auto answer = client.next();
+            QVERIFY(answer);
+            QCOMPARE(answer->status, status);
+            if (status == 408) QCOMPARE(answer->body, QByteArray("Request Timeout"));
+        }
+        QVERIFY(client.waitClosed());
+        QVERIFY(client.in.isEmpty());
+        QCOMPARE(receiver.pc.dump(), rows);
+        QTRY_COMPARE(incomingFiles(receiver.pc.files.data()), QStringList());
+    }
+
+    void keepAliveHeadAndClosing() {
+        Receiver receiver;
+        const QByteArray payload = smallPayload();
+        {
+            // HEAD, GET and a sync on one connection, and the same GET asking to close it.
+            RawClient client(receiver.port());
+            client.send(head("HEAD / HTTP/1.1", {}));
+            auto a = client.next(true);
+            QVERIFY(a);
+            QCOMPARE(a->status, 200);
+            QCOMPARE(a->headers.value("content-length"), QByteArray("24"));
+            client.send(head("GET / HTTP/1.1", {}));
+            a = client.next();  // the HEAD's answer had no body, or this would not parse
+            QVERIFY(a);
+            QCOMPARE(a->body, QByteArray("Quillet Local Sync Ready"));
+            client.send(syncHead(receiver.pin.toUtf8(), payload.size()) + payload);
+            a = client.next();
+            QVERIFY(a);
+            QCOMPARE(a->status, 200);
+            QCOMPARE(a->body, QByteArray("SYNC_OK"));
+            QVERIFY(a->headers.value("connection").toLower() != "close");
+            client.send(head("GET / HTTP/1.1", {"Connection: close"}));
+            a = client.next();
+            QVERIFY(a);
+            QCOMPARE(a->body, QByteArray("Quillet Local Sync Ready"));
+            QCOMPARE(a->headers.value("connection").toLower(), QByteArray("close"));
+            QVERIFY(client.waitClosed());
+            QVERIFY(client.in.isEmpty());
+        }
+        QTRY_COMPARE(receiver.synced, 1);
+        for (const QByteArray& connection : {QByteArray(), QByteArray("Connection: keep-alive")}) {
+            // HTTP/1.0 is closed after the answer, whatever it asks.
+            RawClient client(receiver.port());
+            client.send(head("GET / HTTP/1.0", connection.isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{connection}));
+            const auto a = client.next();
+            QVERIFY(a);
+            QCOMPARE(a->status, 200);
+            QVERIFY(client.waitClosed());
+        }
+        {
+            // A request with a body that is not read closes its connection after the answer.
+            RawClient client(receiver.port());
+            client.send(head("POST /other HTTP/1.1", {"Content-Length: 5"}) + "hello");
+            const auto a = client.next();
+            QVERIFY(a);
+            QCOMPARE(a->body, QByteArray("Quillet Local Sync Ready"));
+            QVERIFY(client.waitClosed());
+        }
+    }
+
+    void continueOnlyOnceThePinPassed() {
+        Receiver receiver;
+        const QByteArray payload = smallPayload();
+        {
+            RawClient client(receiver.port());
+            client.send(syncHead("000000" == receiver.pin ? "111111" : "000000", payload.size(), {"Expect: 100-continue"}));
+            const auto a = client.next();
+            QVERIFY(a);
+            QCOMPARE(a->status, 403);
+            QVERIFY(client.waitClosed());
+        }
+        RawClient client(receiver.port());
+        client.send(syncHead(receiver.pin.toUtf8(), payload.size(), {"Expect: 100-continue"}));
+        auto a = client.next();
+        QVERIFY(a);
+        QCOMPARE(a->status, 100);
+        client.send(payload);
+        a = client.next();
+        QVERIFY(a);
+        QCOMPARE(a->status, 200);
+        QCOMPARE(a->body, QByteArray("SYNC_OK"));
+        QTRY_COMPARE(receiver.synced, 1);
+    }
+
+    void theBodyStreamsIntoATemporaryFile() {
+        Receiver receiver;
+        const QByteArray payload = smallPayload();
+        RawClient client(receiver.port());
+        const qsizetype half = payload.size() / 2;
+        client.send(syncHead(receiver.pin.toUtf8(), payload.size()) + payload.left(half));
+        // The first half is on the disk before the rest is sent.
+        const QString data = receiver.pc.files.data();
+        QTRY_VERIFY_WITH_TIMEOUT(incomingFiles(data).size() == 1 &&
+                                     QFileInfo(QDir(data).filePath(incomingFiles(data)[0])).size() == half,
+                                 60000);
+        client.send(payload.mid(half));
+        const auto a = client.next();
+        QVERIFY(a);
+        QCOMPARE(a->body, QByteArray("SYNC_OK"));
+        QCOMPARE(incomingFiles(data), QStringList());
+        QTRY_COMPARE(receiver.synced, 1);
+    }
+
+    void stoppingDropsAPayloadOnTheWay() {
+        // Stopped while a body streams in: the connection goes, the partial file goes, the ledger
+        // stays; a start after it serves again.
+        Receiver receiver;
+        const QStringList rows = receiver.pc.dump();
+        const QByteArray payload = smallPayload();
+        RawClient client(receiver.port());
+        client.send(syncHead(receiver.pin.toUtf8(), payload.size()) + payload.left(payload.size() / 2));
+        const QString data = receiver.pc.files.data();
+        QTRY_VERIFY_WITH_TIMEOUT(incomingFiles(data).size() == 1, 60000);
+        receiver.server.stopSyncServer();
+        QCOMPARE(incomingFiles(data), QStringList());
+        QVERIFY(client.waitClosed());
+        QVERIFY(client.in.isEmpty());
+        QCOMPARE(receiver.pc.dump(), rows);
+        receiver.server.startSyncServer({}, 0);
+        QCOMPARE(request("GET", receiver.server.port(), "/").status, 200);
+    }
+
+    void aClientThatHangsUpStillGetsItsSync() {
+        // The ledger worker is held until the receiver has seen the client go: the answer then
+        // has nobody to go to. The sync completes all the same, and nothing breaks.
+        Running phone(true);
+        Receiver receiver;
+        QSemaphore gate;
+        auto held = receiver.pc.state->worker().run([&gate](LedgerRepository&) { gate.acquire(); });
+        const QByteArray payload = buildSyncPayload(*Installation().repo, QString(), -1);
+        {
+            RawClient client(receiver.port());
+            client.send(syncHead(receiver.pin.toUtf8(), payload.size()) + payload);
+            QTRY_VERIFY_WITH_TIMEOUT(incomingFiles(receiver.pc.files.data()).size() == 1, 60000);
+            client.socket.disconnectFromHost();
+            QTRY_COMPARE_WITH_TIMEOUT(receiver.server.openConnections(), 0, 60000);
+        }
+        // Our own sender, whose answer limit runs out while the receiver is still busy.
+        const QString late = failureOf(sendSyncPayload(*phone.state, "127.0.0.1", receiver.pin, receiver.port(), {6000, 50}));
+        QCOMPARE(late, QStringLiteral("No answer within 0.05 seconds"));
+        gate.release();
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.synced, 2, 60000);
+        // The empty ledger came first, the phone's last.
+        QCOMPARE(receiver.pc.dump(), phone.dump());
+        QCOMPARE(incomingFiles(receiver.pc.files.data()), QStringList());
+        QVERIFY(receiver.server.running());
+        // It still answers the next one.
+        QCOMPARE(request("GET", receiver.port(), "/").status, 200);
+    }
+
+    void connectionsBeyondTheLimitWait() {
+        SyncReceiverLimits limits = loopbackLimits();
+        limits.maxConnections = 2;
+        Receiver receiver(limits);
+        auto first = std::make_unique<RawClient>(receiver.port());
+        RawClient second(receiver.port());
+        QTRY_COMPARE(receiver.server.openConnections(), 2);
+        RawClient third(receiver.port());  // taken by the system, not yet by the receiver
+        third.send(head("GET / HTTP/1.1", {}));
+        second.send(head("GET / HTTP/1.1", {}));
+        QVERIFY(second.next());
+        QCOMPARE(receiver.server.openConnections(), 2);
+        QVERIFY(third.in.isEmpty());
+        first.reset();
+        const auto a = third.next();
+        QVERIFY(a);
+        QCOMPARE(a->status, 200);
+        QVERIFY(receiver.server.openConnections() <= 2);
+    }
+
+    void fiveWrongPinsStopTheReceiver() {
+        // Five at once, on five connections: the last answer is still sent, then the receiver
+        // stops, and a sixth try meets no receiver.
+        Receiver receiver;
+        QSignalSpy changed(&receiver.server, &SyncServer::stateChanged);
+        std::vector<std::unique_ptr<RawClient>> clients;
+        const QByteArray wrong = receiver.pin == "123456" ? "654321" : "123456";
+        for (int i = 0; i < kMaxWrongPins; ++i) {
+            clients.push_back(std::make_unique<RawClient>(receiver.port()));
+            clients.back()->send(syncHead(wrong, 10));
+        }
+        for (auto& c : clients) {
+            const auto a = c->next();
+            QVERIFY(a);
+            QCOMPARE(a->status, 403);
+        }
+        QTRY_VERIFY(!receiver.server.running());
+        QVERIFY(receiver.server.stoppedForWrongPins());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(request("GET", receiver.port(), "/").error, QNetworkReply::ConnectionRefusedError);
+    }
+
+    void theSenderReadsACappedAnswerInTime_data() {
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QByteArray>("endless");  // written again and again while the sender reads
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("endless body") << QByteArray("HTTP/1.1 403 Forbidden\r\nContent-Length: 100000000000\r\n\r\n")
+                                      << QByteArray(4096, 'z') << QStringLiteral("Sync rejected (403): ") + QString(16384, 'z') + QChar(0x2026);
+        QTest::newRow("endless headers") << QByteArray("HTTP/1.1 200 OK\r\n") << QByteArray("X-More: ") + QByteArray(4000, 'h') + "\r\n"
+                                         << QString();
+        QTest::newRow("slow body") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nSYNC") << QByteArray()
+                                   << QStringLiteral("No answer within 0.3 seconds");
+    }
+    void theSenderReadsACappedAnswerInTime() {
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, endless);
+        QFETCH(QString, failure);
+        Running phone(false);
+        QTcpServer hostile;
+        QVERIFY(hostile.listen(QHostAddress::LocalHost, 0));
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        qint64 written = 0;
+        connect(&hostile, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket* s = hostile.nextPendingConnection();
+            held.emplace_back(s);
+            // It answers once the request's head is in, and then never stops.
+            connect(s, &QTcpSocket::readyRead, s, [s, &start, &endless, &written] {
+                s->readAll();
+                if (s->property("answered").toBool()) return;
+                s->setProperty("answered", true);
+                s->write(start);
+                if (!endless.isEmpty()) s->write(endless);
+            });
+            connect(s, &QTcpSocket::bytesWritten, s, [s, &endless, &written](qint64 n) {
+                written += n;
+                if (!endless.isEmpty() && s->bytesToWrite() < 65536 && written < (qint64(1) << 31)) s->write(endless);
+            });
+        });
+        const QString got = failureOf(sendSyncPayload(*phone.state, "127.0.0.1", "123456", hostile.serverPort(), {6000, 300}));
+        if (failure.isEmpty())
+            QVERIFY2(!got.isEmpty(), "endless headers must fail the send");
+        else
+            QCOMPARE(got, failure);
+        // It stopped reading long before the receiver would have stopped writing.
+        QVERIFY2(written < (qint64(1) << 31), qPrintable(QString::number(written)));
+    }
+};
+
+QTEST_MAIN(TestSyncHttp)
+#include "test_sync_http.moc"
