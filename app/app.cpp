@@ -196,6 +196,10 @@ int runApplication(QApplication& app, const HostHooks& hooks) {
 
     // A restored backup or a received sync may give the ids held by open dialogs to other records.
     QObject::connect(&state, &AppState::ledgerReplaced, &window, [] { cancelRecordDialogs(); });
+    // A reload that follows a committed write runs on its own; its failure is shown here.
+    QObject::connect(&state, &AppState::reloadFailed, &window, [&window](const QString& text) {
+        window.messageBar()->showMessage(QStringLiteral("Could not reload the ledger: ") + text, MessageSink::Tone::error);
+    });
 
     startUp(Program{&state, &window, &services, &hooks});
     return app.exec();

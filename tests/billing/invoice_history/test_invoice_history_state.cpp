@@ -62,6 +62,7 @@ private slots:
         QVERIFY(changes.count() >= 2);
         QCOMPARE(numbersOf(s.source()), (QStringList{QStringLiteral("INV-1002"), QStringLiteral("INV-1001")}));
         test::awaitTask(f.app->deleteInvoice(*a.id));
+        test::awaitTask(f.app->settled());
         QCOMPARE(numbersOf(s.filteredInvoices()), QStringList{QStringLiteral("INV-1002")});
         QCOMPARE(s.fetchCount(), 0);
     }
@@ -192,6 +193,7 @@ private slots:
         const qint64 gone = *s.source().first().id;
         const QString goneNumber = s.source().first().invoiceNumber;
         test::awaitTask(f.app->deleteInvoice(gone));
+        test::awaitTask(f.app->settled());
         QTRY_VERIFY(!numbersOf(s.source()).contains(goneNumber));
         QVERIFY(!s.loading());
         QVERIFY(f.messages.texts.isEmpty());
@@ -351,6 +353,7 @@ private slots:
         QCOMPARE(f.item(*tea.id).stockQty, 8.0);
         const Invoice deleted = f.save({.number = QStringLiteral("EST-9"), .docType = QStringLiteral("estimate")});
         test::awaitTask(f.app->deleteInvoice(*deleted.id));
+        test::awaitTask(f.app->settled());
         test::awaitTask(actions.convertEstimateFromHistory(deleted));
         QCOMPARE(f.messages.texts.last(), QStringLiteral("EST-9 is no longer an estimate"));
         QCOMPARE(f.app->profile().nextInvoiceNo, 1002);

@@ -292,6 +292,7 @@ private slots:
         soap.barcode = QStringLiteral("8901030");
         soap.updatedAt = clock::now();
         QCoro::waitFor(f.app->saveItem(soap));
+        QCoro::waitFor(f.app->settled());
         QTRY_COMPARE(f.panel.countLabel()->text(), QStringLiteral("2 product(s)"));
         QVERIFY(!f.listedNames().contains(QStringLiteral("Delivery")));
 
@@ -473,12 +474,14 @@ private slots:
             goods.append(item);
         }
         QCoro::waitFor(f.app->importItems(goods));
+        QCoro::waitFor(f.app->settled());
         QTRY_COMPARE(f.panel.countLabel()->text(), QStringLiteral("150 product(s)"));
         QCOMPARE(f.panel.listedRows().size(), 40);
         const QList<StockInRow*> first = f.panel.listedRows();
 
         // A reload updates the built rows in place; the search lists from the same rows.
         QCoro::waitFor(f.app->addStock(*first.first()->item().id, 3));
+        QCoro::waitFor(f.app->settled());
         QCOMPARE(f.panel.listedRows(), first);
         QVERIFY(first.first()->detailLabel()->text().startsWith(QStringLiteral("Current Stock: 3 ")));
         f.screen->stockSearchField().setText(QStringLiteral("product 01"));
