@@ -12,6 +12,7 @@
 
 #include "bench/bench_bare_save.h"
 #include "bench/bench_fixtures.h"
+#include "bench/bench_stall.h"
 #include "app/billing/bill/bill_screen.h"
 #include "app/billing/bill/bill_screen_state.h"
 #include "app/billing/bill/product_entry_card.h"
@@ -41,6 +42,7 @@
 #include <vector>
 
 using namespace quillet;
+using bench::spinUntil;
 
 namespace {
 
@@ -63,28 +65,6 @@ void ratio(const char* name, const std::vector<double>& ours, const std::vector<
     line(name, r, "x");
 }
 
-// The UI thread's own CPU time, in milliseconds: a turn's share of it is its work, whatever the
-// machine's load took from the wall clock.
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-// Drives the event loop until `done`; gives the longest single turn of it (the UI-thread stall)
-// by the wall clock and, in `cpu`, by the thread's CPU time.
-double spinUntil(const std::function<bool()>& done, double* cpu = nullptr) {
-    double longest = 0;
-    while (!done()) {
-        QElapsedTimer turn;
-        turn.start();
-        const double cpuStart = threadCpuMs();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        longest = std::max(longest, msSince(turn));
-        if (cpu) *cpu = std::max(*cpu, threadCpuMs() - cpuStart);
-    }
-    return longest;
-}
 
 Item catalogueItem(int i) {
     Item it;

@@ -8,6 +8,7 @@
 //     also writes the same CSV text.
 // Run by hand: bench_reports [runs].
 
+#include "bench/bench_stall.h"
 #include "app/backoffice/reports/reports_figures.h"
 #include "app/backoffice/reports/reports_screen_state.h"
 #include "app/backoffice/reports/tax_csv.h"
@@ -30,6 +31,7 @@
 #include <vector>
 
 using namespace quillet;
+using bench::spinUntil;
 
 namespace {
 
@@ -234,28 +236,6 @@ double timed(const std::function<void()>& fn) {
     return msSince(timer);
 }
 
-// The UI thread's own CPU time, in milliseconds: a turn's share of it is its work, whatever the
-// machine's load took from the wall clock.
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-// Drives the event loop until `done`; gives the longest single turn of it (the UI-thread stall)
-// by the wall clock and, in `cpu`, by the thread's CPU time.
-double spinUntil(const std::function<bool()>& done, double* cpu = nullptr) {
-    double longest = 0;
-    while (!done()) {
-        QElapsedTimer turn;
-        turn.start();
-        const double cpuStart = threadCpuMs();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        longest = std::max(longest, msSince(turn));
-        if (cpu) *cpu = std::max(*cpu, threadCpuMs() - cpuStart);
-    }
-    return longest;
-}
 
 }  // namespace
 

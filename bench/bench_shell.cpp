@@ -11,6 +11,7 @@
 
 #include "bench/bench_bare_save.h"
 #include "bench/bench_fixtures.h"
+#include "bench/bench_stall.h"
 #include "app/app.h"
 #include "app/core/ledger/ledger_repository.h"
 #include "app/core/records/business_profile.h"
@@ -151,7 +152,7 @@ Invoice saveSample(AppState& state, int n) {
 }
 
 struct Saved {
-    double ms = 0, stall = 0;
+    double ms = 0, stall = 0, stallCpu = 0;
 };
 
 // The save until control returns to the user, then (untimed) until the reload that follows has
@@ -167,12 +168,7 @@ Saved timedSave(AppState& state, int n) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     out.ms = double(timer.nsecsElapsed()) / 1e6;
-    while (state.reloadPending()) {
-        QElapsedTimer turn;
-        turn.start();
-        QCoreApplication::processEvents();
-        out.stall = std::max(out.stall, double(turn.nsecsElapsed()) / 1e6);
-    }
+    out.stall = bench::spinUntil([&] { return !state.reloadPending(); }, &out.stallCpu);
     return out;
 }
 
@@ -267,7 +263,7 @@ int main(int argc, char** argv) {
                 QCoreApplication::processEvents();
             }
         }
-        std::vector<double> withScreens, floor, stalls;
+        std::vector<double> withScreens, floor, stalls, stallsCpu;
         timedSave(shown, -1);  // warm
         bareSave(bare, shown, -2);
         for (int r = 0; r < std::max(runs, 5); ++r) {
@@ -275,12 +271,14 @@ int main(int argc, char** argv) {
             const Saved saved = timedSave(shown, 2 * r + 1);
             withScreens.push_back(saved.ms);
             stalls.push_back(saved.stall);
+            stallsCpu.push_back(saved.stallCpu);
         }
         const QByteArray name = QStringLiteral("saved bill returns, %1 items").arg(sizes[s]).toUtf8();
         ratioLine(name.constData(), withScreens, floor, "ms");
-        std::sort(stalls.begin(), stalls.end());
-        std::printf("%-34s %10.1f ms (min %.1f, max %.1f)\n", "  longest UI stall until shown", stalls[stalls.size() / 2],
-                    stalls.front(), stalls.back());
+        for (auto* v : {&stalls, &stallsCpu}) std::sort(v->begin(), v->end());
+        std::printf("%-34s %10.1f ms (min %.1f, max %.1f; UI-thread CPU %.1f, max %.1f)\n", "  longest UI stall until shown",
+                    stalls[stalls.size() / 2], stalls.front(), stalls.back(), stallsCpu[stallsCpu.size() / 2],
+                    stallsCpu.back());
     }
     return 0;
 }

@@ -155,6 +155,7 @@ private slots:
         f.screen->addQtyField().setText(QStringLiteral("5"));
         f.screen->salePriceField().setText(QStringLiteral("120"));
         QCoro::waitFor(quickStockIn(f.screen.get()));
+        QCoro::waitFor(f.app->settled());
 
         const Item rice = *f.find(QStringLiteral("Basmati Rice"));
         QCOMPARE(rice.stockQty, 15.0);
@@ -194,6 +195,7 @@ private slots:
         f.screen->addQtyField().setText(qty);
         f.screen->salePriceField().setText(price);
         QCoro::waitFor(quickStockIn(f.screen.get()));
+        QCoro::waitFor(f.app->settled());
         const Item oil = *f.find(QStringLiteral("Oil"));
         QVERIFY(!oil.isService);
         QCOMPARE(oil.stockQty, stock);
@@ -208,6 +210,7 @@ private slots:
         f.screen->addQtyField().setText(QStringLiteral("2.5"));
         f.screen->salePriceField().setText(QStringLiteral("-60"));  // refused: a new item takes 0
         QCoro::waitFor(quickStockIn(f.screen.get()));
+        QCoro::waitFor(f.app->settled());
         const Item j = *f.find(QStringLiteral("Jaggery"));
         QVERIFY(j.sku.startsWith(QStringLiteral("STK-")));
         QVERIFY(j.sku.mid(4).toInt() < 10000);
@@ -224,6 +227,7 @@ private slots:
         f.screen->newProductNameField().setText(QStringLiteral("   "));
         f.screen->addQtyField().setText(QStringLiteral("3"));
         QCoro::waitFor(quickStockIn(f.screen.get()));
+        QCoro::waitFor(f.app->settled());
         QVERIFY(f.app->items().isEmpty());
         QVERIFY(f.messages.texts.isEmpty());
         QCOMPARE(f.screen->addQtyField().text(), QStringLiteral("3"));
@@ -243,6 +247,7 @@ private slots:
         f.screen->newProductNameField().setText(QStringLiteral("Sugar"));
         f.screen->addQtyField().setText(QStringLiteral("3"));
         QVERIFY(!QCoro::waitFor(errorOf(quickStockIn(f.screen.get()))).isEmpty());
+        QCoro::waitFor(f.app->settled());
         QCOMPARE(f.screen->newProductNameField().text(), QStringLiteral("Sugar"));
         QCOMPARE(f.screen->addQtyField().text(), QStringLiteral("3"));
         QVERIFY(f.messages.texts.isEmpty());
