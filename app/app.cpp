@@ -210,6 +210,11 @@ int runApplication(QApplication& app, const HostHooks& hooks) {
     services.dataFolder = state.dataFolder();
     services.tempFolder = QDir::tempPath();
 
+    // A reload that follows a committed write runs on its own; its failure is shown here.
+    QObject::connect(&state, &AppState::reloadFailed, &window, [&window](const QString& text) {
+        window.messageBar()->showMessage(QStringLiteral("Could not reload the ledger: ") + text, MessageSink::Tone::error);
+    });
+
     startUp(Program{&state, &window, &services, &hooks});
     return app.exec();
 }

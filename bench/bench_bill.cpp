@@ -1,45 +1,71 @@
-// Times the bill screen at the counter: adding a line to a 50-line cart (state alone and with the
-// screen rebuilding), and saveBill of a 10-line bill on a ledger of 5000 invoices, beside its
-// floors measured in the same run: the store alone (insertInvoice on the worker) and the reload
-// alone (reloadAll). Run by hand: bench_bill [runs].
+// Times the bill screen at the counter on ledgers of 10000 items and 1000, 5000 and 50000
+// invoices (five lines each), each figure beside a floor measured in the same run, interleaved,
+// with min / median / max:
+//   - adding a line to a 50-line cart (state alone and with the screen), beside the cart totals;
+//   - Ctrl+S on a 10-line bill until the bill page is reset and ready for the next scan, at 1000
+//     and at 50000 invoices, beside a bare insert and commit of the same rows through the sqlite3
+//     C API on the same file (no reload in it), with the longest UI-thread stall during the save
+//     and until the reload that follows has been shown;
+//   - reloadAll at 5000 and at 50000 invoices;
+//   - a save sent while a reload runs, beside the same save with nothing else queued.
+// Run by hand: bench_bill [runs]   (default 9)
 
+#include "bench/bench_bare_save.h"
+#include "bench/bench_fixtures.h"
+#include "bench/bench_stall.h"
 #include "bench/bench_start.h"
 #include "app/billing/bill/bill_screen.h"
 #include "app/billing/bill/bill_screen_state.h"
+#include "app/billing/bill/product_entry_card.h"
+#include "app/core/records/business_profile.h"
 #include "app/core/records/local_date_time.h"
+#include "app/core/records/local_time_zone.h"
 #include "app/core/rules/cart_totals.h"
 #include "app/core/shell/app_fonts.h"
 #include "app/core/shell/theme.h"
+#include "app/core/state/app_paths.h"
 #include "app/core/state/app_state.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 using namespace quillet;
+using bench::spinUntil;
 
 namespace {
 
-// Median of `runs` timings of `measured`, in milliseconds; `setup` runs before each, untimed.
-double medianMs(int runs, const std::function<void()>& measured, const std::function<void()>& setup = {}) {
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        if (setup) setup();
-        QElapsedTimer timer;
-        timer.start();
-        measured();
-        t.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+struct Spread {
+    double min = 0, median = 0, max = 0;
+};
+Spread spread(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
 }
+void line(const char* name, const std::vector<double>& v, const char* unit = "ms") {
+    const Spread s = spread(v);
+    std::printf("  %-44s %9.2f %9.2f %9.2f %s\n", name, s.min, s.median, s.max, unit);
+}
+void ratio(const char* name, const std::vector<double>& ours, const std::vector<double>& floor) {
+    std::vector<double> r;
+    for (size_t i = 0; i < ours.size(); ++i) r.push_back(ours[i] / floor[i]);
+    line(name, r, "x");
+}
+
 
 Item catalogueItem(int i) {
     Item it;
@@ -54,25 +80,88 @@ Item catalogueItem(int i) {
     return it;
 }
 
-Invoice storedSale(int n, const QList<Item>& items) {
-    Invoice inv;
-    inv.invoiceNumber = QStringLiteral("OLD-%1").arg(n);
-    inv.issueDate = clock::now().addMSecs(-qint64(n) * 60000);
-    inv.partyName = QStringLiteral("Walk-in Cash Customer");
-    double total = 0;
-    for (int l = 0; l < 3; ++l) {
-        const Item& it = items[(n * 3 + l) % items.size()];
-        InvoiceLine line;
-        line.itemId = it.id;
-        line.itemName = it.name;
-        line.qty = 1;
-        line.unitPrice = it.salePrice;
-        line.lineTotal = it.salePrice;
-        total += it.salePrice;
-        inv.lines << line;
+// A ledger of 10000 items and `invoices` five-line sales over the past days, onboarded.
+void buildLedger(const QString& folder, int invoices) {
+    QDir().mkpath(folder);
+    LedgerRepository repo(ledgerPathIn(folder));
+    repo.inTransaction([&] {
+        BusinessProfile profile = defaultBusinessProfile();
+        profile.onboardingDone = true;
+        repo.upsertBusinessProfile(profile);
+        QList<qint64> ids;
+        for (int i = 0; i < 10000; ++i) ids << repo.upsertItem(catalogueItem(i));
+        const QDate today = QDate::currentDate();
+        for (int n = 0; n < invoices; ++n) repo.insertInvoice(bench::sale(n, ids, today.addDays(-(invoices - n) / 140)));
+    });
+}
+
+// A copy of the ledger file for the floor's writes: written behind the app state's back, the
+// ledger itself would make the state read its all-time totals anew.
+QString floorCopy(const QString& folder) {
+    const QString copy = QDir(folder).filePath(QStringLiteral("floor.db"));
+    QFile::copy(ledgerPathIn(folder), copy);
+    return copy;
+}
+
+// One shown bill screen on one ledger.
+struct Counter {
+    explicit Counter(const QString& folder) : state(folder), bare(floorCopy(folder)) {
+        QCoro::waitFor(state.initialize());
+        screen = std::make_unique<BillScreen>(state, services, std::function<void()>{});
+        screen->resize(1280, 820);
+        screen->show();
+        QApplication::setActiveWindow(screen.get());
+        QCoreApplication::processEvents();
+        items = state.items();
     }
-    inv.subtotal = inv.grandTotal = inv.paidAmount = total;
-    return inv;
+    void tenLines() {
+        BillScreenState& s = screen->state();
+        s.clearCart();
+        for (int i = 0; i < 10; ++i) s.addScannedCode(items[200 + (next++ % 5000)].barcode);
+        QCoreApplication::processEvents();
+    }
+    AppState state;
+    PlatformServices services;
+    std::unique_ptr<BillScreen> screen;
+    bench::BareSave bare;
+    QList<Item> items;
+    int next = 0;
+    int floorNumber = 0;
+};
+
+struct SaveRun {
+    double ms = 0, stall = 0, settledStall = 0, stallCpu = 0, settledCpu = 0;
+};
+
+// Ctrl+S on the shown bill screen until it is reset and ready for the next scan; then, untimed
+// but watched for stalls, until the reload that follows has been shown.
+SaveRun saveByKey(Counter& c) {
+    c.tenLines();
+    BillScreenState& s = c.screen->state();
+    QApplication::setActiveWindow(c.screen.get());
+    c.screen->entryCard()->productEdit()->setFocus();
+    QWidget* focus = c.screen->entryCard()->productEdit();
+    SaveRun run;
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
+    run.stall = spinUntil([&] { return s.cart().isEmpty() && !s.busy(); }, &run.stallCpu);
+    run.ms = msSince(timer);
+    run.settledCpu = run.stallCpu;
+    run.settledStall = std::max(run.stall, spinUntil([&] { return !c.state.reloadPending(); }, &run.settledCpu));
+    QCoreApplication::processEvents();
+    return run;
+}
+
+double bareSave(Counter& c) {
+    const Invoice sample = c.screen->state().buildInvoice(c.screen->state().totals());
+    Invoice inv = sample;
+    inv.invoiceNumber = QStringLiteral("FLOOR-%1").arg(c.floorNumber++);
+    inv.issueDate = clock::now();
+    QElapsedTimer timer;
+    timer.start();
+    c.bare.save(inv);
+    return msSince(timer);
 }
 
 }  // namespace
@@ -80,130 +169,138 @@ Invoice storedSale(int n, const QList<Item>& items) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     bench::ProgramStart app(argc, argv);
-    const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 15;
+    const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 9;
     registerAppFonts();
     applyTheme(app, lightTheme());
 
-    QTemporaryDir dir;
-    AppState state(dir.path());
-    QCoro::waitFor(state.initialize());
+    QTemporaryDir root;
+    const auto folder = [&](int n) { return QDir(root.path()).filePath(QStringLiteral("ledger%1").arg(n)); };
+    QElapsedTimer seed;
+    seed.start();
+    for (int n : {1000, 5000, 50000}) buildLedger(folder(n), n);
+    std::printf("built ledgers of 10000 items and 1000, 5000, 50000 five-line sales in %.1f s\n", seed.elapsed() / 1000.0);
 
-    // A shop-sized catalogue and 5000 stored invoices.
-    QElapsedTimer seedTimer;
-    seedTimer.start();
-    state.worker()
-        .run([](LedgerRepository& r) {
-            r.inTransaction([&] {
-                for (int i = 0; i < 1000; ++i) r.upsertItem(catalogueItem(i));
-            });
-        })
-        .waitForFinished();
-    QCoro::waitFor(state.reloadAll());
-    const QList<Item> items = state.items();
-    state.worker()
-        .run([items](LedgerRepository& r) {
-            for (int n = 0; n < 5000; ++n) r.insertInvoice(storedSale(n, items));
-        })
-        .waitForFinished();
-    QCoro::waitFor(state.reloadAll());
-    std::printf("ledger: %lld items, %lld invoices (seeded in %.0f ms)\n", qlonglong(state.items().size()),
-                qlonglong(state.invoices().size()), seedTimer.nsecsElapsed() / 1e6);
+    Counter small(folder(1000));
+    Counter mid(folder(5000));
+    Counter large(folder(50000));
+    std::printf("%-46s %9s %9s %9s\n", "", "min", "median", "max");
 
-    PlatformServices services;
-    BillScreen screen(state, services, {});
-    screen.resize(1280, 820);
-    screen.show();
-    QCoreApplication::processEvents();
-    BillScreenState& s = screen.state();
-
-    // ---- adding a line to a 50-line cart ----
-    auto fillCart = [&](BillScreenState& target, int lines) {
-        target.clearCart();
-        for (int i = 0; i < lines; ++i) target.addScannedCode(items[i].barcode);
-    };
-    // The floor: the arithmetic of one rebuild, the cart totals of 51 lines.
-    fillCart(s, 51);
-    const QList<CartLine> cart51 = s.cart();
-    const double totalsMs = medianMs(runs * 10, [&] {
-        const CartTotals t = computeCartTotals(cart51, true, false, TaxRegime::indiaGst, {});
-        if (t.lines.size() != 51) std::abort();
-    });
-    // The state alone (no view listening).
-    BillScreenState bare(state, nullptr);
-    bare.start();
-    const double stateScanMs = medianMs(runs, [&] { bare.addScannedCode(items[60].barcode); }, [&] { fillCart(bare, 50); });
-    const double stateTypedMs = medianMs(
-        runs, [&] { bare.addTypedProduct(); },
-        [&] {
-            fillCart(bare, 50);
-            bare.productTextEdited(items[61].name);
-        });
-    // With the screen rebuilding (the time until the screen shows the new line).
-    int next = 100;
-    const double screenScanMs = medianMs(
-        runs,
-        [&] {
+    // ---- adding a line to a 50-line cart (5000 invoices) ----
+    {
+        BillScreenState& s = mid.screen->state();
+        const QList<Item>& items = mid.items;
+        auto fill = [&](BillScreenState& target, int lines) {
+            target.clearCart();
+            for (int i = 0; i < lines; ++i) target.addScannedCode(items[i].barcode);
+        };
+        BillScreenState bare(mid.state, nullptr);
+        bare.start();
+        fill(s, 51);
+        const QList<CartLine> cart51 = s.cart();
+        std::vector<double> totals, state, screen;
+        int next = 100;
+        for (int r = 0; r < runs; ++r) {
+            QElapsedTimer t;
+            t.start();
+            if (computeCartTotals(cart51, true, false, TaxRegime::indiaGst, {}).lines.size() != 51) std::abort();
+            totals.push_back(msSince(t));
+            fill(bare, 50);
+            t.restart();
+            bare.addScannedCode(items[60].barcode);
+            state.push_back(msSince(t));
+            fill(s, 50);
+            QCoreApplication::processEvents();
+            t.restart();
             s.submitProductField(items[next++].barcode);
             QCoreApplication::processEvents();
-        },
-        [&] {
-            fillCart(s, 50);
-            QCoreApplication::processEvents();
-        });
-    const double screenTypedMs = medianMs(
-        runs,
-        [&] {
-            s.addTypedProduct();
-            QCoreApplication::processEvents();
-        },
-        [&] {
-            fillCart(s, 50);
-            s.productTextEdited(items[next++].name);
-            QCoreApplication::processEvents();
-        });
-    // One keystroke of a scanner in the product field of that screen (suggestions included).
-    const double keystrokeMs = medianMs(runs * 4, [&] {
-        s.productTextEdited(QStringLiteral("8901"));
-        QCoreApplication::processEvents();
-    });
+            screen.push_back(msSince(t));
+        }
+        std::printf("\nadd a line to a 50-line cart\n");
+        line("cart totals of 51 lines (floor)", totals);
+        line("state: scan adds line 51", state);
+        line("screen: scan + Enter adds line 51", screen);
+    }
 
-    std::printf("\nadd a line to a 50-line cart (median of %d)\n", runs);
-    std::printf("  cart totals of 51 lines (floor)      %8.3f ms\n", totalsMs);
-    std::printf("  state: scan adds line 51             %8.3f ms\n", stateScanMs);
-    std::printf("  state: typed product adds line 51    %8.3f ms\n", stateTypedMs);
-    std::printf("  screen: scan + Enter adds line 51    %8.3f ms\n", screenScanMs);
-    std::printf("  screen: typed product adds line 51   %8.3f ms\n", screenTypedMs);
-    std::printf("  screen: one scanner keystroke        %8.3f ms\n", keystrokeMs);
+    // ---- Ctrl+S until the bill page is ready again ----
+    {
+        std::vector<double> floorSmall, floorLarge, oursSmall, oursLarge, stallSmall, stallLarge, settledSmall,
+            settledLarge, cpuSmall, cpuLarge, settledCpuSmall, settledCpuLarge;
+        saveByKey(small);  // warm
+        saveByKey(large);
+        for (int r = 0; r < runs; ++r) {
+            floorSmall.push_back(bareSave(small));
+            const SaveRun a = saveByKey(small);
+            floorLarge.push_back(bareSave(large));
+            const SaveRun b = saveByKey(large);
+            oursSmall.push_back(a.ms);
+            oursLarge.push_back(b.ms);
+            stallSmall.push_back(a.stall);
+            stallLarge.push_back(b.stall);
+            settledSmall.push_back(a.settledStall);
+            settledLarge.push_back(b.settledStall);
+            cpuSmall.push_back(a.stallCpu);
+            cpuLarge.push_back(b.stallCpu);
+            settledCpuSmall.push_back(a.settledCpu);
+            settledCpuLarge.push_back(b.settledCpu);
+        }
+        std::printf("\nCtrl+S on a 10-line bill until the page is reset and ready for the next scan\n");
+        line("bare insert + commit, 1000 invoices (floor)", floorSmall);
+        line("bare insert + commit, 50000 invoices (floor)", floorLarge);
+        line("Ctrl+S to ready, 1000 invoices", oursSmall);
+        line("Ctrl+S to ready, 50000 invoices", oursLarge);
+        ratio("50000 / 1000 invoices", oursLarge, oursSmall);
+        ratio("50000 invoices / bare insert (floor)", oursLarge, floorLarge);
+        line("longest UI stall to ready, 1000", stallSmall);
+        line("longest UI stall to ready, 50000", stallLarge);
+        line("longest UI stall until reload shown, 1000", settledSmall);
+        line("longest UI stall until reload shown, 50000", settledLarge);
+        line("  the same in UI-thread CPU: to ready, 1000", cpuSmall);
+        line("  the same in UI-thread CPU: to ready, 50000", cpuLarge);
+        line("  the same in UI-thread CPU: shown, 1000", settledCpuSmall);
+        line("  the same in UI-thread CPU: shown, 50000", settledCpuLarge);
+    }
 
-    // ---- saving a 10-line bill on 5000 invoices ----
-    auto tenLines = [&] {
-        s.clearCart();
-        for (int i = 0; i < 10; ++i) s.addScannedCode(items[200 + i].barcode);
-    };
-    tenLines();
-    const Invoice sample = s.buildInvoice(s.totals());
-    int stored = 0;
-    const double storeMs = medianMs(runs, [&] {
-        Invoice inv = sample;
-        inv.invoiceNumber = QStringLiteral("FLOOR-%1").arg(stored++);
-        inv.issueDate = clock::now();
-        state.worker().run([inv](LedgerRepository& r) { return r.insertInvoice(inv); }).waitForFinished();
-    });
-    const double reloadMs = medianMs(runs, [&] { QCoro::waitFor(state.reloadAll()); });
-    const double saveMs = medianMs(
-        runs,
-        [&] {
-            QCoro::waitFor(s.saveBill(SavePostAction::saveOnly));
-            if (!s.cart().isEmpty()) std::abort();
-        },
-        tenLines);
-
-    std::printf("\nsaveBill of a 10-line bill, ledger of %lld invoices (median of %d)\n",
-                qlonglong(state.invoices().size()), runs);
-    std::printf("  store alone (insertInvoice job)      %8.2f ms\n", storeMs);
-    std::printf("  reload alone (reloadAll)             %8.2f ms\n", reloadMs);
-    std::printf("  store + reload (floor)               %8.2f ms\n", storeMs + reloadMs);
-    std::printf("  saveBill with the screen             %8.2f ms   (%.2f x the floor)\n", saveMs,
-                saveMs / (storeMs + reloadMs));
+    // ---- reloadAll, and a save sent while a reload runs ----
+    {
+        std::vector<double> reloadMid, reloadLarge, alone, during;
+        const Invoice sample = large.screen->state().buildInvoice(large.screen->state().totals());
+        int number = 0;
+        const auto insertNow = [&](Counter& c) {
+            Invoice inv = c.screen->state().buildInvoice(c.screen->state().totals());
+            inv.invoiceNumber = QStringLiteral("DURING-%1").arg(number++);
+            inv.issueDate = clock::now();
+            QElapsedTimer t;
+            t.start();
+            c.state.worker().run([inv](LedgerRepository& r) { r.insertInvoice(inv); }).waitForFinished();
+            return msSince(t);
+        };
+        large.tenLines();
+        QCoro::waitFor(mid.state.reloadAll());
+        QCoro::waitFor(large.state.reloadAll());
+        for (int r = 0; r < runs; ++r) {
+            QElapsedTimer t;
+            t.start();
+            QCoro::waitFor(mid.state.reloadAll());
+            reloadMid.push_back(msSince(t));
+            t.restart();
+            QCoro::waitFor(large.state.reloadAll());
+            reloadLarge.push_back(msSince(t));
+            alone.push_back(insertNow(large));
+            QCoro::waitFor(large.state.settled());
+            auto reload = large.state.reloadAll();  // its reads are queued now
+            during.push_back(insertNow(large));
+            QCoro::waitFor(std::move(reload));
+            QCoro::waitFor(large.state.settled());
+        }
+        (void)sample;
+        std::printf("\nreloadAll (10000 items, the newest 5000 invoices held, the dashboard's figures)\n");
+        line("reloadAll, 5000 invoices", reloadMid);
+        line("reloadAll, 50000 invoices", reloadLarge);
+        ratio("50000 / 5000 invoices", reloadLarge, reloadMid);
+        std::printf("\na 10-line save job on 50000 invoices\n");
+        line("with nothing queued (floor)", alone);
+        line("sent while a reload runs", during);
+        ratio("during a reload / alone", during, alone);
+    }
     return 0;
 }

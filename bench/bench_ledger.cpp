@@ -190,7 +190,9 @@ struct FDashboard {
     QList<std::pair<QString, double>> top, split;
 };
 
-FDashboard floorDashboard(sqlite3* db, const QStringList& bounds) {
+// The dashboard's statements; without `allTime`, those of them the repository still runs on every
+// summary (it keeps the count, the top products and the payment split by its own writes).
+FDashboard floorDashboard(sqlite3* db, const QStringList& bounds, bool allTime = true) {
     FDashboard d{};
     const auto sum = [&](const char* sql, const QString* bound) {
         Stmt st(db, sql);
@@ -203,7 +205,7 @@ FDashboard floorDashboard(sqlite3* db, const QStringList& bounds) {
     d.sums[1] = sum(sales, &bounds[1]);
     d.sums[2] = sum("SELECT COALESCE(SUM(CASE WHEN balance > 0 THEN balance ELSE 0 END), 0) AS total FROM parties", nullptr);
     d.sums[3] = sum("SELECT COALESCE(SUM(amount), 0) AS total FROM expenses WHERE expense_date >= ?", &bounds[1]);
-    d.sums[4] = sum("SELECT COUNT(*) AS cnt FROM invoices", nullptr);
+    if (allTime) d.sums[4] = sum("SELECT COUNT(*) AS cnt FROM invoices", nullptr);
     d.sums[5] = sum("SELECT COALESCE(SUM((ii.unit_price - COALESCE(it.purchase_price, 0)) * ii.qty - ii.discount_amount), 0) AS gross_profit\n"
                     "FROM invoice_items ii\nINNER JOIN invoices i ON i.id = ii.invoice_id\nLEFT JOIN items it ON it.id = ii.item_id\n"
                     "WHERE i.doc_type = 'sale' AND i.issue_date >= ?",
@@ -223,6 +225,7 @@ FDashboard floorDashboard(sqlite3* db, const QStringList& bounds) {
     grouped("SELECT substr(issue_date, 1, 7) AS ym_key, COALESCE(SUM(grand_total), 0) AS total FROM invoices "
             "WHERE doc_type = 'sale' AND issue_date >= ? AND issue_date < ? GROUP BY ym_key",
             d.months, &bounds[4], &bounds[5]);
+    if (!allTime) return d;
     {
         Stmt st(db, "SELECT ii.item_name AS name, COALESCE(SUM(ii.qty), 0) AS qty_sold, COALESCE(SUM(ii.line_total), 0) AS revenue\n"
                     "FROM invoice_items ii\nINNER JOIN invoices i ON i.id = ii.invoice_id\nWHERE i.doc_type = 'sale'\n"
@@ -414,8 +417,11 @@ int main(int argc, char** argv) {
         {"fetchParties (300)", [&] { repo.fetchParties(); }, [&] { floorParties(raw); }},
         {"fetchInvoices (5000+25000)", [&] { repo.fetchInvoices(); }, [&] { floorInvoices(raw); }},
         {"fetchExpenses (150)", [&] { repo.fetchExpenses(); }, [&] { floorExpenses(raw); }},
-        {"loadDashboardSummary", [&] { repo.loadDashboardSummary(); }, [&] { floorDashboard(raw, bounds); }},
-        {"fetchInvoiceYears", [&] { repo.fetchInvoiceYears(); }, [&] { floorYears(raw); }},
+        // The all-time figures are kept by the repository's writes: the floor is the statements
+        // the summary still runs. (Reading them afresh is timed below.)
+        {"loadDashboardSummary", [&] { repo.loadDashboardSummary(); }, [&] { floorDashboard(raw, bounds, false); }},
+        // Kept with them: the floor reads them, ours does not.
+        {"fetchInvoiceYears (kept)", [&] { repo.fetchInvoiceYears(); }, [&] { floorYears(raw); }},
     };
     double oursTotal = 0, floorTotal = 0;
     for (const Read& r : reads) {
@@ -458,7 +464,13 @@ int main(int argc, char** argv) {
     const double insertFloor = medianMs(runs, [&] { floorInsertInvoice(raw, saleOf(next++, items, 0)); });
     row("insertInvoice (5 lines)", insertOurs, insertFloor);
     row("loadDashboardSummary", medianMs(runs, [&] { repo.loadDashboardSummary(); }),
-        medianMs(runs, [&] { floorDashboard(raw, bounds); }));
+        medianMs(runs, [&] { floorDashboard(raw, bounds, false); }));
+    // The first summary of a connection reads the all-time figures (a start, a restore, a sync).
+    row("first summary (reads all)", medianMs(std::max(1, runs / 3), [&] {
+            LedgerRepository fresh(path);
+            fresh.loadDashboardSummary();
+        }),
+        medianMs(std::max(1, runs / 3), [&] { floorDashboard(raw, bounds, true); }));
 
     // The stock import: 10000 rows over the 1000 items (a third new names, the rest matching in
     // other letter case and with spaces around).

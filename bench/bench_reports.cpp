@@ -1,13 +1,22 @@
-// Times the reports' All Time work on a busy shop's ledger (50000 documents, 20000 expenses):
-// reading every document row and every expense, the figures, and the tax CSV text, beside a
-// floor measured in the same run that reads the same columns of the same rows through the bare
-// sqlite3 C API into plain structs, sums them with the same rules and writes the same CSV text.
+// Times the reports' All Time work on a busy shop's ledger (50000 documents, 20000 expenses),
+// each beside a floor measured in the same run, interleaved, with min / median / max:
+//   - the reports page's own path (ReportsScreenState choosing All Time until its figures are
+//     there, the reads and figures on the ledger's worker), with the longest UI-thread stall, beside
+//     one pass through the bare sqlite3 C API that reads the same columns of the same rows into
+//     plain structs and sums them with the same rules;
+//   - the figures and the tax CSV text from the repository's reads, beside the same pass that
+//     also writes the same CSV text.
 // Run by hand: bench_reports [runs].
 
+#include "bench/bench_stall.h"
 #include "bench/bench_start.h"
 #include "app/backoffice/reports/reports_figures.h"
+#include "app/backoffice/reports/reports_screen_state.h"
 #include "app/backoffice/reports/tax_csv.h"
 #include "app/core/ledger/ledger_repository.h"
+#include "app/core/records/local_time_zone.h"
+#include "app/core/state/app_paths.h"
+#include "app/core/state/app_state.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,12 +25,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 using namespace quillet;
+using bench::spinUntil;
 
 namespace {
 
@@ -104,7 +115,7 @@ FloorRows floorReads(sqlite3* db) {
     return rows;
 }
 
-FloorResult floorRun(sqlite3* db) {
+FloorResult floorRun(sqlite3* db, bool withCsv = true) {
     const FloorRows rows = floorReads(db);
     const QList<FInvoice>& docs = rows.docs;
     const QList<FExpense>& spent = rows.spent;
@@ -128,6 +139,7 @@ FloorResult floorRun(sqlite3* db) {
         r.igst += t[5];
     }
     for (const FExpense& e : spent) r.expenses += e.amount;
+    if (!withCsv) return r;
 
     QString out;
     out.reserve(64 + docs.size() * 120);
@@ -207,33 +219,24 @@ void buildLedger(LedgerRepository& repo) {
     });
 }
 
-// Ours and the floor alternate within each run, so that both see the same machine load; the
-// ratio is the median of the per-run ratios.
-struct Paired {
-    double ours, floor, ratio;
-};
-Paired timePaired(int runs, const std::function<void()>& ours, const std::function<void()>& floor) {
-    std::vector<double> o, f, r;
-    ours();  // warm the cache
-    floor();
-    const auto time = [](const std::function<void()>& fn) {
-        QElapsedTimer timer;
-        timer.start();
-        fn();
-        return double(timer.nsecsElapsed()) / 1e6;
-    };
-    for (int i = 0; i < runs; ++i) {
-        o.push_back(time(ours));
-        f.push_back(time(floor));
-        r.push_back(o.back() / f.back());
-    }
-    for (auto* v : {&o, &f, &r}) std::sort(v->begin(), v->end());
-    return {o[o.size() / 2], f[f.size() / 2], r[r.size() / 2]};
+double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+void line(const char* name, std::vector<double> v, const char* unit = "ms") {
+    std::sort(v.begin(), v.end());
+    std::printf("  %-44s %9.2f %9.2f %9.2f %s\n", name, v.front(), v[v.size() / 2], v.back(), unit);
+}
+void ratio(const char* name, const std::vector<double>& ours, const std::vector<double>& floor) {
+    std::vector<double> r;
+    for (size_t i = 0; i < ours.size(); ++i) r.push_back(ours[i] / floor[i]);
+    line(name, r, "x");
+}
+double timed(const std::function<void()>& fn) {
+    QElapsedTimer timer;
+    timer.start();
+    fn();
+    return msSince(timer);
 }
 
-void row(const char* name, const Paired& p) {
-    std::printf("%-34s %10.1f ms %10.1f ms %8.2fx\n", name, p.ours, p.floor, p.ratio);
-}
 
 }  // namespace
 
@@ -241,38 +244,66 @@ int main(int argc, char** argv) {
     bench::ProgramStart app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
     QTemporaryDir dir;
-    const QString path = ledgerDatabasePathIn(dir.path());
-    LedgerRepository repo(path);
+    const QString path = ledgerPathIn(dir.path());
     QElapsedTimer build;
     build.start();
-    buildLedger(repo);
+    {
+        LedgerRepository repo(path);
+        buildLedger(repo);
+    }
     std::printf("built 50000 documents and 20000 expenses in %.1f s\n\n", double(build.elapsed()) / 1000);
 
     sqlite3* raw = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return 1;
 
+    // The page's own state on the program's app state.
+    AppState state(dir.path());
+    QCoro::waitFor(state.initialize());
+    ReportsScreenState reports(state);
+    double cpuStall = 0;
+    const auto allTime = [&] {
+        auto task = reports.chooseAll();
+        cpuStall = 0;
+        return spinUntil([&] { return !reports.loading(); }, &cpuStall);
+    };
+    allTime();
+
     // The two must agree before their times mean anything.
+    LedgerRepository repo(path);
     const OursResult ours = oursRun(repo);
     const FloorResult floor = floorRun(raw);
+    const ReportFigures& page = reports.figures();
     if (ours.csv != floor.csv || ours.figures.sales != floor.sales || ours.figures.credit != floor.credit ||
         ours.figures.collected() != floor.upi + floor.cash + floor.card + floor.bank ||
-        ours.figures.expenses != floor.expenses) {
+        ours.figures.expenses != floor.expenses || page.sales != floor.sales || page.credit != floor.credit ||
+        page.expenses != floor.expenses || taxCsvText(reports.periodInvoices()).toUtf8() != floor.csv) {
         std::fprintf(stderr, "ours and the floor disagree\n");
         return 1;
     }
     std::printf("All Time: %d sales, sales %.2f, expenses %.2f, CSV %lld bytes\n\n", ours.figures.saleCount,
                 ours.figures.sales, ours.figures.expenses, qint64(ours.csv.size()));
 
-    std::printf("%-34s %13s %13s %9s\n", "operation", "ours", "floor", "ratio");
-    row("All Time figures + tax CSV text", timePaired(runs, [&] { oursRun(repo); }, [&] { floorRun(raw); }));
-    // Where the time goes: the two reads alone.
-    row("  of which the two reads", timePaired(
-                                        runs,
-                                        [&] {
-                                            repo.fetchInvoiceRows();
-                                            repo.fetchExpensesBetween(std::nullopt, std::nullopt);
-                                        },
-                                        [&] { floorReads(raw); }));
+    std::printf("%-46s %9s %9s %9s\n", "", "min", "median", "max");
+    std::vector<double> pageMs, pageStall, pageCpu, onePass, repoMs, csvFloor;
+    for (int r = 0; r < runs; ++r) {
+        double stall = 0;
+        pageMs.push_back(timed([&] { stall = allTime(); }));
+        pageStall.push_back(stall);
+        pageCpu.push_back(cpuStall);
+        onePass.push_back(timed([&] { floorRun(raw, false); }));
+        repoMs.push_back(timed([&] { oursRun(repo); }));
+        csvFloor.push_back(timed([&] { floorRun(raw, true); }));
+    }
+    std::printf("reports page, All Time (50000 documents, 20000 expenses)\n");
+    line("one sqlite3 pass: rows + figures (floor)", onePass);
+    line("page: All Time chosen until its figures", pageMs);
+    ratio("page / floor", pageMs, onePass);
+    line("longest UI-thread stall meanwhile", pageStall);
+    line("  the same in UI-thread CPU time", pageCpu);
+    std::printf("\nfigures + tax CSV text\n");
+    line("one sqlite3 pass: rows + figures + CSV (floor)", csvFloor);
+    line("repository reads + figures + CSV", repoMs);
+    ratio("ours / floor", repoMs, csvFloor);
     sqlite3_close(raw);
     return 0;
 }

@@ -1,15 +1,18 @@
 // The real shell (offscreen) on shop-sized ledgers of 5000 invoices and an empty catalogue, 1000
 // and 10000 items, each figure beside its floor measured in the same run:
-//   - a saved bill: AppState::saveNewInvoice until control returns (the notification's handlers
-//     and the posted events they leave), with the seven pages listening, beside the same save on
-//     a state that no screen listens to;
+//   - a saved bill: AppState::saveNewInvoice until control returns (the posted events it leaves),
+//     with the seven pages listening, beside a bare insert and commit of the same rows through the
+//     sqlite3 C API on a copy of the same ledger (no reload in it); then, untimed, the reload that
+//     follows is shown, and the longest UI-thread stall until then is given as well;
 //   - start to the main window's first paint, and the peak memory of that start, each measured
 //     in a child process running the program's own runApplication, beside the same start with an
 //     empty catalogue.
 // Run by hand: bench_shell [runs]   (default 5; prints the median and the range of each ratio)
 
+#include "bench/bench_bare_save.h"
 #include "bench/bench_start.h"
 #include "bench/bench_fixtures.h"
+#include "bench/bench_stall.h"
 #include "app/app.h"
 #include "app/core/ledger/ledger_repository.h"
 #include "app/core/records/business_profile.h"
@@ -142,11 +145,22 @@ Start runChild(const QString& dataHome) {
 
 // ---- the saves ----
 
-double timedSave(AppState& state, int n) {
+Invoice saveSample(AppState& state, int n) {
     QList<qint64> items;
     for (const Item& it : state.items())
         if (it.id && items.size() < 50) items << *it.id;
-    Invoice inv = saleOf(100000 + n, items, 0);
+    return saleOf(100000 + n, items, 0);
+}
+
+struct Saved {
+    double ms = 0, stall = 0, stallCpu = 0;
+};
+
+// The save until control returns to the user, then (untimed) until the reload that follows has
+// been shown; `stall` is the longest single turn of the event loop over both.
+Saved timedSave(AppState& state, int n) {
+    const Invoice inv = saveSample(state, n);
+    Saved out;
     QElapsedTimer timer;
     timer.start();
     QCoro::waitFor(state.saveNewInvoice(inv));
@@ -154,6 +168,17 @@ double timedSave(AppState& state, int n) {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+    out.ms = double(timer.nsecsElapsed()) / 1e6;
+    out.stall = bench::spinUntil([&] { return !state.reloadPending(); }, &out.stallCpu);
+    return out;
+}
+
+double bareSave(bench::BareSave& bare, AppState& state, int n) {
+    Invoice inv = saveSample(state, n);
+    inv.invoiceNumber = QStringLiteral("FLOOR-%1").arg(n);
+    QElapsedTimer timer;
+    timer.start();
+    bare.save(inv);
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -211,15 +236,13 @@ int main(int argc, char** argv) {
     ratioLine("peak memory of a start, 1000 items", column(1, true), column(0, true), "MB");
     ratioLine("peak memory of a start, 10000 items", column(2, true), column(0, true), "MB");
 
-    // Saves: the shell and a bare state on the same ledger, taking turns.
+    // Saves: the shell, and the bare insert on a copy of the same ledger, taking turns.
     for (size_t s = 1; s < sizes.size(); ++s) {
-        // Two copies of the same ledger: one under the shell, one under a bare state.
+        // The floor writes to a copy of the same ledger.
         const QString folder = QDir(homes[s]).filePath(QStringLiteral("Quillet/Quillet"));
-        const QString bareFolder = QDir(homes[s]).filePath(QStringLiteral("bare"));
-        QDir().mkpath(bareFolder);
-        QFile::copy(ledgerPathIn(folder), ledgerPathIn(bareFolder));
-        AppState bare(bareFolder);
-        QCoro::waitFor(bare.initialize());
+        const QString floorFile = QDir(homes[s]).filePath(QStringLiteral("floor.db"));
+        QFile::copy(ledgerPathIn(folder), floorFile);
+        bench::BareSave bare(floorFile);
         AppState shown(folder);
         QCoro::waitFor(shown.initialize());
         PlatformServices services;
@@ -240,15 +263,22 @@ int main(int argc, char** argv) {
                 QCoreApplication::processEvents();
             }
         }
-        std::vector<double> withScreens, without;
+        std::vector<double> withScreens, floor, stalls, stallsCpu;
         timedSave(shown, -1);  // warm
-        timedSave(bare, -2);
+        bareSave(bare, shown, -2);
         for (int r = 0; r < std::max(runs, 5); ++r) {
-            without.push_back(timedSave(bare, 2 * r));
-            withScreens.push_back(timedSave(shown, 2 * r + 1));
+            floor.push_back(bareSave(bare, shown, 2 * r));
+            const Saved saved = timedSave(shown, 2 * r + 1);
+            withScreens.push_back(saved.ms);
+            stalls.push_back(saved.stall);
+            stallsCpu.push_back(saved.stallCpu);
         }
         const QByteArray name = QStringLiteral("saved bill returns, %1 items").arg(sizes[s]).toUtf8();
-        ratioLine(name.constData(), withScreens, without, "ms");
+        ratioLine(name.constData(), withScreens, floor, "ms");
+        for (auto* v : {&stalls, &stallsCpu}) std::sort(v->begin(), v->end());
+        std::printf("%-34s %10.1f ms (min %.1f, max %.1f; UI-thread CPU %.1f, max %.1f)\n", "  longest UI stall until shown",
+                    stalls[stalls.size() / 2], stalls.front(), stalls.back(), stallsCpu[stallsCpu.size() / 2],
+                    stallsCpu.back());
     }
     return 0;
 }

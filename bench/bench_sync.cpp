@@ -8,6 +8,7 @@
 //              bench_sync --receive <data folder> [port]   (a receiver on 127.0.0.1 alone)
 
 #include "bench_fixtures.h"
+#include "bench_start.h"
 
 #include "app/backoffice/backup/backup_file.h"
 #include "app/backoffice/sync/sync_server.h"
@@ -385,7 +386,7 @@ void line(const char* name, std::vector<double> v, const char* unit) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    quillet::bench::ProgramStart app(argc, argv);
     const QStringList args = app.arguments();
     // A receiver alone, for clients run by hand: bench_sync --receive <data folder> [port]
     if (args.size() >= 3 && args[1] == QLatin1String("--receive")) return receiver(args[2], quint16(args.value(3).toUInt()));

@@ -5,7 +5,10 @@
 #include "app/core/shell/guarded_task.h"
 #include "app/core/state/app_state.h"
 
+#include <qcoro/qcorofuture.h>
+
 #include <exception>
+#include <utility>
 #include <stdexcept>
 
 namespace quillet {
@@ -108,9 +111,10 @@ QCoro::Task<> ReportsScreenState::fetchPeriod(bool refresh) {
     if (!refresh) {
         // Figures of another period never show under this period's label.
         if (!heldPeriod_ || !samePeriod(*heldPeriod_, range)) {
-            invoices_.clear();
-            expenses_.clear();
-            sales_.clear();
+            // Freed on the ledger's worker: a year of documents takes a while to let go of.
+            app->worker().dispose(std::exchange(invoices_, {}));
+            app->worker().dispose(std::exchange(expenses_, {}));
+            app->worker().dispose(std::exchange(sales_, {}));
             figures_ = {};
             heldPeriod_.reset();
         }
@@ -125,21 +129,28 @@ QCoro::Task<> ReportsScreenState::fetchPeriod(bool refresh) {
         start = LocalDateTime(range->start);
         end = LocalDateTime(range->end);
     }
-    // Both reads are sent before either is awaited; the worker serves them in order.
-    QCoro::Task<QList<Invoice>> documents = range ? app->fetchInvoicesBetween(*start, *end) : app->fetchAllInvoiceRows();
-    QCoro::Task<QList<Expense>> spent = app->fetchExpensesBetween(start, end);
-    std::optional<QList<Invoice>> gotDocuments;
-    std::optional<QList<Expense>> gotExpenses;
+    // The reads, the sales and the figures are one job on the ledger's worker: this thread only
+    // takes the finished lists in (and hands the replaced ones back to be freed there).
+    struct Digest {
+        QList<Invoice> documents;
+        QList<Expense> expenses;
+        QList<Invoice> sales;
+        ReportFigures figures;
+    };
+    auto job = app->digestPeriod(start, end, [](QList<Invoice> documents, QList<Expense> expenses) {
+        Digest d;
+        d.sales = salesOf(documents);
+        d.figures = computeReportFigures(documents, expenses);
+        d.documents = std::move(documents);
+        d.expenses = std::move(expenses);
+        return d;
+    });
+    std::optional<Digest> got;
     std::exception_ptr failure;
     try {
-        gotDocuments = co_await documents;
+        got = co_await job;
     } catch (...) {
         failure = std::current_exception();
-    }
-    try {
-        gotExpenses = co_await spent;
-    } catch (...) {
-        if (!failure) failure = std::current_exception();
     }
     // A page that went away, or a newer read, decides what is shown.
     if (!self || generation != self->fetchGeneration_) co_return;
@@ -149,12 +160,15 @@ QCoro::Task<> ReportsScreenState::fetchPeriod(bool refresh) {
         emit self->changed();
         std::rethrow_exception(failure);
     }
-    self->invoices_ = std::move(*gotDocuments);
-    self->expenses_ = std::move(*gotExpenses);
+    self->figures_ = got->figures;
+    if (app) {
+        LedgerWorker& worker = app->worker();
+        worker.dispose(std::exchange(self->invoices_, std::move(got->documents)));
+        worker.dispose(std::exchange(self->expenses_, std::move(got->expenses)));
+        worker.dispose(std::exchange(self->sales_, std::move(got->sales)));
+    }
     self->withLines_ = range.has_value();
     self->heldPeriod_ = range;
-    self->sales_ = salesOf(self->invoices_);
-    self->figures_ = computeReportFigures(self->invoices_, self->expenses_);
     emit self->changed();
 }
 

@@ -5,6 +5,7 @@
 #include "app/core/state/app_state.h"
 
 #include <exception>
+#include <utility>
 
 namespace quillet {
 
@@ -122,7 +123,9 @@ QCoro::Task<> InvoiceHistoryState::fetchPeriod(bool refresh) {
         emit self->changed();
         std::rethrow_exception(failure);
     }
-    self->rangeInvoices_ = std::move(*result);
+    // The replaced list is freed on the ledger's worker, not here.
+    if (app) app->worker().dispose(std::exchange(self->rangeInvoices_, std::move(result)));
+    else self->rangeInvoices_ = std::move(*result);
     self->heldRange_ = range;
     emit self->changed();
 }
@@ -142,11 +145,26 @@ bool InvoiceHistoryState::matchesHistoryFilter(const Invoice& invoice) const {
     return quillet::matchesHistoryFilter(invoice, statusFilter_, searchText_);
 }
 
-QList<Invoice> InvoiceHistoryState::filteredInvoices() const {
+const QList<Invoice>& InvoiceHistoryState::filteredInvoices() const {
+    // The held lists are replaced, never changed in place, so their data names them.
+    const QList<Invoice>& from = source();
+    if (filtered_.source && filtered_.source->constData() == from.constData() &&
+        filtered_.source->size() == from.size() && filtered_.status == statusFilter_ && filtered_.search == searchText_)
+        return filtered_.invoices;
     QList<Invoice> out;
-    for (const Invoice& inv : source())
+    for (const Invoice& inv : from)
         if (matchesHistoryFilter(inv)) out.append(inv);
-    return out;
+    // What is let go of is freed on the ledger's worker, not here.
+    if (app_) {
+        app_->worker().dispose(std::exchange(filtered_.invoices, std::move(out)));
+        app_->worker().dispose(std::exchange(filtered_.source, from));
+    } else {
+        filtered_.invoices = std::move(out);
+        filtered_.source = from;
+    }
+    filtered_.status = statusFilter_;
+    filtered_.search = searchText_;
+    return filtered_.invoices;
 }
 
 }  // namespace quillet

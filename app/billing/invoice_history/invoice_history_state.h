@@ -74,8 +74,9 @@ public:
     // The documents before filtering: the app state's list, the period list, or empty while the
     // first fetch of a period runs.
     const QList<Invoice>& source() const;
-    // The source passed through the status chip and the search text, in its order.
-    QList<Invoice> filteredInvoices() const;
+    // The source passed through the status chip and the search text, in its order. Worked out
+    // once for each source list and filter: the list, the badge and the day cards share it.
+    const QList<Invoice>& filteredInvoices() const;
     bool matchesHistoryFilter(const Invoice& invoice) const;
 
     // How many period fetches have been started (the view and tests watch it).
@@ -104,6 +105,15 @@ private:
     // Only the newest fetch may set the period list; an earlier one that ends later is dropped.
     quint64 fetchGeneration_ = 0;
     int fetchCount_ = 0;
+    // The last filtered list, with what it was worked out from: the source list (held, so that its
+    // data cannot be freed and reused by another list) and the filters.
+    struct Filtered {
+        std::optional<QList<Invoice>> source;
+        QString status;
+        QString search;
+        QList<Invoice> invoices;
+    };
+    mutable Filtered filtered_;
 };
 
 }  // namespace quillet

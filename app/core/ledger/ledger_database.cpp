@@ -14,6 +14,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 namespace quillet {
@@ -219,6 +221,27 @@ void openSequence(QSqlDatabase& db) {
     }
 }
 
+// The document-row counters of the open connections, by their SQLite handle.
+struct ChangeCounters {
+    QMutex mutex;
+    QHash<sqlite3*, std::shared_ptr<std::atomic<quint64>>> byHandle;
+};
+ChangeCounters& changeCounters() {
+    static ChangeCounters c;
+    return c;
+}
+
+sqlite3* handleOf(QSqlDatabase& db) {
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) return *static_cast<sqlite3* const*>(handle.data());
+    return nullptr;
+}
+
+void countDocumentChange(void* counter, int, const char*, const char* table, sqlite3_int64) {
+    if (qstrcmp(table, "invoices") == 0 || qstrcmp(table, "invoice_items") == 0 || qstrcmp(table, "payments") == 0)
+        static_cast<std::atomic<quint64>*>(counter)->fetch_add(1, std::memory_order_relaxed);
+}
+
 // The lock wait of this thread's connections (each connection lives on the thread that opened it).
 thread_local std::optional<QDeadlineTimer> t_lockDeadline;
 thread_local QDeadlineTimer t_currentLockWait;
@@ -284,6 +307,12 @@ void releaseLedgerDatabase(const QString& path) {
     reg.users.erase(it);
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (sqlite3* handle = handleOf(db)) {
+            sqlite3_update_hook(handle, nullptr, nullptr);
+            ChangeCounters& counters = changeCounters();
+            QMutexLocker countersLock(&counters.mutex);
+            counters.byHandle.remove(handle);
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -291,10 +320,23 @@ void releaseLedgerDatabase(const QString& path) {
 
 void configureDatabase(QSqlDatabase& db) {
     // Our own lock wait in place of the driver's fixed busy timeout, before the first statement.
-    const QVariant handle = db.driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        if (auto* sqlite = *static_cast<sqlite3* const*>(handle.data())) sqlite3_busy_handler(sqlite, &waitForLock, nullptr);
+    if (sqlite3* sqlite = handleOf(db)) {
+        sqlite3_busy_handler(sqlite, &waitForLock, nullptr);
+        auto counter = std::make_shared<std::atomic<quint64>>(0);
+        sqlite3_update_hook(sqlite, &countDocumentChange, counter.get());
+        ChangeCounters& counters = changeCounters();
+        QMutexLocker lock(&counters.mutex);
+        counters.byHandle.insert(sqlite, std::move(counter));
+    }
     LedgerStatement::run(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+quint64 ledgerDocumentChanges(QSqlDatabase& db) {
+    sqlite3* handle = handleOf(db);
+    ChangeCounters& counters = changeCounters();
+    QMutexLocker lock(&counters.mutex);
+    const auto it = counters.byHandle.constFind(handle);
+    return it == counters.byHandle.constEnd() ? 0 : it.value()->load(std::memory_order_relaxed);
 }
 
 void setLedgerLockDeadline(std::optional<QDeadlineTimer> deadline) { t_lockDeadline = deadline; }
@@ -312,6 +354,11 @@ void migrateSchema(QSqlDatabase& db) {
     for (const ColumnUpgrade& u : kColumnUpgrades)
         addColumnIfMissing(db, QString::fromLatin1(u.table), QString::fromLatin1(u.column),
                            QString::fromLatin1(u.declaration));
+    // What is due on sales without a stored party, read on every dashboard summary: a small
+    // partial index instead of a scan of every invoice (it holds only the rows still due).
+    LedgerStatement::run(db, QStringLiteral(
+                                 "CREATE INDEX IF NOT EXISTS idx_invoices_walkin_due ON invoices(balance_due) "
+                                 "WHERE doc_type = 'sale' AND party_id IS NULL AND balance_due > 0"));
 }
 
 void addColumnIfMissing(QSqlDatabase& db, const QString& table, const QString& column,

@@ -34,6 +34,10 @@ void releaseLedgerDatabase(const QString& path);
 
 // The steps of the open, each on the given connection.
 void configureDatabase(QSqlDatabase& db);
+// How many rows of invoices, invoice_items and payments have been changed through this connection
+// since it was opened, by whoever used it (SQLite's update hook counts them). A reader that keeps
+// figures of those tables knows from it whether anyone but itself has written.
+quint64 ledgerDocumentChanges(QSqlDatabase& db);
 
 // By default a statement of this thread's ledger connections waits up to kLedgerLockWaitMs for
 // each lock that another program holds. With a deadline set, every such wait ends at that one

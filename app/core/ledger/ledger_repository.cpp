@@ -62,22 +62,25 @@ struct StoredLine {
     std::optional<qint64> itemId;
     QString itemName;
     double qty = 0;
+    double lineTotal = 0;
 };
 QList<StoredLine> storedLines(const QSqlDatabase& db, qint64 invoiceId) {
     static const QString kItemId = QStringLiteral("item_id");
     static const QString kItemName = QStringLiteral("item_name");
     static const QString kQty = QStringLiteral("qty");
-    LedgerStatement st(db, QStringLiteral("SELECT item_id, item_name, qty FROM invoice_items WHERE invoice_id = ?"));
+    static const QString kLineTotal = QStringLiteral("line_total");
+    LedgerStatement st(db, QStringLiteral("SELECT item_id, item_name, qty, line_total FROM invoice_items WHERE invoice_id = ?"));
     st.bind(invoiceId).exec();
     QList<StoredLine> out;
     while (st.next()) {
         RowMap m;
-        m.reserve(3);
+        m.reserve(4);
         m.append(kItemId, st.rowValue(0));
         m.append(kItemName, st.rowValue(1));
         m.append(kQty, st.rowValue(2));
+        m.append(kLineTotal, st.rowValue(3));
         out.append({rowread::reference(m, kItemId, 0), rowread::text(m, kItemName, {}, 1),
-                    rowread::number(m, kQty, 0, 2)});
+                    rowread::number(m, kQty, 0, 2), rowread::number(m, kLineTotal, 0, 3)});
     }
     return out;
 }
@@ -130,13 +133,44 @@ QSqlDatabase& LedgerRepository::database() {
 
 void LedgerRepository::begin() {
     LedgerStatement::run(database(), QStringLiteral("BEGIN IMMEDIATE"));
+    transactionChanges_ = ledgerDocumentChanges(database());
 }
 
 void LedgerRepository::commit() {
     LedgerStatement::run(database(), QStringLiteral("COMMIT"));
+    // What the transaction changed joins the all-time totals only now that it stands, and only
+    // when they were up to date before it (nobody else wrote the document tables meanwhile).
+    const quint64 changes = ledgerDocumentChanges(database());
+    if (allTime_ && allTimeChanges_ != transactionChanges_) allTime_.reset();
+    if (allTime_) {
+        allTimeChanges_ = changes;
+        const auto add = [](QHash<QString, Tally>& into, const QHash<QString, Tally>& from) {
+            for (auto it = from.cbegin(); it != from.cend(); ++it) {
+                Tally& t = into[it.key()];
+                t.qty += it->qty;
+                t.amount += it->amount;
+                t.rows += it->rows;
+                if (t.rows <= 0) into.remove(it.key());
+            }
+        };
+        add(allTime_->products, pending_.products);
+        add(allTime_->methods, pending_.methods);
+        for (auto it = pending_.years.cbegin(); it != pending_.years.cend(); ++it) {
+            qint64& n = allTime_->years[it.key()];
+            n += it.value();
+            if (n <= 0) allTime_->years.remove(it.key());
+        }
+        allTime_->documents += pending_.documents;
+    }
+    pending_ = {};
+    pendingAny_ = false;
 }
 
 void LedgerRepository::rollback() {
+    pending_ = {};
+    pendingAny_ = false;
+    // The rows it changed are back as they were, so totals that were up to date still are.
+    if (allTime_ && allTimeChanges_ == transactionChanges_) allTimeChanges_ = ledgerDocumentChanges(database());
     // Errors are ignored here: SQLite may already have rolled back on its own, and the error
     // that brought us here is the one the caller must see.
     QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
@@ -174,7 +208,6 @@ QList<Expense> LedgerRepository::fetchExpenses() {
 
 QList<Invoice> LedgerRepository::fetchInvoices(std::optional<LocalDateTime> from, std::optional<LocalDateTime> to,
                                                std::optional<int> limit) {
-    QSqlDatabase& db = database();
     QStringList conditions;
     if (from) conditions << QStringLiteral("issue_date >= ?");
     if (to) conditions << QStringLiteral("issue_date < ?");
@@ -185,14 +218,18 @@ QList<Invoice> LedgerRepository::fetchInvoices(std::optional<LocalDateTime> from
 
     QList<Invoice> invoices;
     {
-        LedgerCursor st(db, sql);
+        LedgerCursor st(database(), sql);
         if (from) st.bind(from->toIsoText());
         if (to) st.bind(to->toIsoText());
         if (limit) st.bind(qint64(*limit));
         invoices = RowReader<Invoice>(st).readAll();
     }
-    if (invoices.isEmpty()) return invoices;
+    attachLines(invoices);
+    return invoices;
+}
 
+void LedgerRepository::attachLines(QList<Invoice>& invoices) {
+    if (invoices.isEmpty()) return;
     // All lines in one statement, the ids bound as one JSON array: no limit on host parameters.
     QHash<qint64, qsizetype> indexOfId;
     indexOfId.reserve(invoices.size());
@@ -200,15 +237,16 @@ QList<Invoice> LedgerRepository::fetchInvoices(std::optional<LocalDateTime> from
     ids.reserve(invoices.size() * 8 + 2);
     ids += QLatin1Char('[');
     for (qsizetype i = 0; i < invoices.size(); ++i) {
-        const qint64 id = invoices[i].id.value_or(0);
         if (!invoices[i].id) continue;  // a row without id has no lines to find
+        const qint64 id = *invoices[i].id;
         if (ids.size() > 1) ids += QLatin1Char(',');
         ids += QString::number(id);
         indexOfId.insert(id, i);
+        invoices[i].lines.clear();
     }
     ids += QLatin1Char(']');
 
-    LedgerCursor lines(db, QStringLiteral("SELECT * FROM invoice_items WHERE invoice_id IN (SELECT value FROM json_each(?))"));
+    LedgerCursor lines(database(), QStringLiteral("SELECT * FROM invoice_items WHERE invoice_id IN (SELECT value FROM json_each(?))"));
     lines.bind(ids);
     RowReader<InvoiceLine> reader(lines);
     while (lines.next()) {
@@ -217,10 +255,14 @@ QList<Invoice> LedgerRepository::fetchInvoices(std::optional<LocalDateTime> from
         const auto it = indexOfId.constFind(*line.invoiceId);
         if (it != indexOfId.constEnd()) invoices[it.value()].lines.append(std::move(line));
     }
-    return invoices;
 }
 
-QList<Invoice> LedgerRepository::fetchInvoiceRows() {
+QList<Invoice> LedgerRepository::fetchInvoiceRows(std::optional<int> limit) {
+    if (limit) {
+        LedgerCursor st(database(), QStringLiteral("SELECT * FROM invoices ORDER BY issue_date DESC, id DESC LIMIT ?"));
+        st.bind(qint64(*limit));
+        return RowReader<Invoice>(st).readAll();
+    }
     LedgerCursor st(database(), QStringLiteral("SELECT * FROM invoices ORDER BY issue_date DESC, id DESC"));
     return RowReader<Invoice>(st).readAll();
 }
@@ -248,17 +290,125 @@ QList<Invoice> LedgerRepository::fetchPartyInvoices(qint64 partyId) {
 QList<int> LedgerRepository::fetchInvoiceYears() {
     const int year = clock::now().date().year();
     QList<int> years{year, year - 1};
-    LedgerStatement st(database(), QStringLiteral("SELECT DISTINCT substr(issue_date, 1, 4) AS yr FROM invoices"));
-    st.exec();
-    while (st.next()) {
-        const QVariant v = st.value(0);
+    // The distinct substr(issue_date, 1, 4) of every document, as the all-time totals keep them.
+    const AllTimeTotals totals = allTime();
+    for (auto it = totals.years.cbegin(); it != totals.years.cend(); ++it) {
         bool ok = false;
-        const int y = v.isNull() ? 0 : v.toString().toInt(&ok);
+        const int y = it.key().toInt(&ok);
         if (!ok || y < 2000 || y > 2100 || years.contains(y)) continue;
         years.append(y);
     }
     std::sort(years.begin(), years.end(), std::greater<int>());
     return years;
+}
+
+qint64 LedgerRepository::dataVersion() {
+    LedgerStatement st(database(), QStringLiteral("PRAGMA data_version"));
+    st.exec();
+    return st.next() ? st.value(0).toLongLong() : 0;
+}
+
+LedgerRepository::AllTimeTotals LedgerRepository::allTime() {
+    // Inside a transaction the reads would see its uncommitted rows: read afresh, keep nothing.
+    const bool keep = !inTransactionNow();
+    const qint64 version = dataVersion();
+    const quint64 changes = ledgerDocumentChanges(database());
+    if (keep && allTime_ && version == allTimeVersion_ && changes == allTimeChanges_) return *allTime_;
+
+    static const QString kQty = QStringLiteral("qty");
+    static const QString kAmount = QStringLiteral("amount");
+    QSqlDatabase& db = database();
+    AllTimeTotals t;
+    {
+        LedgerStatement st(db, QStringLiteral(
+                                   "SELECT ii.item_name, COALESCE(SUM(ii.qty), 0), COALESCE(SUM(ii.line_total), 0), COUNT(*) "
+                                   "FROM invoice_items ii INNER JOIN invoices i ON i.id = ii.invoice_id "
+                                   "WHERE i.doc_type = 'sale' GROUP BY ii.item_name"));
+        st.exec();
+        while (st.next()) {
+            RowMap m{{kQty, st.rowValue(1)}, {kAmount, st.rowValue(2)}};
+            const QVariant name = st.value(0);
+            t.products.insert(name.isNull() ? QString() : name.toString(),
+                              {rowread::number(m, kQty, 0, 1), rowread::number(m, kAmount, 0, 2), st.value(3).toLongLong()});
+        }
+    }
+    {
+        LedgerStatement st(db, QStringLiteral(
+                                   "SELECT method, COALESCE(SUM(amount), 0), COUNT(*) FROM payments WHERE direction = 'in' GROUP BY method"));
+        st.exec();
+        while (st.next()) {
+            RowMap m{{kAmount, st.rowValue(1)}};
+            const QVariant method = st.value(0);
+            Tally& tally = t.methods[method.isNull() ? QString(PaymentMethod::cash) : method.toString()];
+            tally.amount += rowread::number(m, kAmount, 0, 1);
+            tally.rows += st.value(2).toLongLong();
+        }
+    }
+    {
+        LedgerStatement st(db, QStringLiteral("SELECT substr(issue_date, 1, 4), COUNT(*) FROM invoices GROUP BY 1"));
+        st.exec();
+        while (st.next()) {
+            const QVariant key = st.value(0);
+            const qint64 n = st.value(1).toLongLong();
+            t.years[key.isNull() ? QString() : key.toString()] += n;
+            t.documents += n;
+        }
+    }
+    if (keep) {
+        allTime_ = t;
+        allTimeVersion_ = version;
+        allTimeChanges_ = changes;
+    }
+    return t;
+}
+
+void LedgerRepository::forgetAllTimeTotals() {
+    allTime_.reset();
+    pending_ = {};
+    pendingAny_ = false;
+}
+
+void LedgerRepository::noteSaleLine(const QString& name, double qty, double lineTotal, int sign) {
+    Tally& t = pending_.products[name];
+    t.qty += sign * qty;
+    t.amount += sign * lineTotal;
+    t.rows += sign;
+    pendingAny_ = true;
+}
+
+void LedgerRepository::notePaymentIn(const QString& method, double amount, int sign) {
+    Tally& t = pending_.methods[method];
+    t.amount += sign * amount;
+    t.rows += sign;
+    pendingAny_ = true;
+}
+
+void LedgerRepository::noteDocument(const QString& issueDate, int sign) {
+    pending_.years[issueDate.left(4)] += sign;
+    pending_.documents += sign;
+    pendingAny_ = true;
+}
+
+void LedgerRepository::noteStoredInvoiceLeaving(const Invoice& stored) {
+    if (!stored.id) return;
+    static const QString kAmount = QStringLiteral("amount");
+    QSqlDatabase& db = database();
+    const qint64 id = *stored.id;
+    {
+        LedgerStatement st(db, QStringLiteral("SELECT substr(issue_date, 1, 4) FROM invoices WHERE id = ?"));
+        st.bind(id).exec();
+        if (st.next()) noteDocument(st.value(0).toString(), -1);
+    }
+    if (stored.docType == DocKind::sale)
+        for (const StoredLine& line : storedLines(db, id)) noteSaleLine(line.itemName, line.qty, line.lineTotal, -1);
+    LedgerStatement st(db, QStringLiteral("SELECT method, amount FROM payments WHERE invoice_id = ? AND direction = 'in'"));
+    st.bind(id).exec();
+    while (st.next()) {
+        RowMap m{{kAmount, st.rowValue(1)}};
+        const QVariant method = st.value(0);
+        notePaymentIn(method.isNull() ? QString(PaymentMethod::cash) : method.toString(),
+                      rowread::number(m, kAmount, 0, 1), -1);
+    }
 }
 
 QSet<QString> LedgerRepository::fetchEstimateNumbers() {
@@ -319,15 +469,11 @@ DashboardSummary LedgerRepository::loadDashboardSummary() {
         st.bind(m0);
         s.monthExpenses = sumOf(st, kTotal);
     }
-    {
-        LedgerStatement st(db, QStringLiteral("SELECT COUNT(*) AS cnt FROM invoices"));
-        st.exec();
-        if (st.next()) {
-            static const QString kCnt = QStringLiteral("cnt");
-            RowMap m{{kCnt, st.rowValue(0)}};
-            s.invoiceCount = rowread::integer(m, kCnt, 0, 0);
-        }
-    }
+    // The all-time figures (the count, the top products, the payment split) come from the totals
+    // this repository keeps: the same sums as the statements over every line and payment, without
+    // reading them all on every reload.
+    const AllTimeTotals totals = allTime();
+    s.invoiceCount = totals.documents;
     {
         LedgerStatement st(db, QStringLiteral(
                                    "SELECT COALESCE(SUM((ii.unit_price - COALESCE(it.purchase_price, 0)) * ii.qty - ii.discount_amount), 0) AS gross_profit\n"
@@ -401,38 +547,23 @@ DashboardSummary LedgerRepository::loadDashboardSummary() {
         }
     }
     {
-        LedgerStatement st(db, QStringLiteral(
-                                   "SELECT ii.item_name AS name, COALESCE(SUM(ii.qty), 0) AS qty_sold, COALESCE(SUM(ii.line_total), 0) AS revenue\n"
-                                   "FROM invoice_items ii\n"
-                                   "INNER JOIN invoices i ON i.id = ii.invoice_id\n"
-                                   "WHERE i.doc_type = 'sale'\n"
-                                   "GROUP BY ii.item_name\n"
-                                   "ORDER BY revenue DESC\n"
-                                   "LIMIT 5"));
-        static const QString kName = QStringLiteral("name");
-        static const QString kQty = QStringLiteral("qty_sold");
-        static const QString kRevenue = QStringLiteral("revenue");
-        st.exec();
-        while (st.next()) {
-            RowMap m{{kName, st.rowValue(0)}, {kQty, st.rowValue(1)}, {kRevenue, st.rowValue(2)}};
-            s.topProducts.append({rowread::text(m, kName, {}, 0), rowread::number(m, kQty, 0, 1),
-                                  rowread::number(m, kRevenue, 0, 2)});
-        }
+        // Best revenue first; of equal revenues the later name first, as SQLite's "ORDER BY revenue
+        // DESC LIMIT 5" over the grouped names gives them.
+        QList<TopProduct> all;
+        all.reserve(totals.products.size());
+        for (auto it = totals.products.cbegin(); it != totals.products.cend(); ++it)
+            all.append({it.key(), it->qty, it->amount});
+        std::sort(all.begin(), all.end(), [](const TopProduct& a, const TopProduct& b) {
+            return a.revenue != b.revenue ? a.revenue > b.revenue : a.name > b.name;
+        });
+        s.topProducts = all.mid(0, 5);
     }
-    {
-        LedgerStatement st(db, QStringLiteral(
-                                   "SELECT method, COALESCE(SUM(amount), 0) AS total\n"
-                                   "FROM payments\n"
-                                   "WHERE direction = 'in'\n"
-                                   "GROUP BY method\n"
-                                   "ORDER BY total DESC"));
-        static const QString kMethod = QStringLiteral("method");
-        st.exec();
-        while (st.next()) {
-            RowMap m{{kMethod, st.rowValue(0)}, {kTotal, st.rowValue(1)}};
-            s.paymentSplit.append({rowread::text(m, kMethod, PaymentMethod::cash, 0), rowread::number(m, kTotal, 0, 1)});
-        }
-    }
+    // Largest first; equal totals in method order, as the grouped statement gives them.
+    for (auto it = totals.methods.cbegin(); it != totals.methods.cend(); ++it)
+        s.paymentSplit.append({it.key(), it->amount});
+    std::sort(s.paymentSplit.begin(), s.paymentSplit.end(), [](const PaymentSplitRow& a, const PaymentSplitRow& b) {
+        return a.total != b.total ? a.total > b.total : a.method < b.method;
+    });
     return s;
 }
 
@@ -476,6 +607,7 @@ void LedgerRepository::insertPayment(std::optional<qint64> partyId, std::optiona
                                        "VALUES (?, ?, ?, ?, ?, ?, ?)"));
     st.bind(referenceValue(partyId)).bind(referenceValue(invoiceId)).bind(direction).bind(amount).bind(method)
         .bind(paidAt).bind(notes).exec();
+    if (direction == PaymentDirection::in) notePaymentIn(method, amount, 1);
 }
 
 void LedgerRepository::advanceInvoiceCounter() {
@@ -507,6 +639,9 @@ void LedgerRepository::undoStoredInvoice(const Invoice& stored) {
 void LedgerRepository::writeInvoiceEffects(qint64 invoiceId, const Invoice& invoice, const QString& paymentNote) {
     const bool estimate = invoice.docType == DocKind::estimate;
     const bool sale = invoice.docType == DocKind::sale;
+    noteDocument(invoice.issueDate.toIsoText(), 1);
+    if (sale)
+        for (const InvoiceLine& line : invoice.lines) noteSaleLine(line.itemName, line.qty, line.lineTotal, 1);
     insertLines(invoiceId, invoice.lines, !estimate, sale ? -1.0 : 1.0);
     if (estimate) return;
     if (invoice.partyId && invoice.balanceDue != 0)
@@ -541,6 +676,7 @@ std::optional<Invoice> LedgerRepository::replaceInvoice(const Invoice& invoice) 
         const qint64 id = *invoice.id;
         const std::optional<Invoice> stored = storedInvoice(db, id);
         if (!stored) return std::nullopt;
+        noteStoredInvoiceLeaving(*stored);
         undoStoredInvoice(*stored);
 
         LedgerStatement(db, QStringLiteral("DELETE FROM invoice_items WHERE invoice_id = ?")).bind(id).exec();
@@ -561,6 +697,7 @@ void LedgerRepository::removeInvoice(qint64 invoiceId) {
         QSqlDatabase& db = database();
         const std::optional<Invoice> stored = storedInvoice(db, invoiceId);
         if (!stored) return;
+        noteStoredInvoiceLeaving(*stored);
         undoStoredInvoice(*stored);
         // Its money goes with it: a deleted bill's payments would count in the split for ever.
         LedgerStatement(db, QStringLiteral("DELETE FROM payments WHERE invoice_id = ?")).bind(invoiceId).exec();
@@ -597,7 +734,17 @@ bool LedgerRepository::convertEstimateToSale(qint64 invoiceId) {
         const double due = isStillDue(rest) ? rest : 0.0;
         const QString status = due > 0 ? (stored->paidAmount > 0 ? QString(InvoiceStatus::partial) : QString(InvoiceStatus::unpaid))
                                        : QString(InvoiceStatus::paid);
-        for (const StoredLine& line : storedLines(db, invoiceId)) adjustStock(line.itemId, line.itemName, -line.qty);
+        // The estimate leaves its year and comes back as a sale of now.
+        {
+            LedgerStatement st(db, QStringLiteral("SELECT substr(issue_date, 1, 4) FROM invoices WHERE id = ?"));
+            st.bind(invoiceId).exec();
+            if (st.next()) noteDocument(st.value(0).toString(), -1);
+        }
+        noteDocument(now, 1);
+        for (const StoredLine& line : storedLines(db, invoiceId)) {
+            adjustStock(line.itemId, line.itemName, -line.qty);
+            noteSaleLine(line.itemName, line.qty, line.lineTotal, 1);
+        }
         if (stored->partyId && due != 0) addToPartyBalance(*stored->partyId, due);
         if (stored->paidAmount > 0)
             insertPayment(stored->partyId, invoiceId, PaymentDirection::in, stored->paidAmount, stored->paymentMethod, now,

@@ -12,6 +12,7 @@
 #include "app/core/records/local_date_time.h"
 #include "app/core/records/party.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QSqlDatabase>
@@ -44,8 +45,11 @@ public:
     QList<Invoice> fetchInvoices(std::optional<LocalDateTime> from = std::nullopt,
                                  std::optional<LocalDateTime> to = std::nullopt,
                                  std::optional<int> limit = 5000);
-    // Every invoice row, newest first, without its lines: the whole ledger's figures and export.
-    QList<Invoice> fetchInvoiceRows();
+    // Every invoice row, newest first, without its lines: the whole ledger's figures and export;
+    // with a limit, the newest that many.
+    QList<Invoice> fetchInvoiceRows(std::optional<int> limit = std::nullopt);
+    // Reads the lines of the given invoices (all in one statement) into their `lines`.
+    void attachLines(QList<Invoice>& invoices);
     // Expenses with from <= expense_date < to (a missing bound does not limit), newest first.
     QList<Expense> fetchExpensesBetween(std::optional<LocalDateTime> from, std::optional<LocalDateTime> to);
     // Every document linked to the party, newest first, without their lines (a statement).
@@ -102,6 +106,8 @@ public:
     // one transaction (the caller's, when one is open). Every column name is checked against the
     // table's real columns (an unknown one fails the transaction); every value is bound.
     void replaceAllTables(SnapshotSource& source);
+    // The all-time totals are read anew at their next use (the ledger's rows were replaced).
+    void forgetAllTimeTotals();
 
     // Runs fn inside one BEGIN IMMEDIATE ... COMMIT; any exception rolls back and is rethrown
     // unchanged. Called while a transaction is already open (an operation used as an inner step of
@@ -132,6 +138,30 @@ public:
     bool inTransactionNow() const { return transactionDepth_ > 0; }
 
 private:
+    // The dashboard's all-time figures (every sale line's product, every incoming payment's
+    // method, every document's year), read once and then kept up to date by this repository's own
+    // writes: each transaction collects what it changes and adds it on commit, a rollback drops
+    // it; a write to those tables by anyone else (another repository on the connection, raw SQL,
+    // a replaced ledger) or a commit by another connection has them read anew.
+    struct Tally {
+        double qty = 0;     // products: quantity; methods: unused
+        double amount = 0;  // products: revenue; methods: total
+        qint64 rows = 0;    // lines or payments behind it; an entry without rows goes
+    };
+    struct AllTimeTotals {
+        QHash<QString, Tally> products;  // by stored item name
+        QHash<QString, Tally> methods;   // incoming payments by method
+        QHash<QString, qint64> years;    // documents by the first four characters of issue_date
+        qint64 documents = 0;
+    };
+    AllTimeTotals allTime();
+    qint64 dataVersion();
+    void noteSaleLine(const QString& name, double qty, double lineTotal, int sign);
+    void notePaymentIn(const QString& method, double amount, int sign);
+    void noteDocument(const QString& issueDate, int sign);
+    // The document, lines and payments of a stored invoice as they leave the totals.
+    void noteStoredInvoiceLeaving(const Invoice& stored);
+
     // Inserts the row when `id` is none (giving the new id), else updates the row with that id.
     qint64 upsertRow(const QString& table, const RowMap& row, std::optional<qint64> id);
     void begin();
@@ -155,6 +185,12 @@ private:
     };
 
     int transactionDepth_ = 0;
+    std::optional<AllTimeTotals> allTime_;
+    qint64 allTimeVersion_ = -1;
+    quint64 allTimeChanges_ = 0;     // the connection's document-row changes the totals account for
+    quint64 transactionChanges_ = 0;  // the same at the start of the open transaction
+    AllTimeTotals pending_;  // what the open transaction changes
+    bool pendingAny_ = false;
     QString path_;
     QString connectionName_;
     std::optional<QSqlDatabase> db_;

@@ -87,6 +87,7 @@ void LedgerRepository::checkSnapshotColumns(SnapshotSource& source) {
 }
 
 void LedgerRepository::replaceAllTables(SnapshotSource& source) {
+    forgetAllTimeTotals();
     inTransaction([&] {
         QSqlDatabase& db = database();
         for (const QString& table : deleteOrder()) LedgerStatement::run(db, QStringLiteral("DELETE FROM ") + table);

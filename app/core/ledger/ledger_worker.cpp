@@ -16,15 +16,33 @@ LedgerWorker::~LedgerWorker() {
     // The connection is closed on the thread that opened it, after every job sent before. The
     // thread is told to stop from inside that last job: a quit() from here could end the event
     // loop before the queued jobs have run, leaving the connection to be closed on this thread.
-    post([this] {
+    // On the read lane, it runs after every job of both lanes sent before it.
+    post(Lane::read, [this] {
         repo_.reset();
         thread_.quit();
     });
     thread_.wait();
 }
 
-void LedgerWorker::post(std::function<void()> job) {
-    QMetaObject::invokeMethod(context_, std::move(job), Qt::QueuedConnection);
+void LedgerWorker::post(Lane lane, std::function<void()> job) {
+    {
+        std::lock_guard lock(queueMutex_);
+        (lane == Lane::write ? writes_ : reads_).push_back(std::move(job));
+    }
+    // One event per job; each event runs whichever job is first in line when it comes.
+    QMetaObject::invokeMethod(context_, [this] { runNext(); }, Qt::QueuedConnection);
+}
+
+void LedgerWorker::runNext() {
+    std::function<void()> job;
+    {
+        std::lock_guard lock(queueMutex_);
+        auto& lane = !writes_.empty() ? writes_ : reads_;
+        if (lane.empty()) return;
+        job = std::move(lane.front());
+        lane.pop_front();
+    }
+    job();
 }
 
 LedgerRepository& LedgerWorker::repository() {

@@ -8,15 +8,24 @@
 #include <QString>
 #include <QThread>
 
+#include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 
 namespace quillet {
 
 // Owns the ledger connection on one dedicated thread. Every call becomes a job on that thread;
-// jobs run one at a time in the order sent, so a transaction never interleaves with another
-// statement. Errors travel in the future and keep their type.
+// jobs run one at a time, so a transaction never interleaves with another statement. Errors
+// travel in the future and keep their type.
+//
+// Two lanes: `run` jobs (writes, and anything that must keep its place among them) run in the
+// order sent; `read` jobs (the app state's reloads and period reads) run in the order sent among
+// themselves, but a `run` job waiting is taken before them. So a save sent while a reload's reads
+// are queued waits for the one job that is running, never for the whole reload; a read never runs
+// before a write sent ahead of it.
 class LedgerWorker {
 public:
     explicit LedgerWorker(QString databasePath);
@@ -26,14 +35,34 @@ public:
 
     const QString& databasePath() const { return path_; }
 
+    enum class Lane { write, read };
+
     // Runs fn(repository) on the worker thread and gives its result.
     template <typename F>
     auto run(F fn) -> QFuture<std::invoke_result_t<F, LedgerRepository&>> {
+        return send(Lane::write, std::move(fn));
+    }
+    // The same on the read lane: for reads that may see writes sent after them.
+    template <typename F>
+    auto read(F fn) -> QFuture<std::invoke_result_t<F, LedgerRepository&>> {
+        return send(Lane::read, std::move(fn));
+    }
+
+    // Lets go of `garbage` on the worker thread: a large list replaced on the UI thread is freed
+    // there, not where it would hold up the screen.
+    template <typename T>
+    void dispose(T garbage) {
+        post(Lane::read, [g = std::make_shared<T>(std::move(garbage))]() mutable { g.reset(); });
+    }
+
+private:
+    template <typename F>
+    auto send(Lane lane, F fn) -> QFuture<std::invoke_result_t<F, LedgerRepository&>> {
         using R = std::invoke_result_t<F, LedgerRepository&>;
         auto promise = std::make_shared<QPromise<R>>();
         QFuture<R> future = promise->future();
         promise->start();
-        post([this, promise, fn = std::move(fn)]() mutable {
+        post(lane, [this, promise, fn = std::move(fn)]() mutable {
             try {
                 if constexpr (std::is_void_v<R>) {
                     fn(repository());
@@ -48,14 +77,17 @@ public:
         return future;
     }
 
-private:
-    void post(std::function<void()> job);
+    void post(Lane lane, std::function<void()> job);
+    void runNext();  // on the worker thread: the oldest write, else the oldest read
     LedgerRepository& repository();  // on the worker thread only
 
     QString path_;
     QThread thread_;
     QObject* context_ = nullptr;  // lives on thread_
     std::unique_ptr<LedgerRepository> repo_;  // created and destroyed on thread_
+    std::mutex queueMutex_;
+    std::deque<std::function<void()>> writes_;
+    std::deque<std::function<void()>> reads_;
 };
 
 }  // namespace quillet

@@ -4,10 +4,15 @@
 #include "app/core/rules/money_format.h"
 #include "app/core/state/app_paths.h"
 
+#include <QPointer>
+
 #include <QDir>
 #include <QSettings>
 
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorosignal.h>
+
+#include <cstdio>
 
 #include <exception>
 #include <mutex>
@@ -22,6 +27,16 @@ std::mutex& writerMutex() {
 AppState::SampleDataWriter& writerSlot() {
     static AppState::SampleDataWriter w;
     return w;
+}
+
+QString errorText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
 }
 
 }  // namespace
@@ -78,14 +93,75 @@ QCoro::Task<> AppState::initialize() {
 }
 
 QCoro::Task<> AppState::reloadAll() {
-    // All seven reads are sent before any is awaited; the worker serves them in order.
-    auto fProfile = worker_->run([](LedgerRepository& r) { return r.loadBusinessProfile(); });
-    auto fItems = worker_->run([](LedgerRepository& r) { return r.fetchItems(); });
-    auto fParties = worker_->run([](LedgerRepository& r) { return r.fetchParties(); });
-    auto fInvoices = worker_->run([](LedgerRepository& r) { return r.fetchInvoices(); });
-    auto fExpenses = worker_->run([](LedgerRepository& r) { return r.fetchExpenses(); });
-    auto fDashboard = worker_->run([](LedgerRepository& r) { return r.loadDashboardSummary(); });
-    auto fYears = worker_->run([](LedgerRepository& r) { return r.fetchInvoiceYears(); });
+    requestReload();
+    ++reloadWaiters_;
+    QPointer<AppState> self(this);
+    auto waiting = settled();
+    co_await waiting;
+    if (!self) co_return;
+    --reloadWaiters_;
+    if (lastReloadError_) std::rethrow_exception(lastReloadError_);
+}
+
+QCoro::Task<> AppState::settled() {
+    QPointer<AppState> self(this);
+    while (self && self->reloadPending()) co_await qCoro(self.data(), &AppState::reloadsSettled);
+}
+
+void AppState::requestReload() {
+    reloadWanted_ = true;
+    if (!reloadRunning_) runReloads();
+}
+
+QCoro::Task<> AppState::runReloads() {
+    reloadRunning_ = true;
+    QPointer<AppState> self(this);
+    while (self->reloadWanted_) {
+        self->reloadWanted_ = false;
+        try {
+            auto pass = self->reloadPass();
+            const bool stored = co_await pass;
+            if (!self) co_return;
+            self->lastReloadError_ = nullptr;
+            if (!stored) self->reloadWanted_ = true;
+        } catch (...) {
+            if (!self) co_return;
+            self->lastReloadError_ = std::current_exception();
+        }
+    }
+    self->reloadRunning_ = false;
+    if (self->lastReloadError_ && self->reloadWaiters_ == 0) {
+        // Nobody awaits this reload (it followed a committed write): say so, keep the old contents.
+        const QString text = errorText(self->lastReloadError_);
+        std::fprintf(stderr, "Error: the ledger could not be reloaded: %s\n", text.toLocal8Bit().constData());
+        emit self->reloadFailed(text);
+    }
+    emit self->reloadsSettled();
+}
+
+QCoro::Task<bool> AppState::reloadPass() {
+    const quint64 writesAtStart = writesSent_;
+    QPointer<AppState> self(this);
+    LedgerWorker& w = *worker_;
+    // Every read is sent before any is awaited, on the read lane: a write sent meanwhile runs
+    // before the reads still queued, so it waits for at most the one read that is running. The
+    // invoices and their lines are two jobs for the same reason.
+    auto fProfile = w.read([](LedgerRepository& r) { return r.loadBusinessProfile(); });
+    auto fItems = w.read([](LedgerRepository& r) { return r.fetchItems(); });
+    auto fParties = w.read([](LedgerRepository& r) { return r.fetchParties(); });
+    // The rows travel in a shared holder that the lines job empties, so that no copy of them is
+    // left in the first job's future to be freed on this thread.
+    auto fRows = w.read([](LedgerRepository& r) {
+        return std::make_shared<QList<Invoice>>(r.fetchInvoiceRows(kHeldInvoiceCount));
+    });
+    auto fInvoices = w.read([rows = fRows](LedgerRepository& r) {
+        QList<Invoice> invoices = std::move(*rows.result());
+        r.attachLines(invoices);
+        return invoices;
+    });
+    auto fExpenses = w.read([](LedgerRepository& r) { return r.fetchExpenses(); });
+    auto fDashboard = w.read([](LedgerRepository& r) { return r.loadDashboardSummary(); });
+    auto fYears = w.read([](LedgerRepository& r) { return r.fetchInvoiceYears(); });
 
     // Every read is waited for before the first error is passed on.
     std::exception_ptr error;
@@ -100,125 +176,165 @@ QCoro::Task<> AppState::reloadAll() {
     try { profile = co_await fProfile; } catch (...) { keep(); }
     try { items = co_await fItems; } catch (...) { keep(); }
     try { parties = co_await fParties; } catch (...) { keep(); }
+    try { co_await fRows; } catch (...) { keep(); }
     try { invoices = co_await fInvoices; } catch (...) { keep(); }
     try { expenses = co_await fExpenses; } catch (...) { keep(); }
     try { dashboard = co_await fDashboard; } catch (...) { keep(); }
     try { years = co_await fYears; } catch (...) { keep(); }
+    if (!self) co_return false;
     if (error) std::rethrow_exception(error);
+    // A write sent during the pass may have landed between two of its reads: read again.
+    if (self->writesSent_ != writesAtStart) co_return false;
 
-    profile_ = std::move(*profile);
-    items_ = std::move(*items);
-    parties_ = std::move(*parties);
-    invoices_ = std::move(*invoices);
-    expenses_ = std::move(*expenses);
-    dashboard_ = std::move(*dashboard);
-    years_ = std::move(*years);
-    notify();
+    // The replaced lists are freed on the worker thread, not here.
+    LedgerWorker& worker = *self->worker_;
+    self->profile_ = std::move(*profile);
+    worker.dispose(std::exchange(self->items_, std::move(*items)));
+    worker.dispose(std::exchange(self->parties_, std::move(*parties)));
+    worker.dispose(std::exchange(self->invoices_, std::move(*invoices)));
+    worker.dispose(std::exchange(self->expenses_, std::move(*expenses)));
+    self->dashboard_ = std::move(*dashboard);
+    self->years_ = std::move(*years);
+    self->notify();
+    co_return true;
+}
+
+void AppState::takeInvoiceCounter(qint64 nextInvoiceNo) {
+    // The stored counter only grows (a restore replaces the ledger, and then reloads itself).
+    if (nextInvoiceNo > profile_.nextInvoiceNo) profile_.nextInvoiceNo = nextInvoiceNo;
 }
 
 QCoro::Task<Invoice> AppState::saveNewInvoice(Invoice invoice) {
+    ++writesSent_;
     auto job = worker_->run([invoice = std::move(invoice)](LedgerRepository& r) {
-        return r.insertInvoice(invoice);
+        Invoice stored = r.insertInvoice(invoice);
+        return std::make_pair(stored, r.loadBusinessProfile().nextInvoiceNo);
     });
-    Invoice stored = co_await job;
-    co_await reloadAll();
+    QPointer<AppState> self(this);
+    auto [stored, next] = co_await job;
+    if (self) {
+        self->takeInvoiceCounter(next);
+        self->requestReload();
+    }
     co_return stored;
 }
 
 QCoro::Task<std::optional<Invoice>> AppState::updateInvoice(Invoice invoice) {
+    ++writesSent_;
     auto job = worker_->run([invoice = std::move(invoice)](LedgerRepository& r) {
         return r.replaceInvoice(invoice);
     });
+    QPointer<AppState> self(this);
     std::optional<Invoice> stored = co_await job;
-    co_await reloadAll();
+    if (self) self->requestReload();
     co_return stored;
 }
 
 QCoro::Task<> AppState::deleteInvoice(qint64 invoiceId) {
     auto job = worker_->run([invoiceId](LedgerRepository& r) { r.removeInvoice(invoiceId); });
-    co_await job;
-    co_await reloadAll();
+    auto done = committed(std::move(job));
+    co_await done;
 }
 
 QCoro::Task<> AppState::recordPayment(qint64 invoiceId, QString method, double amount) {
     auto job = worker_->run([invoiceId, method, amount](LedgerRepository& r) {
         r.applyInvoicePayment(invoiceId, method, amount);
     });
-    co_await job;
-    co_await reloadAll();
+    auto done = committed(std::move(job));
+    co_await done;
 }
 
 QCoro::Task<bool> AppState::convertEstimate(qint64 invoiceId) {
-    auto job = worker_->run([invoiceId](LedgerRepository& r) { return r.convertEstimateToSale(invoiceId); });
-    const bool converted = co_await job;
-    co_await reloadAll();
+    ++writesSent_;
+    auto job = worker_->run([invoiceId](LedgerRepository& r) {
+        const bool converted = r.convertEstimateToSale(invoiceId);
+        return std::make_pair(converted, r.loadBusinessProfile().nextInvoiceNo);
+    });
+    QPointer<AppState> self(this);
+    const auto [converted, next] = co_await job;
+    if (self) {
+        self->takeInvoiceCounter(next);
+        self->requestReload();
+    }
     co_return converted;
 }
 
 QCoro::Task<> AppState::saveItem(Item item, ItemStockWrite stock) {
-    auto job = worker_->run([item = std::move(item), stock](LedgerRepository& r) { return r.upsertItem(item, stock); });
-    co_await job;
-    co_await reloadAll();
+    auto job = worker_->run([item = std::move(item), stock](LedgerRepository& r) { r.upsertItem(item, stock); });
+    auto done = committed(std::move(job));
+    co_await done;
 }
 
 QCoro::Task<> AppState::deleteItem(qint64 itemId) {
     auto job = worker_->run([itemId](LedgerRepository& r) { r.removeItem(itemId); });
-    co_await job;
-    co_await reloadAll();
+    auto done = committed(std::move(job));
+    co_await done;
 }
 
 QCoro::Task<> AppState::addStock(qint64 itemId, double qty) {
     auto job = worker_->run([itemId, qty](LedgerRepository& r) { r.incrementItemStock(itemId, qty); });
-    co_await job;
-    co_await reloadAll();
+    auto done = committed(std::move(job));
+    co_await done;
 }
 
 QCoro::Task<int> AppState::importItems(QList<Item> items) {
+    ++writesSent_;
     auto job = worker_->run([items = std::move(items)](LedgerRepository& r) { return r.mergeImportedItems(items); });
+    QPointer<AppState> self(this);
     const int count = co_await job;
-    co_await reloadAll();
+    if (self) self->requestReload();
     co_return count;
 }
 
 QCoro::Task<int> AppState::importItemsFrom(std::function<std::optional<Item>()> next) {
+    ++writesSent_;
     auto job = worker_->run([next = std::move(next)](LedgerRepository& r) { return r.mergeImportedItems(next); });
+    QPointer<AppState> self(this);
     const int count = co_await job;
-    if (count > 0) co_await reloadAll();
+    if (self && count > 0) self->requestReload();
     co_return count;
 }
 
 QCoro::Task<qint64> AppState::saveParty(Party party) {
+    ++writesSent_;
     auto job = worker_->run([party = std::move(party)](LedgerRepository& r) { return r.upsertParty(party); });
+    QPointer<AppState> self(this);
     const qint64 id = co_await job;
-    co_await reloadAll();
+    if (self) self->requestReload();
     co_return id;
 }
 
 QCoro::Task<> AppState::deleteParty(qint64 partyId) {
     auto job = worker_->run([partyId](LedgerRepository& r) { r.removeParty(partyId); });
-    co_await job;
-    co_await reloadAll();
+    auto done = committed(std::move(job));
+    co_await done;
 }
 
 QCoro::Task<> AppState::settleBalance(QString direction, QString method, qint64 partyId, double amount) {
     auto job = worker_->run([direction, method, partyId, amount](LedgerRepository& r) {
         r.settlePartyBalance(direction, method, partyId, amount);
     });
-    co_await job;
-    co_await reloadAll();
+    auto done = committed(std::move(job));
+    co_await done;
 }
 
 QCoro::Task<> AppState::addExpense(Expense expense) {
-    auto job = worker_->run(
-        [expense = std::move(expense)](LedgerRepository& r) { return r.insertExpense(expense); });
-    co_await job;
-    co_await reloadAll();
+    auto job = worker_->run([expense = std::move(expense)](LedgerRepository& r) { r.insertExpense(expense); });
+    auto done = committed(std::move(job));
+    co_await done;
 }
 
 QCoro::Task<> AppState::deleteExpense(qint64 expenseId) {
     auto job = worker_->run([expenseId](LedgerRepository& r) { r.removeExpense(expenseId); });
+    auto done = committed(std::move(job));
+    co_await done;
+}
+
+QCoro::Task<> AppState::committed(QFuture<void> job) {
+    ++writesSent_;
+    QPointer<AppState> self(this);
     co_await job;
-    co_await reloadAll();
+    if (self) self->requestReload();
 }
 
 QCoro::Task<> AppState::completeOnboarding(BusinessProfile profile, bool withSampleData) {
@@ -240,11 +356,14 @@ QCoro::Task<> AppState::completeOnboarding(BusinessProfile profile, bool withSam
             if (writer) writer(r, india);
         });
     });
+    ++writesSent_;
     co_await job;
+    // The setup screen gives way on the reloaded profile: wait for it.
     co_await reloadAll();
 }
 
 QCoro::Task<> AppState::replaceLedger(std::function<void(LedgerRepository&)> job) {
+    ++writesSent_;
     auto replaced = worker_->run(std::move(job));
     std::exception_ptr error;
     try {
@@ -261,7 +380,9 @@ QCoro::Task<> AppState::replaceLedger(std::function<void(LedgerRepository&)> job
 }
 
 QCoro::Task<> AppState::afterLedgerReplaced() {
-    // The old ledger is gone even when the reload fails, so the forms hear of it either way.
+    // The old ledger is gone even when the reload fails, so the forms hear of it either way. A
+    // pass that was running read the old ledger: it is read again before anything is stored.
+    ++writesSent_;
     std::exception_ptr error;
     try {
         co_await reloadAll();
@@ -273,6 +394,8 @@ QCoro::Task<> AppState::afterLedgerReplaced() {
 }
 
 QCoro::Task<> AppState::saveProfile(BusinessProfile profile) {
+    // A reload running read the old profile: it reads again rather than put it back.
+    ++writesSent_;
     auto job = worker_->run([profile](LedgerRepository& r) { r.upsertBusinessProfile(profile); });
     co_await job;
     profile_ = std::move(profile);
@@ -284,6 +407,7 @@ QCoro::Task<> AppState::setUiLanguage(QString localeCode) {
     ch.uiLocale = localeCode;
     profile_ = profile_.copyWith(ch);
     const BusinessProfile toWrite = profile_;
+    ++writesSent_;
     auto job = worker_->run([toWrite](LedgerRepository& r) { r.upsertBusinessProfile(toWrite); });
     co_await job;
     notify();
@@ -323,20 +447,20 @@ void AppState::clearBillRequest() {
 }
 
 QCoro::Task<QList<Invoice>> AppState::fetchInvoicesBetween(LocalDateTime start, LocalDateTime end) {
-    auto job = worker_->run([start, end](LedgerRepository& r) {
+    auto job = worker_->read([start, end](LedgerRepository& r) {
         return r.fetchInvoices(start, end, std::nullopt);
     });
     co_return co_await job;
 }
 
 QCoro::Task<QList<Invoice>> AppState::fetchAllInvoiceRows() {
-    auto job = worker_->run([](LedgerRepository& r) { return r.fetchInvoiceRows(); });
+    auto job = worker_->read([](LedgerRepository& r) { return r.fetchInvoiceRows(); });
     co_return co_await job;
 }
 
 QCoro::Task<QList<Expense>> AppState::fetchExpensesBetween(std::optional<LocalDateTime> start,
                                                            std::optional<LocalDateTime> end) {
-    auto job = worker_->run([start, end](LedgerRepository& r) { return r.fetchExpensesBetween(start, end); });
+    auto job = worker_->read([start, end](LedgerRepository& r) { return r.fetchExpensesBetween(start, end); });
     co_return co_await job;
 }
 

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <optional>
 #include <stdexcept>
 
@@ -28,6 +29,13 @@ namespace quillet {
 // The one application-wide state: everything the screens show from the ledger, the theme flag and
 // the bill request. Every change goes through an operation here, which runs one ledger operation
 // and then reloads everything; the loaded lists are never patched.
+//
+// A ledger operation resolves once its write is committed: the reload follows on its own and
+// notifies (changed()) when it has stored the new contents, so the counter is ready for the next
+// bill while the back office catches up. Reloads asked for while one runs are folded into one
+// more pass; a pass during which a write was sent is read again before it is stored, so what the
+// screens finally show is the ledger after the last write. The one figure the next bill needs at
+// once, the profile's next invoice number, is taken from the save's own job.
 class AppState : public QObject {
     Q_OBJECT
 public:
@@ -58,9 +66,16 @@ public:
     // ledger that another program holds locked fails it within kStartUpLockWaitMs in all, with a
     // LedgerError whose isBusy() is true.
     QCoro::Task<> initialize();
+    // Reloads everything and resolves once the contents are stored and notified (a pass already
+    // running goes on, and one more follows it); fails with the read's error, keeping the old
+    // contents.
     QCoro::Task<> reloadAll();
+    // Resolves once no reload is running or asked for: the screens then show every committed write.
+    QCoro::Task<> settled();
+    bool reloadPending() const { return reloadRunning_ || reloadWanted_; }
 
-    // Ledger operations: each runs its repository operation, then reloads (which notifies).
+    // Ledger operations: each runs its repository operation and resolves once it is committed;
+    // the reload (which notifies) follows. A failed operation reloads nothing.
     QCoro::Task<Invoice> saveNewInvoice(Invoice invoice);
     // None when the invoice was deleted meanwhile: the ledger then wrote nothing.
     QCoro::Task<std::optional<Invoice>> updateInvoice(Invoice invoice);
@@ -85,7 +100,7 @@ public:
     QCoro::Task<> deleteExpense(qint64 expenseId);
     QCoro::Task<> completeOnboarding(BusinessProfile profile, bool withSampleData);
     // Replaces the whole ledger (a restored backup, a received sync): runs the job on the ledger
-    // worker, reloads, then emits ledgerReplaced. A failed job changes nothing and reloads nothing.
+    // worker, reloads and waits for it, then emits ledgerReplaced. A failed job changes nothing and reloads nothing.
     QCoro::Task<> replaceLedger(std::function<void(LedgerRepository&)> job);
     // The reload and notice after a replaced ledger, for a caller that ran the job itself (the
     // LAN sync answers its sender in between). ledgerReplaced is emitted even when the reload fails.
@@ -109,6 +124,20 @@ public:
     // The expenses of [start, end), or of the whole ledger without bounds (the held list stops at 150).
     QCoro::Task<QList<Expense>> fetchExpensesBetween(std::optional<LocalDateTime> start = std::nullopt,
                                                      std::optional<LocalDateTime> end = std::nullopt);
+    // The documents of [start, end) with their lines (the whole ledger's rows without lines when
+    // no bound is given) and the expenses of the same span, handed to `digest` on the ledger's
+    // worker thread; its result comes back. A screen's figures and lists over thousands of
+    // documents are worked out there, not on this thread.
+    template <typename Digest>
+    auto digestPeriod(std::optional<LocalDateTime> start, std::optional<LocalDateTime> end, Digest digest)
+        -> QFuture<std::invoke_result_t<Digest, QList<Invoice>, QList<Expense>>> {
+        return worker_->read([start, end, digest = std::move(digest)](LedgerRepository& r) {
+            QList<Invoice> documents =
+                start && end ? r.fetchInvoices(start, end, std::nullopt) : r.fetchInvoiceRows();
+            QList<Expense> expenses = r.fetchExpensesBetween(start, end);
+            return digest(std::move(documents), std::move(expenses));
+        });
+    }
     // Every stored invoice number of the estimate form ("EST-...").
     QCoro::Task<QSet<QString>> storedEstimateNumbers();
     // Every document of the party in the ledger, newest first (not only the loaded newest 5000).
@@ -126,12 +155,25 @@ public:
 
 signals:
     void changed();
+    // A reload that nobody awaited failed (the state keeps its old contents until the next one).
+    void reloadFailed(const QString& message);
+    // The reloads have ended (see settled()).
+    void reloadsSettled();
     // The whole ledger was replaced and has been reloaded: a record id held by an open form may
     // now name another record, or none.
     void ledgerReplaced();
 
 private:
     void notify() { emit changed(); }
+    // Asks for a reload: starts the passes, or folds into the one running.
+    void requestReload();
+    QCoro::Task<> runReloads();
+    // One pass; false when a write was sent meanwhile and the pass must be read again.
+    QCoro::Task<bool> reloadPass();
+    // Counts the write as sent, awaits it, then asks for the reload.
+    QCoro::Task<> committed(QFuture<void> job);
+    // Keeps the next invoice number that a committed write left, ahead of the reload.
+    void takeInvoiceCounter(qint64 nextInvoiceNo);
     bool readDarkModePreference() const;
     void writeDarkModePreference(bool value) const;
 
@@ -151,7 +193,15 @@ private:
     QList<Expense> expenses_;
     QList<int> years_;
     DashboardSummary dashboard_;
+    bool reloadRunning_ = false;
+    bool reloadWanted_ = false;
+    int reloadWaiters_ = 0;  // reloadAll calls waiting: they pass on a failure themselves
+    quint64 writesSent_ = 0;
+    std::exception_ptr lastReloadError_;
 };
+
+// The app state holds the newest this many documents (older ones are read by period).
+inline constexpr int kHeldInvoiceCount = 5000;
 
 // The longest start-up waits, in all, for a ledger that another program holds locked.
 inline constexpr int kStartUpLockWaitMs = 5000;

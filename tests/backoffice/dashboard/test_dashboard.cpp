@@ -75,6 +75,7 @@ void saveDoc(AppState& state, const DocSpec& want) {
     }
     auto task = state.saveNewInvoice(inv);
     test::awaitTask(std::move(task));
+    test::awaitTask(state.settled());
 }
 
 void saveGood(AppState& state, const QString& name, double stock, double alert, bool service = false,
@@ -89,6 +90,7 @@ void saveGood(AppState& state, const QString& name, double stock, double alert, 
     it.updatedAt = clock::now();
     auto task = state.saveItem(it);
     test::awaitTask(std::move(task));
+    test::awaitTask(state.settled());
 }
 
 Party saveParty(AppState& state, const QString& name, const QString& type) {
@@ -98,6 +100,7 @@ Party saveParty(AppState& state, const QString& name, const QString& type) {
     p.createdAt = clock::now();
     auto task = state.saveParty(p);
     const qint64 id = test::awaitTask(std::move(task));
+    test::awaitTask(state.settled());
     for (const Party& stored : state.parties())
         if (stored.id == id) return stored;
     qFatal("party not stored");
@@ -135,6 +138,7 @@ void fillSampleLedger(AppState& state) {
     e.expenseDate = at(kToday, 9);
     auto task = state.addExpense(e);
     test::awaitTask(std::move(task));
+    test::awaitTask(state.settled());
 }
 
 // The shell as the composition root builds it, with the real dashboard on page 0.

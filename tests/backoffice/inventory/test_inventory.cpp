@@ -82,6 +82,7 @@ struct Ledger {
         repair.hsnSac = "";
         repair.isService = true;
         test::awaitTask(seed.saveDraft(repair, std::nullopt));
+        test::awaitTask(app->settled());
     }
     QTemporaryDir dir;
     std::unique_ptr<AppState> app;
@@ -211,6 +212,7 @@ private slots:
         draft.salePrice = "42.5";
         draft.stock = "0";
         test::awaitTask(state.saveDraft(draft, std::nullopt));
+        test::awaitTask(ledger.app->settled());
         std::optional<Item> sugar = ledger.find("Sugar");
         QVERIFY(sugar && sugar->id);
         QCOMPARE(sugar->barcode, QStringLiteral("ABC1"));
@@ -222,11 +224,13 @@ private slots:
         withCost.purchasePrice = 30;
         withCost.lowStockAlert = 2;
         test::awaitTask(ledger.app->saveItem(withCost));
+        test::awaitTask(ledger.app->settled());
         sugar = ledger.find("Sugar");
         ItemDraft edit = draftForItem(sugar);
         QCOMPARE(edit.salePrice, QStringLiteral("42.5"));
         edit.sku = "XYZ9";
         test::awaitTask(state.saveDraft(edit, sugar));
+        test::awaitTask(ledger.app->settled());
         QCOMPARE(ledger.app->items().size(), 1);
         sugar = ledger.find("Sugar");
         QCOMPARE(sugar->sku, QStringLiteral("XYZ9"));
@@ -236,12 +240,16 @@ private slots:
 
         // Stock has no lower limit.
         test::awaitTask(state.nudgeStock(*sugar->id, -1));
+        test::awaitTask(ledger.app->settled());
         QCOMPARE(ledger.find("Sugar")->stockQty, -1.0);
         test::awaitTask(state.nudgeStock(*sugar->id, 1));
+        test::awaitTask(ledger.app->settled());
         test::awaitTask(state.nudgeStock(*sugar->id, 1));
+        test::awaitTask(ledger.app->settled());
         QCOMPARE(ledger.find("Sugar")->stockQty, 1.0);
 
         test::awaitTask(state.deleteItem(*sugar->id));
+        test::awaitTask(ledger.app->settled());
         QVERIFY(!ledger.find("Sugar"));
     }
 
@@ -268,6 +276,7 @@ private slots:
         draft.taxRate = typed;
         draft.stock = typed;
         test::awaitTask(state.saveDraft(draft, std::nullopt));
+        test::awaitTask(ledger.app->settled());
 
         // Read back after a fresh start, as the next session would see it.
         ledger.app.reset();
@@ -452,6 +461,7 @@ private slots:
         huge.updatedAt = clock::now();
         rows.append(huge);
         test::awaitTask(ledger.app->importItems(rows));
+        test::awaitTask(ledger.app->settled());
         NoMessages messages;
         PlatformServices services;
         services.messages = &messages;
@@ -470,6 +480,7 @@ private slots:
         // Hidden: a reload builds nothing.
         const qint64 firstId = *ledger.app->items().first().id;
         test::awaitTask(ledger.app->addStock(firstId, 1));
+        test::awaitTask(ledger.app->settled());
         QVERIFY(screen->findChildren<InventoryItemCard*>().isEmpty());
 
         // Shown at 1360 px wide: one step of cards, in their wide form from the first frame.
@@ -493,6 +504,7 @@ private slots:
 
         // A reload updates the same cards.
         test::awaitTask(ledger.app->addStock(firstId, 1));
+        test::awaitTask(ledger.app->settled());
         QCOMPARE(screen->cards(), firstCards);
         QCOMPARE(firstCards.first()->stockLabel()->text(), QStringLiteral("52 pcs"));
 

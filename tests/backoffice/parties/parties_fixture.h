@@ -36,7 +36,9 @@ public:
         p.type = fields.type;
         p.balance = fields.balance;
         p.createdAt = LocalDateTime(QDateTime(QDate(2024, 2, 3), QTime(10, 30)));
-        return party(test::awaitTask(app->saveParty(p)));
+        const qint64 id = test::awaitTask(app->saveParty(p));
+        test::awaitTask(app->settled());
+        return party(id);
     }
 
     Party party(qint64 id) const {
@@ -54,6 +56,7 @@ public:
     Invoice bill(const QString& number, const Party& party, double total, double paid, QDateTime when,
                  const QString& docType = QStringLiteral("sale")) {
         test::awaitTask(app->saveNewInvoice(makeInvoice(number, party, total, paid, when, docType)));
+        test::awaitTask(app->settled());
         for (const Invoice& inv : app->invoices())
             if (inv.invoiceNumber == number) return inv;
         throw std::runtime_error("invoice not stored");

@@ -120,6 +120,7 @@ private slots:
         PartyDraft draft;
         draft.name = "   ";
         test::awaitTask(state.saveDraft(draft, std::nullopt));
+        test::awaitTask(shop.app->settled());
         QVERIFY(shop.app->parties().isEmpty());
 
         const LocalDateTime before = clock::now();
@@ -127,6 +128,7 @@ private slots:
         draft.companyName = " Asha Traders ";
         draft.phone = " 98300 ";
         test::awaitTask(state.saveDraft(draft, std::nullopt));
+        test::awaitTask(shop.app->settled());
         QCOMPARE(shop.app->parties().size(), 1);
         Party asha = shop.app->parties().first();
         QCOMPARE(asha.name, QStringLiteral("Asha"));
@@ -140,6 +142,7 @@ private slots:
         asha.stateCode = "WB";
         asha.email = "asha@example.com";
         test::awaitTask(shop.app->saveParty(asha));
+        test::awaitTask(shop.app->settled());
         asha = shop.party(*asha.id);
         const Party openedWith = asha;
         QCOMPARE(openedWith.balance, 0.0);
@@ -153,6 +156,7 @@ private slots:
         edit.phone = "90000 22222";
         edit.type = "supplier";
         test::awaitTask(state.saveDraft(edit, openedWith));
+        test::awaitTask(shop.app->settled());
         const Party saved = shop.party(*asha.id);
         QCOMPARE(saved.phone, QStringLiteral("90000 22222"));
         QCOMPARE(saved.type, QStringLiteral("supplier"));
@@ -181,10 +185,12 @@ private slots:
         for (const QString& bad : {QStringLiteral("abc"), QStringLiteral("0"), QStringLiteral("-5"), QStringLiteral(""),
                                    QStringLiteral("nan"), QStringLiteral("inf")})
             QVERIFY2(!test::awaitTask(state.settle(asha, "in", "upi", bad)), qPrintable(bad));
+            test::awaitTask(shop.app->settled());
         QCOMPARE(balance(asha), 100.0);
 
         // 150 in from a customer who owes 100: past zero, the business now owes 50.
         QVERIFY(test::awaitTask(state.settle(asha, "in", "cash", " 150 ")));
+        test::awaitTask(shop.app->settled());
         QCOMPARE(balance(asha), -50.0);
         const PartyBalanceLook look = partyBalanceLook(balance(asha), Translator());
         QCOMPARE(look.word, QStringLiteral("To Pay"));
@@ -192,11 +198,14 @@ private slots:
 
         // 150 out to a supplier owed 100: past zero the other way.
         QVERIFY(test::awaitTask(state.settle(ravi, "out", "bank", "150")));
+        test::awaitTask(shop.app->settled());
         QCOMPARE(balance(ravi), 50.0);
         // "out" on a customer raises the balance; the pre-filled amount settles it exactly.
         QVERIFY(test::awaitTask(state.settle(asha, "out", "upi", "90")));
+        test::awaitTask(shop.app->settled());
         QCOMPARE(balance(asha), 40.0);
         QVERIFY(test::awaitTask(state.settle(shop.party(*asha.id), "in", "upi", settlementAmountText(40))));
+        test::awaitTask(shop.app->settled());
         QCOMPARE(balance(asha), 0.0);
     }
 
@@ -239,6 +248,7 @@ private slots:
 
         // The documents stay, with the party's name, but no statement lists them any more.
         test::awaitTask(state.deleteParty(*asha.id));
+        test::awaitTask(shop.app->settled());
         QVERIFY(!shop.named("Asha"));
         QCOMPARE(shop.app->invoices().size(), 4);
         for (const Invoice& inv : shop.app->invoices())

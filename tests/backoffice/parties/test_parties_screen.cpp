@@ -145,6 +145,7 @@ private slots:
             Party p = *shop.named(name);
             p.logoPath = name == "Asha" ? logoPath : gonePath;
             test::awaitTask(shop.app->saveParty(p));
+            test::awaitTask(shop.app->settled());
         }
         QVERIFY(QFile::remove(gonePath));
 
@@ -221,6 +222,7 @@ private slots:
         // A settlement reloads everything: the same card shows the new balance, the list stays put.
         const Party p = first->party();
         QVERIFY(test::awaitTask(page.screen->state().settle(p, "out", "cash", "25")));
+        test::awaitTask(shop.app->settled());
         settle();
         QCOMPARE(page.screen->cards().first(), first);
         QCOMPARE(first->amountLabel()->text(), QStringLiteral("₹25.00"));

@@ -106,7 +106,9 @@ void seedShop(HistoryFixture& f) {
     f.save({.number = QStringLiteral("EST-301"), .when = at(2025, 3, 20, 9, 40), .docType = QStringLiteral("estimate"),
             .total = 900, .party = asha.name, .partyId = asha.id});
     test::awaitTask(f.app->addExpense(expenseAt(at(2025, 3, 2, 8), 2500, QStringLiteral("Shop rent"))));
+    test::awaitTask(f.app->settled());
     test::awaitTask(f.app->addExpense(expenseAt(at(2025, 2, 14, 8), 180, QStringLiteral("Courier"))));
+    test::awaitTask(f.app->settled());
 }
 
 }  // namespace

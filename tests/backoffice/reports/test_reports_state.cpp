@@ -227,6 +227,7 @@ private slots:
         QCOMPARE(s.year(), Opt(2025));
         s.setShown(false);
         test::awaitTask(f.app->addExpense(expenseAt(at(2025, 3, 6), 30)));
+        test::awaitTask(f.app->settled());
         QTRY_COMPARE(s.figures().expenses, 30.0);
         QVERIFY(!s.loading());
         QVERIFY(f.messages.texts.isEmpty());
@@ -319,6 +320,7 @@ private slots:
         QCOMPARE(s.figures().salesLessExpenses(), 488.0);
 
         test::awaitTask(f.app->deleteExpense(*s.periodExpenses().first().id));
+        test::awaitTask(f.app->settled());
         QTRY_COMPARE(s.figures().expenses, 5.0);
         QCOMPARE(s.figures().salesLessExpenses(), 495.0);
         QCOMPARE(s.periodExpenses().size(), 1);

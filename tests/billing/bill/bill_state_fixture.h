@@ -61,6 +61,7 @@ public:
         it.taxInclusive = want.inclusive;
         it.updatedAt = clock::now();
         QCoro::waitFor(app->saveItem(it));
+        QCoro::waitFor(app->settled());
         return item(want.name);
     }
 
@@ -81,6 +82,7 @@ public:
         p.taxId = company.isEmpty() ? QString() : QStringLiteral("19AAACT1234A1Z5");
         p.createdAt = clock::now();
         const qint64 id = QCoro::waitFor(app->saveParty(p));
+        QCoro::waitFor(app->settled());
         for (const Party& stored : app->parties())
             if (stored.id == id) return stored;
         qFatal("party not stored");
@@ -98,7 +100,11 @@ public:
         return *state;
     }
 
-    void save(SavePostAction action = SavePostAction::saveOnly) { QCoro::waitFor(state->saveBill(action)); }
+    // Saves the bill and waits until the reload that follows has been shown.
+    void save(SavePostAction action = SavePostAction::saveOnly) {
+        QCoro::waitFor(state->saveBill(action));
+        QCoro::waitFor(app->settled());
+    }
 
     // The newest stored invoice (the app state's list is newest first).
     Invoice newestInvoice() const {

@@ -386,6 +386,7 @@ private slots:
         stored.lines[0].unit = QStringLiteral("pack");
         stored.lines[0].discountAmount = 10;
         QCoro::waitFor(f.app->updateInvoice(stored));
+        QCoro::waitFor(f.app->settled());
         stored = f.newestInvoice();
         QCOMPARE(f.item(QStringLiteral("Tea")).stockQty, 17.0);
 
@@ -426,6 +427,7 @@ private slots:
         f.save();
         const Invoice stored = f.newestInvoice();
         QCoro::waitFor(f.app->deleteParty(*gone.id));
+        QCoro::waitFor(f.app->settled());
         Invoice reread = stored;
         s.loadInvoiceForEdit(reread);
         QCOMPARE(s.customerField().text(), QStringLiteral("Gone & Co (Gone)"));
@@ -444,6 +446,7 @@ private slots:
         s.incrementLine(0);
         // Meanwhile the invoice is deleted on the history page.
         QCoro::waitFor(f.app->deleteInvoice(*stored.id));
+        QCoro::waitFor(f.app->settled());
         QSignalSpy saved(&s, &BillScreenState::saved);
         f.save();
 
@@ -506,6 +509,7 @@ private slots:
         QTRY_VERIFY(docs.asked.size() == 1);
         QVERIFY(s.busy());
         QCoro::waitFor(s.saveBill(SavePostAction::saveOnly));
+        QCoro::waitFor(f.app->settled());
         QCOMPARE(storedCount(*f.app, QStringLiteral("SELECT COUNT(*) FROM invoices")), 1);
         emit docs.closePreview();
         QCoro::waitFor(std::move(first));

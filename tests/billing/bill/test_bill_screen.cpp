@@ -657,6 +657,7 @@ private slots:
             s.enableScannerMode();
             shoot(QStringLiteral("scanner"));
             QCoro::waitFor(s.saveBill(SavePostAction::saveOnly));
+            QCoro::waitFor(f.app->settled());
             QCOMPARE(f.app->invoices().size(), 1);
             f.app->requestEditInvoice(f.newestInvoice());
             shoot(QStringLiteral("editing"));

@@ -151,6 +151,7 @@ public:
         it.stockQty = stock;
         it.updatedAt = clock::now();
         test::awaitTask(app->saveItem(it));
+        test::awaitTask(app->settled());
         for (const Item& stored : app->items())
             if (stored.name == name) return stored;
         throw std::runtime_error("item not stored");
@@ -162,6 +163,7 @@ public:
         p.type = type;
         p.createdAt = clock::now();
         const qint64 id = test::awaitTask(app->saveParty(p));
+        test::awaitTask(app->settled());
         return party(id);
     }
 
@@ -202,7 +204,12 @@ public:
     }
 
     // Saved through the app state, which applies stock, balance and payments and reloads.
-    Invoice save(const DocSpec& doc) { return test::awaitTask(app->saveNewInvoice(makeInvoice(doc))); }
+    // Stores the document and waits until the app state holds it.
+    Invoice save(const DocSpec& doc) {
+        Invoice stored = test::awaitTask(app->saveNewInvoice(makeInvoice(doc)));
+        test::awaitTask(app->settled());
+        return stored;
+    }
 
     // Written straight through the worker: stored, but the app state neither reloads nor notifies.
     Invoice insertQuietly(const DocSpec& doc) {

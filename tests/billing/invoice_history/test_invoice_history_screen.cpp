@@ -198,6 +198,7 @@ private slots:
         search->setCursorPosition(3);
         InvoiceHistoryTile* before = ui.tile(docs.partSale);
         test::awaitTask(f.app->recordPayment(*docs.partSale.id, QStringLiteral("cash"), 100));
+        test::awaitTask(f.app->settled());
         QCOMPARE(ui.tile(docs.partSale), before);
         QCOMPARE(before->balanceLabel()->text(), QStringLiteral("Balance Due: ") + f.app->formatMoney(650));
         QCOMPARE(search->text(), QStringLiteral("INV-5"));

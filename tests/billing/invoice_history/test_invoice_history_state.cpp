@@ -62,6 +62,7 @@ private slots:
         QVERIFY(changes.count() >= 2);
         QCOMPARE(numbersOf(s.source()), (QStringList{QStringLiteral("INV-1002"), QStringLiteral("INV-1001")}));
         test::awaitTask(f.app->deleteInvoice(*a.id));
+        test::awaitTask(f.app->settled());
         QCOMPARE(numbersOf(s.filteredInvoices()), QStringList{QStringLiteral("INV-1002")});
         QCOMPARE(s.fetchCount(), 0);
     }
@@ -192,6 +193,7 @@ private slots:
         const qint64 gone = *s.source().first().id;
         const QString goneNumber = s.source().first().invoiceNumber;
         test::awaitTask(f.app->deleteInvoice(gone));
+        test::awaitTask(f.app->settled());
         QTRY_VERIFY(!numbersOf(s.source()).contains(goneNumber));
         QVERIFY(!s.loading());
         QVERIFY(f.messages.texts.isEmpty());
@@ -206,11 +208,12 @@ private slots:
         connect(&s, &InvoiceHistoryState::changed, &s, [&] { shown << numbersOf(s.source()); });
         // Hold the worker so that both fetches are surely pending when the second choice is made,
         // and hold it again between them: the later fetch cannot end before the earlier one has
-        // been seen, however the machine schedules the worker.
+        // been seen, however the machine schedules the worker. (The holds are reads: the period
+        // fetches are on the read lane, which keeps its order, while a write would go first.)
         QSemaphore first, between;
-        auto held = f.app->worker().run([&first](LedgerRepository&) { first.acquire(); });
+        auto held = f.app->worker().read([&first](LedgerRepository&) { first.acquire(); });
         auto march = s.onHistoryMonthChanged(3);
-        auto heldAgain = f.app->worker().run([&between](LedgerRepository&) { between.acquire(); });
+        auto heldAgain = f.app->worker().read([&between](LedgerRepository&) { between.acquire(); });
         auto february = s.onHistoryMonthChanged(2);
         first.release();
         test::awaitTask(std::move(march));
@@ -256,15 +259,18 @@ private slots:
         // Cancelled: nothing changes.
         f.prompts.confirmDelete = false;
         test::awaitTask(actions.deleteInvoiceFromHistory(sale));
+        test::awaitTask(f.app->settled());
         QCOMPARE(f.prompts.deleteAsked, 1);
         QVERIFY(f.stored(*sale.id));
 
         f.prompts.confirmDelete = true;
         test::awaitTask(actions.deleteInvoiceFromHistory(sale));
+        test::awaitTask(f.app->settled());
         QVERIFY(!f.stored(*sale.id));
         QCOMPARE(f.item(*tea.id).stockQty, 15.0);
         QCOMPARE(f.party(*asha.id).balance, 0.0);
         test::awaitTask(actions.deleteInvoiceFromHistory(purchase));
+        test::awaitTask(f.app->settled());
         QCOMPARE(f.item(*tea.id).stockQty, 10.0);
         QCOMPARE(f.party(*mill.id).balance, 0.0);
         QVERIFY(f.app->invoices().isEmpty());
@@ -272,6 +278,7 @@ private slots:
         // A document without id is never asked about.
         Invoice unsaved = HistoryFixture::makeInvoice({.number = QStringLiteral("X")});
         test::awaitTask(actions.deleteInvoiceFromHistory(unsaved));
+        test::awaitTask(f.app->settled());
         QCOMPARE(f.prompts.deleteAsked, 3);
         QVERIFY(f.messages.texts.isEmpty());
     }
@@ -311,6 +318,7 @@ private slots:
         InvoiceHistoryActions actions(*f.app, f.services, &screen, {}, &f.prompts);
         if (confirmed) f.prompts.payment = PaymentAnswer{amount, method};
         test::awaitTask(actions.recordPaymentFromHistory(sale));
+        test::awaitTask(f.app->settled());
         QCOMPARE(f.prompts.paymentAsked, 1);
         const Invoice after = *f.stored(*sale.id);
         QCOMPARE(after.paidAmount, paid);
@@ -337,6 +345,7 @@ private slots:
         QWidget screen;
         InvoiceHistoryActions actions(*f.app, f.services, &screen, {}, &f.prompts);
         test::awaitTask(actions.convertEstimateFromHistory(estimate));
+        test::awaitTask(f.app->settled());
         const Invoice sale = *f.stored(*estimate.id);
         QCOMPARE(sale.docType, QStringLiteral("sale"));
         QCOMPARE(sale.invoiceNumber, QStringLiteral("INV-1001"));
@@ -347,13 +356,16 @@ private slots:
         // A second press on the tile it came from converts nothing and says so; so does an
         // estimate deleted meanwhile.
         test::awaitTask(actions.convertEstimateFromHistory(estimate));
+        test::awaitTask(f.app->settled());
         QCOMPARE(f.messages.texts.last(), QStringLiteral("EST-7 is no longer an estimate"));
         QCOMPARE(f.messages.tones.last(), MessageSink::Tone::error);
         QCOMPARE(f.stored(*estimate.id)->invoiceNumber, QStringLiteral("INV-1001"));
         QCOMPARE(f.item(*tea.id).stockQty, 8.0);
         const Invoice deleted = f.save({.number = QStringLiteral("EST-9"), .docType = QStringLiteral("estimate")});
         test::awaitTask(f.app->deleteInvoice(*deleted.id));
+        test::awaitTask(f.app->settled());
         test::awaitTask(actions.convertEstimateFromHistory(deleted));
+        test::awaitTask(f.app->settled());
         QCOMPARE(f.messages.texts.last(), QStringLiteral("EST-9 is no longer an estimate"));
         QCOMPARE(f.app->profile().nextInvoiceNo, 1002);
         f.messages.texts.clear();
@@ -394,12 +406,14 @@ private slots:
 
         // Cancelled save: no message.
         test::awaitTask(actions.downloadInvoiceFromHistory(sale));
+        test::awaitTask(f.app->settled());
         QCOMPARE(f.saveDialogs.suggested, QStringList{QStringLiteral("INV_24-25_7.pdf")});
         QVERIFY(f.messages.texts.isEmpty());
         // Saved: the file is the A4 document and the message names it.
         const QString path = f.dir.filePath(QStringLiteral("saved.pdf"));
         f.saveDialogs.answer = path;
         test::awaitTask(actions.downloadInvoiceFromHistory(sale));
+        test::awaitTask(f.app->settled());
         QCOMPARE(f.messages.texts, QStringList{QStringLiteral("PDF saved: ") + path});
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {path});
@@ -408,6 +422,7 @@ private slots:
         QVERIFY2(pages.contains(QRegularExpression(QStringLiteral("Page size:\\s+595 x 842"))), qPrintable(pages));
 
         test::awaitTask(actions.shareInvoiceFromHistory(sale));
+        test::awaitTask(f.app->settled());
         QCOMPARE(f.shares.calls.size(), 1);
         const Shares::Call& share = f.shares.calls.first();
         QCOMPARE(QFileInfo(share.path).fileName(), QStringLiteral("INV_24-25_7.pdf"));
@@ -419,6 +434,7 @@ private slots:
         QCOMPARE(f.messages.texts.size(), 1);
 
         test::awaitTask(actions.printInvoiceFromHistory(sale, true));
+        test::awaitTask(f.app->settled());
         QCOMPARE(f.prints.calls.size(), 1);
         QCOMPARE(f.prints.calls.first().jobName, QStringLiteral("INV_24-25_7.pdf"));
         QTemporaryFile receipt;

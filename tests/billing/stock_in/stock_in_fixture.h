@@ -75,6 +75,7 @@ struct StockFixture {
         item.sku = sku;
         item.updatedAt = quillet::clock::now();
         QCoro::waitFor(app->saveItem(item));
+        QCoro::waitFor(app->settled());
         return *find(name);
     }
 

@@ -146,6 +146,7 @@ private slots:
                                    "Soap,24\n"
                                    "Soap,6,,0\n");        // the same new name twice: one row, 30
         QCoro::waitFor(importStockCsv(f.screen.get(), &dialogs, nullptr));
+        QCoro::waitFor(f.app->settled());
 
         QCOMPARE(dialogs.titles, QStringList{QString::fromUtf8(kStockCsvDialogTitle)});
         QCOMPARE(dialogs.filters, QList<FileFilter::Kind>{FileFilter::Kind::anyFile});
@@ -173,8 +174,10 @@ private slots:
         ScriptedFileDialogs dialogs;
         dialogs.answer = writeFile(f.dir, QStringLiteral("a.csv"), "Tea,1\n");
         QCoro::waitFor(importStockCsv(f.screen.get(), &dialogs, nullptr));
+        QCoro::waitFor(f.app->settled());
         dialogs.answer = writeFile(f.dir, QStringLiteral("b.csv"), "Coffee,1\n");
         QCoro::waitFor(importStockCsv(f.screen.get(), &dialogs, nullptr));
+        QCoro::waitFor(f.app->settled());
         QCOMPARE(f.find(QStringLiteral("Tea"))->sku, QStringLiteral("CSV-100"));
         QCOMPARE(f.find(QStringLiteral("Coffee"))->sku, QStringLiteral("CSV-100"));
     }
@@ -193,6 +196,7 @@ private slots:
         ScriptedFileDialogs dialogs;
         dialogs.answer = writeFile(f.dir, QStringLiteral("x.csv"), file);
         QCoro::waitFor(importStockCsv(f.screen.get(), &dialogs, nullptr));
+        QCoro::waitFor(f.app->settled());
         QCOMPARE(f.messages.texts, QStringList{QString::fromUtf8(kStockCsvNoRowsText)});
         QCOMPARE(f.app->items(), before);
     }
@@ -201,6 +205,7 @@ private slots:
         StockFixture f;
         ScriptedFileDialogs dialogs;
         QCoro::waitFor(importStockCsv(f.screen.get(), &dialogs, nullptr));
+        QCoro::waitFor(f.app->settled());
         QCOMPARE(dialogs.titles.size(), 1);
         QVERIFY(f.messages.texts.isEmpty());
         QVERIFY(f.app->items().isEmpty());
@@ -211,6 +216,7 @@ private slots:
         ScriptedFileDialogs dialogs;
         dialogs.answer = f.dir.filePath(QStringLiteral("missing.csv"));
         const QString error = QCoro::waitFor(errorOf(importStockCsv(f.screen.get(), &dialogs, nullptr)));
+        QCoro::waitFor(f.app->settled());
         QVERIFY2(error.contains(QStringLiteral("missing.csv")), qPrintable(error));
         QVERIFY(f.messages.texts.isEmpty());
         QVERIFY(!f.screen->csvImportProgress());
@@ -229,12 +235,14 @@ private slots:
             seed.append(it);
         }
         QCOMPARE(QCoro::waitFor(f.app->importItems(seed)), 1000);
+        QCoro::waitFor(f.app->settled());
 
         QByteArray file;
         for (int i = 0; i < 10000; ++i) file += "PRODUCT " + QByteArray::number(i % 2000) + " ,2,kg,9.5,5\n";
         ScriptedFileDialogs dialogs;
         dialogs.answer = writeFile(f.dir, QStringLiteral("big.csv"), file);
         QCoro::waitFor(importStockCsv(f.screen.get(), &dialogs, nullptr));
+        QCoro::waitFor(f.app->settled());
 
         QCOMPARE(f.messages.last(), QStringLiteral("Imported / Updated 10000 stock item(s)"));
         QCOMPARE(f.app->items().size(), 2000);  // 1000 topped up, 1000 new

@@ -156,6 +156,7 @@ private slots:
         f.screen->addQtyField().setText(QStringLiteral("5"));
         f.screen->salePriceField().setText(QStringLiteral("120"));
         QCoro::waitFor(quickStockIn(f.screen.get()));
+        QCoro::waitFor(f.app->settled());
 
         const Item rice = *f.find(QStringLiteral("Basmati Rice"));
         QCOMPARE(rice.stockQty, 15.0);
@@ -195,6 +196,7 @@ private slots:
         f.screen->addQtyField().setText(qty);
         f.screen->salePriceField().setText(price);
         QCoro::waitFor(quickStockIn(f.screen.get()));
+        QCoro::waitFor(f.app->settled());
         const Item oil = *f.find(QStringLiteral("Oil"));
         QVERIFY(!oil.isService);
         QCOMPARE(oil.stockQty, stock);
@@ -209,6 +211,7 @@ private slots:
         f.screen->addQtyField().setText(QStringLiteral("2.5"));
         f.screen->salePriceField().setText(QStringLiteral("-60"));  // refused: a new item takes 0
         QCoro::waitFor(quickStockIn(f.screen.get()));
+        QCoro::waitFor(f.app->settled());
         const Item j = *f.find(QStringLiteral("Jaggery"));
         QVERIFY(j.sku.startsWith(QStringLiteral("STK-")));
         QVERIFY(j.sku.mid(4).toInt() < 10000);
@@ -225,6 +228,7 @@ private slots:
         f.screen->newProductNameField().setText(QStringLiteral("   "));
         f.screen->addQtyField().setText(QStringLiteral("3"));
         QCoro::waitFor(quickStockIn(f.screen.get()));
+        QCoro::waitFor(f.app->settled());
         QVERIFY(f.app->items().isEmpty());
         QVERIFY(f.messages.texts.isEmpty());
         QCOMPARE(f.screen->addQtyField().text(), QStringLiteral("3"));
@@ -244,6 +248,7 @@ private slots:
         f.screen->newProductNameField().setText(QStringLiteral("Sugar"));
         f.screen->addQtyField().setText(QStringLiteral("3"));
         QVERIFY(!QCoro::waitFor(errorOf(quickStockIn(f.screen.get()))).isEmpty());
+        QCoro::waitFor(f.app->settled());
         QCOMPARE(f.screen->newProductNameField().text(), QStringLiteral("Sugar"));
         QCOMPARE(f.screen->addQtyField().text(), QStringLiteral("3"));
         QVERIFY(f.messages.texts.isEmpty());
@@ -333,6 +338,7 @@ private slots:
         soap.barcode = QStringLiteral("8901030");
         soap.updatedAt = clock::now();
         QCoro::waitFor(f.app->saveItem(soap));
+        QCoro::waitFor(f.app->settled());
         QTRY_COMPARE(f.panel.countLabel()->text(), QStringLiteral("2 product(s)"));
         QVERIFY(!f.listedNames().contains(QStringLiteral("Delivery")));
 
@@ -514,12 +520,14 @@ private slots:
             goods.append(item);
         }
         QCoro::waitFor(f.app->importItems(goods));
+        QCoro::waitFor(f.app->settled());
         QTRY_COMPARE(f.panel.countLabel()->text(), QStringLiteral("150 product(s)"));
         QCOMPARE(f.panel.listedRows().size(), 40);
         const QList<StockInRow*> first = f.panel.listedRows();
 
         // A reload updates the built rows in place; the search lists from the same rows.
         QCoro::waitFor(f.app->addStock(*first.first()->item().id, 3));
+        QCoro::waitFor(f.app->settled());
         QCOMPARE(f.panel.listedRows(), first);
         QVERIFY(first.first()->detailLabel()->text().startsWith(QStringLiteral("Current Stock: 3 ")));
         f.screen->stockSearchField().setText(QStringLiteral("product 01"));

@@ -205,6 +205,76 @@ private slots:
                                                          {QStringLiteral("card"), 3}}));
     }
 
+    void allTimeFiguresFollowEveryWriteAsAFreshReadGivesThem() {
+        PinnedClock pin(at(2024, 6, 20));
+        LedgerFixture f;
+        LedgerRepository& repo = f.repo();
+        const qint64 asha = f.addParty(QStringLiteral("Asha"));
+        const qint64 pen = f.addItem(QStringLiteral("Pen"), 100);
+        const auto sale = [&](const QString& no, const QString& type, LocalDateTime when, QList<InvoiceLine> lines,
+                              double paid, const QString& method) {
+            Invoice inv = LedgerFixture::invoice(no, type, when, std::move(lines), paid, asha);
+            inv.paymentMethod = method;
+            return inv;
+        };
+        // The repository under test keeps its totals from the first read on; each step is
+        // compared with a second repository that reads them anew from the file.
+        const auto same = [&](const char* step) {
+            const DashboardSummary kept = repo.loadDashboardSummary();
+            LedgerRepository fresh(f.path());
+            const DashboardSummary read = fresh.loadDashboardSummary();
+            QVERIFY2(kept.invoiceCount == read.invoiceCount, step);
+            QVERIFY2(kept.topProducts.size() == read.topProducts.size(), step);
+            for (qsizetype i = 0; i < read.topProducts.size(); ++i) {
+                QVERIFY2(kept.topProducts[i].name == read.topProducts[i].name, step);
+                QVERIFY2(qFuzzyCompare(1 + kept.topProducts[i].qtySold, 1 + read.topProducts[i].qtySold), step);
+                QVERIFY2(qFuzzyCompare(1 + kept.topProducts[i].revenue, 1 + read.topProducts[i].revenue), step);
+            }
+            QVERIFY2(kept.paymentSplit.size() == read.paymentSplit.size(), step);
+            for (qsizetype i = 0; i < read.paymentSplit.size(); ++i) {
+                QVERIFY2(kept.paymentSplit[i].method == read.paymentSplit[i].method, step);
+                QVERIFY2(qFuzzyCompare(1 + kept.paymentSplit[i].total, 1 + read.paymentSplit[i].total), step);
+            }
+            QVERIFY2(repo.fetchInvoiceYears() == fresh.fetchInvoiceYears(), step);
+        };
+        same("empty");
+        const Invoice first = repo.insertInvoice(
+            sale("S1", "sale", at(2024, 6, 1), {LedgerFixture::line(pen, "Pen", 3, 10), LedgerFixture::line({}, "Ink", 1, 50)},
+                 -1, "cash"));
+        same("a sale paid in cash");
+        const Invoice quote = repo.insertInvoice(sale("E1", "estimate", at(2024, 6, 2), {LedgerFixture::line({}, "Desk", 1, 900)}, 0, "quote"));
+        repo.insertInvoice(sale("P1", "purchase", at(2024, 6, 3), {LedgerFixture::line(pen, "Pen", 50, 2)}, -1, "cash"));
+        same("an estimate and a purchase");
+        const Invoice old = repo.insertInvoice(
+            sale("S2", "sale", at(2021, 3, 4), {LedgerFixture::line({}, "Ink", 2, 50)}, 40, "upi"));
+        same("a part-paid sale three years back");
+        Invoice edited = first;
+        edited.lines = {LedgerFixture::line(pen, "Pen", 1, 10), LedgerFixture::line({}, "Pad", 2, 30)};
+        edited.subtotal = edited.grandTotal = edited.paidAmount = 70;
+        edited.paymentMethod = QStringLiteral("card");
+        repo.replaceInvoice(edited);
+        same("the first sale edited to other lines and card");
+        repo.applyInvoicePayment(*old.id, QStringLiteral("upi"), 25);
+        same("a later payment");
+        QVERIFY(repo.convertEstimateToSale(*quote.id));
+        same("the estimate converted");
+        repo.settlePartyBalance(QStringLiteral("in"), QStringLiteral("bank"), asha, 15);
+        repo.settlePartyBalance(QStringLiteral("out"), QStringLiteral("cash"), asha, 5);
+        same("settlements in and out");
+        repo.removeInvoice(*old.id);
+        same("the old year's only sale deleted");
+        QVERIFY_THROWS_EXCEPTION(LedgerError, repo.insertInvoice(sale("S1", "sale", at(2024, 6, 5),
+                                                                      {LedgerFixture::line({}, "Ghost", 1, 999)}, -1, "cash")));
+        same("a refused insert (its number is taken)");
+        {
+            // Another connection's commit: the kept totals are read anew.
+            LedgerRepository other(f.path());
+            other.insertInvoice(sale("X1", "sale", at(2024, 6, 6), {LedgerFixture::line({}, "Lamp", 1, 500)}, -1, "upi"));
+        }
+        same("a sale stored by another connection");
+        QCOMPARE(repo.loadDashboardSummary().topProducts.first().name, QStringLiteral("Desk"));
+    }
+
     void sevenDaysAcrossADaylightSavingChange() {
         // In a zone with summer time, 31 March 2024 had 23 hours; stepping back by 24-hour
         // periods from a later midnight would land on 30 March twice and skip the 31st.

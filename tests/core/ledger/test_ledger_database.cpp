@@ -113,7 +113,7 @@ private slots:
                  QStringList({"business_profiles", "expenses", "invoice_items", "invoices", "items", "parties", "payments"}));
         QCOMPARE(namesOf(f, QStringLiteral("index")),
                  QStringList({"idx_expenses_date", "idx_inv_items_inv", "idx_invoices_date", "idx_invoices_party",
-                              "idx_items_barcode", "idx_items_name", "idx_parties_name"}));
+                              "idx_invoices_walkin_due", "idx_items_barcode", "idx_items_name", "idx_parties_name"}));
         QCOMPARE(f.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 1);
         QCOMPARE(f.scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
         QCOMPARE(f.count(QStringLiteral("business_profiles")), 1);

@@ -2,6 +2,7 @@
 
 #include "app/core/ledger/ledger_worker.h"
 
+#include <QSemaphore>
 #include <QtTest>
 
 #include <stdexcept>
@@ -31,6 +32,38 @@ private slots:
         QThread* const ledgerThread = futures.first().result();
         QVERIFY(ledgerThread != QThread::currentThread());
         for (auto& f : futures) QCOMPARE(f.result(), ledgerThread);
+    }
+
+    void aWriteGoesAheadOfQueuedReadsNeverOfEarlierWrites() {
+        QTemporaryDir dir;
+        LedgerWorker worker(ledgerDatabasePathIn(dir.path()));
+        auto seen = std::make_shared<QStringList>();  // touched by the worker thread only
+        QSemaphore started, release;
+        // A read that runs until released holds the thread while the rest is queued behind it.
+        worker.read([&, seen](LedgerRepository&) {
+            started.release();
+            release.acquire();
+            seen->append(QStringLiteral("running read"));
+        });
+        started.acquire();
+        worker.read([seen](LedgerRepository&) { seen->append(QStringLiteral("read 1")); });
+        worker.run([seen](LedgerRepository&) { seen->append(QStringLiteral("write 1")); });
+        worker.read([seen](LedgerRepository&) { seen->append(QStringLiteral("read 2")); });
+        worker.run([seen](LedgerRepository&) { seen->append(QStringLiteral("write 2")); });
+        QFuture<QStringList> order = worker.read([seen](LedgerRepository&) { return *seen; });
+        release.release();
+        QCOMPARE(order.result(), (QStringList{QStringLiteral("running read"), QStringLiteral("write 1"),
+                                              QStringLiteral("write 2"), QStringLiteral("read 1"),
+                                              QStringLiteral("read 2")}));
+        // A read sent after a write sees it.
+        QFuture<qint64> id = worker.run([](LedgerRepository& r) {
+            Item it;
+            it.name = QStringLiteral("Pen");
+            return r.upsertItem(it);
+        });
+        QFuture<QList<Item>> items = worker.read([](LedgerRepository& r) { return r.fetchItems(); });
+        QCOMPARE(items.result().size(), 1);
+        QCOMPARE(id.result(), 1);
     }
 
     void repositoryWorkGoesThroughTheWorker() {

@@ -1,4 +1,5 @@
 #include "app/core/ledger/ledger_error.h"
+#include "app/core/ledger/ledger_statement.h"
 #include "app/core/state/app_paths.h"
 #include "app/core/state/app_state.h"
 
@@ -12,6 +13,8 @@
 #include <QTest>
 
 #include "support/await_task.h"
+
+#include <vector>
 
 using namespace quillet;
 
@@ -133,13 +136,19 @@ private slots:
         QVERIFY(state.ready());
     }
 
-    void operationsReloadAndNotifyOnce() {
+    void operationsResolveOnCommitThenReloadAndNotifyOnce() {
         QTemporaryDir dir;
         AppState state(dir.path());
         test::awaitTask(state.initialize());
         QSignalSpy spy(&state, &AppState::changed);
 
+        // Each operation resolves once its write is committed; the reload and its notice follow.
         test::awaitTask(state.saveItem(good(QStringLiteral("Pen"), 10)));
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(state.reloadPending());
+        QVERIFY(state.items().isEmpty());
+        test::awaitTask(state.settled());
+        QVERIFY(!state.reloadPending());
         QCOMPARE(spy.count(), 1);
         QCOMPARE(state.items().size(), 1);
         const qint64 penId = *state.items().first().id;
@@ -148,6 +157,7 @@ private slots:
         customer.name = QStringLiteral("Asha");
         customer.createdAt = clock::now();
         const qint64 partyId = test::awaitTask(state.saveParty(customer));
+        test::awaitTask(state.settled());
         QCOMPARE(spy.count(), 2);
         QCOMPARE(state.parties().size(), 1);
         QCOMPARE(*state.parties().first().id, partyId);
@@ -155,6 +165,7 @@ private slots:
         Invoice sale = saleOf(QStringLiteral("INV-1001"), penId, 2, 1000, 400);
         sale.partyId = partyId;
         const Invoice stored = test::awaitTask(state.saveNewInvoice(sale));
+        test::awaitTask(state.settled());
         QCOMPARE(spy.count(), 3);
         QVERIFY(stored.id.has_value());
         QCOMPARE(state.invoices().size(), 1);
@@ -164,16 +175,19 @@ private slots:
         QCOMPARE(state.dashboard().invoiceCount, qint64(1));
 
         test::awaitTask(state.recordPayment(*stored.id, QStringLiteral("upi"), 250));
+        test::awaitTask(state.settled());
         QCOMPARE(spy.count(), 4);
         QCOMPARE(state.invoices().first().paidAmount, 650.0);
         QCOMPARE(state.parties().first().balance, 350.0);
 
         // An amount of zero changes nothing stored but still reloads and notifies.
         test::awaitTask(state.recordPayment(*stored.id, QStringLiteral("upi"), 0));
+        test::awaitTask(state.settled());
         QCOMPARE(spy.count(), 5);
         QCOMPARE(state.invoices().first().paidAmount, 650.0);
 
         test::awaitTask(state.addStock(penId, 5));
+        test::awaitTask(state.settled());
         QCOMPARE(state.items().first().stockQty, 13.0);
 
         Expense rent;
@@ -181,15 +195,70 @@ private slots:
         rent.amount = 500;
         rent.expenseDate = clock::now();
         test::awaitTask(state.addExpense(rent));
+        test::awaitTask(state.settled());
         QCOMPARE(state.expenses().size(), 1);
         test::awaitTask(state.deleteExpense(*state.expenses().first().id));
+        test::awaitTask(state.settled());
         QVERIFY(state.expenses().isEmpty());
 
         test::awaitTask(state.deleteInvoice(*stored.id));
+        test::awaitTask(state.settled());
         QVERIFY(state.invoices().isEmpty());
         QCOMPARE(state.items().first().stockQty, 15.0);
         QCOMPARE(state.parties().first().balance, 0.0);
         QCOMPARE(spy.count(), 9);
+    }
+
+    void reloadsAskedForTogetherFoldAndShowTheLastWrite() {
+        QTemporaryDir dir;
+        AppState state(dir.path());
+        test::awaitTask(state.initialize());
+        QSignalSpy spy(&state, &AppState::changed);
+        // Five saves sent at once: each resolves on its commit, and the reloads they ask for fold.
+        std::vector<QCoro::Task<>> saves;
+        for (int i = 0; i < 5; ++i) saves.push_back(state.saveItem(good(QStringLiteral("Item %1").arg(i), i)));
+        for (auto& save : saves) test::awaitTask(std::move(save));
+        test::awaitTask(state.settled());
+        QCOMPARE(state.items().size(), 5);
+        QVERIFY(spy.count() >= 1 && spy.count() <= 2);
+        // reloadAll waits for a pass of its own, whatever runs.
+        test::awaitTask(state.saveItem(good(QStringLiteral("Item 5"), 5)));
+        test::awaitTask(state.reloadAll());
+        QCOMPARE(state.items().size(), 6);
+        QVERIFY(!state.reloadPending());
+    }
+
+    void aReloadNobodyAwaitsReportsItsFailureAndKeepsTheOldContents() {
+        QTemporaryDir dir;
+        AppState state(dir.path());
+        test::awaitTask(state.initialize());
+        test::awaitTask(state.saveItem(good(QStringLiteral("Pen"), 10)));
+        test::awaitTask(state.settled());
+        const QList<Item> before = state.items();
+        // A stored stock that is no number makes the items unreadable.
+        state.worker()
+            .run([](LedgerRepository& r) {
+                LedgerStatement::run(r.database(), QStringLiteral("UPDATE items SET stock_qty = 'many'"));
+            })
+            .waitForFinished();
+        QSignalSpy failed(&state, &AppState::reloadFailed);
+        QSignalSpy changed(&state, &AppState::changed);
+        test::awaitTask(state.addExpense([] {
+            Expense e;
+            e.title = QStringLiteral("Tea");
+            e.amount = 20;
+            e.expenseDate = clock::now();
+            return e;
+        }()));
+        test::awaitTask(state.settled());
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(!failed.first().first().toString().isEmpty());
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(state.items(), before);
+        QVERIFY(state.expenses().isEmpty());
+        // Awaited, the same failure reaches the caller instead.
+        QVERIFY_THROWS_EXCEPTION(std::exception, test::awaitTask(state.reloadAll()));
+        QCOMPARE(failed.count(), 1);
     }
 
     void failingOperationKeepsStateAndPassesTheError() {
@@ -197,8 +266,10 @@ private slots:
         AppState state(dir.path());
         test::awaitTask(state.initialize());
         test::awaitTask(state.saveItem(good(QStringLiteral("Pen"), 10)));
+        test::awaitTask(state.settled());
         const qint64 penId = *state.items().first().id;
         test::awaitTask(state.saveNewInvoice(saleOf(QStringLiteral("INV-1001"), penId, 1, 100, 100)));
+        test::awaitTask(state.settled());
 
         QSignalSpy spy(&state, &AppState::changed);
         const auto invoicesBefore = state.invoices();
@@ -207,6 +278,7 @@ private slots:
         bool unique = false;
         try {
             test::awaitTask(state.saveNewInvoice(saleOf(QStringLiteral("INV-1001"), penId, 3, 300, 300)));
+            test::awaitTask(state.settled());
         } catch (const LedgerError& e) {
             unique = e.isUniqueViolation();
         }
@@ -298,6 +370,7 @@ private slots:
         Item repair = good(QStringLiteral("Repair"), 0, 5);
         repair.isService = true;
         test::awaitTask(state.saveItem(repair));
+        test::awaitTask(state.settled());
         const auto low = state.lowStockItems();
         QCOMPARE(low.size(), 1);
         QCOMPARE(low.first().name, QStringLiteral("Atta"));
