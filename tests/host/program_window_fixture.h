@@ -47,6 +47,7 @@ public:
         BusinessProfile profile = state->profile();
         awaitTask(state->completeOnboarding(profile, false));
         if (prepare) prepare(*state);
+        awaitTask(state->settled());  // the window is built on the state as the writes left it
         services.fileDialogs = &dialogs;
         services.messages = window.messageBar();
         services.dataFolder = dir.path();

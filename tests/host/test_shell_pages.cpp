@@ -185,6 +185,7 @@ private slots:
         Program p;
         AppState& state = *p.f.state;
         test::awaitTask(state.saveNewInvoice(saleOf(QStringLiteral("INV-1001"), 250)));
+        test::awaitTask(state.settled());
         const Invoice stored = state.invoices().first();
         auto* dashboard = qobject_cast<DashboardScreen*>(p.shell().page(kDashboardPage));
         QVERIFY(dashboard);

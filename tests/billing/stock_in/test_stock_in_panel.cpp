@@ -321,10 +321,12 @@ private slots:
         QCOMPARE(f.find(QStringLiteral("Basmati Rice"))->stockQty, 16.0);
         // An unreadable stock keeps the ledger's too; a typed one is set.
         QCoro::waitFor(f.app->addStock(*rice.id, 2));
+        QCoro::waitFor(f.app->settled());
         editRice(QStringLiteral("many"), QStringLiteral("121"));
         QTRY_COMPARE(f.find(QStringLiteral("Basmati Rice"))->salePrice, 121.0);
         QCOMPARE(f.find(QStringLiteral("Basmati Rice"))->stockQty, 16.0);
         QCoro::waitFor(f.app->addStock(*rice.id, 2));
+        QCoro::waitFor(f.app->settled());
         editRice(QStringLiteral("40"), QStringLiteral("122"));
         QTRY_COMPARE(f.find(QStringLiteral("Basmati Rice"))->stockQty, 40.0);
     }
