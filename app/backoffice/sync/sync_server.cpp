@@ -5,6 +5,7 @@
 #include "app/core/state/app_paths.h"
 #include "app/core/state/app_state.h"
 
+#include <QDir>
 #include <QHostAddress>
 #include <QHttpServer>
 #include <QHttpServerRequest>
@@ -16,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QStringDecoder>
 #include <QUrl>
@@ -123,11 +125,14 @@ QCoro::Task<> SyncServer::applyAndAnswer(QPointer<QHttpServer> server, QByteArra
     QPointer<SyncServer> self(this);
     QPointer<AppState> state = state_;
     if (!state) co_return;
-    const QString media = mediaFolderIn(state->dataFolder());
-    // Decoding, parsing and the restore all run in one job on the ledger worker.
-    auto job = state->worker().run([body = std::move(body), media](LedgerRepository& r) {
-        nlohmann::ordered_json payload = parseBackupDocument(body);
-        applySyncPayload(r, payload, media);
+    const QString data = state->dataFolder();
+    // The body goes to a file of the data folder and is read from there as a stream, all in one
+    // job on the ledger worker.
+    auto job = state->worker().run([body = std::move(body), data](LedgerRepository& r) {
+        QTemporaryFile file(QDir(data).filePath(QString::fromLatin1(kTemporaryFilePrefix) + QStringLiteral("XXXXXX")));
+        if (!file.open() || file.write(body) != body.size() || !file.flush())
+            throw std::runtime_error(QStringLiteral("Could not write %1: %2").arg(file.fileName(), file.errorString()).toStdString());
+        applySyncPayloadFile(r, file.fileName(), mediaFolderIn(data));
     });
     QString failure;
     bool replaced = true;
