@@ -410,13 +410,18 @@ void floorRestore(const std::string& data, const std::string& file) {
 
 // ---- the program's own ----
 
+double copyMs = 0;  // the part of the export that holds the ledger worker
+
 void ownExport(const std::string& data, const std::string& out) {
     // What the export button does: a copy of the ledger taken on the ledger worker, then the
     // file written from it.
     const QString copy = QString::fromStdString(data + "/.incoming_bench.db");
     {
         LedgerRepository repo(QString::fromStdString(ledgerOf(data)));
+        repo.database();
+        const auto start = std::chrono::steady_clock::now();
         repo.copyTo(copy);
+        copyMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     exportBackupFile(copy, QString::fromStdString(mediaOf(data)), QString::fromStdString(out));
     QFile::remove(copy);
@@ -446,13 +451,14 @@ int child(const QStringList& args) {
     else if (mode == "export") ownExport(data, file);
     else if (mode == "restore") ownRestore(data, file);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%.1f %ld\n", ms, statusKb("VmHWM:") - before);
+    std::printf("%.1f %ld %.1f\n", ms, statusKb("VmHWM:") - before, copyMs);
     return 0;
 }
 
 struct Figure {
     double ms;
     long growthKb;
+    double copyMs;
 };
 
 Figure runChild(const QString& mode, const QString& data, const QString& file) {
@@ -464,7 +470,7 @@ Figure runChild(const QString& mode, const QString& data, const QString& file) {
         std::fprintf(stderr, "%s failed: %s\n", qPrintable(mode), p.readAllStandardError().constData());
         std::exit(1);
     }
-    return {parts[0].toDouble(), parts[1].trimmed().toLong()};
+    return {parts[0].toDouble(), parts[1].trimmed().toLong(), parts.value(2).trimmed().toDouble()};
 }
 
 struct Spread {
@@ -530,6 +536,11 @@ int main(int argc, char** argv) {
         std::printf("%-8s floor %8.1f / %8.1f / %8.1f ms   memory growth %6.1f / %6.1f / %6.1f MiB\n", "", f.min, f.median,
                     f.max, fg.min, fg.median, fg.max);
         std::printf("%-8s median time ratio own / floor %.2f (goal <= 1.5)\n", "", o.median / f.median);
+        if (k == 0) {
+            const Spread c = spread(own[0], [](const Figure& f) { return f.copyMs; });
+            std::printf("%-8s of the export, the ledger copy (the only part on the ledger worker) %.1f / %.1f / %.1f ms\n", "",
+                        c.min, c.median, c.max);
+        }
     }
     return 0;
 }

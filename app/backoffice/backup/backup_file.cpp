@@ -187,8 +187,15 @@ private:
     }
     void newline(size_t depth) {
         if (indent_ < 0) return;
-        out_.append('\n');
-        out_.append(qsizetype(depth) * indent_, ' ');
+        // One append of a ready run: this is called for every key of every row.
+        static const std::string blanks = '\n' + std::string(64, ' ');
+        const size_t n = 1 + depth * size_t(indent_);
+        if (n <= blanks.size()) {
+            out_.append(blanks.data(), qsizetype(n));
+        } else {
+            out_.append('\n');
+            out_.append(qsizetype(n - 1), ' ');
+        }
     }
     void escape(std::string_view s) {
         static const char hex[] = "0123456789abcdef";
@@ -543,6 +550,15 @@ private:
         out.reserve(kOutPiece + 3);
         quint32 acc = 0;
         int have = 0, pads = 0;
+        const auto take = [&](quint32 d) {
+            acc = (acc << 6) | d;
+            if (++have < 4) return;
+            out.push_back(char(acc >> 16));
+            out.push_back(char(acc >> 8));
+            out.push_back(char(acc));
+            acc = 0;
+            have = 0;
+        };
         for (;;) {
             if (pos_ == len_ && !fill()) notBase64();  // the text never ends
             const char* p = buffer_.data() + pos_;
@@ -551,17 +567,10 @@ private:
             while (p != end && pads == 0) {
                 const int d = digit[static_cast<unsigned char>(*p)];
                 if (d < 0) break;
-                acc = (acc << 6) | quint32(d);
-                if (++have == 4) {
-                    out.push_back(char(acc >> 16));
-                    out.push_back(char(acc >> 8));
-                    out.push_back(char(acc));
-                    acc = 0;
-                    have = 0;
-                    if (out.size() >= kOutPiece) {
-                        media.write(out.data(), qint64(out.size()));
-                        out.clear();
-                    }
+                take(quint32(d));
+                if (out.size() >= kOutPiece) {
+                    media.write(out.data(), qint64(out.size()));
+                    out.clear();
                 }
                 ++p;
             }
@@ -575,14 +584,7 @@ private:
                 continue;
             }
             if (c == '\\' && pads == 0 && rawGet() == '/') {  // JSON may escape the slash
-                acc = (acc << 6) | 63u;
-                if (++have == 4) {
-                    out.push_back(char(acc >> 16));
-                    out.push_back(char(acc >> 8));
-                    out.push_back(char(acc));
-                    acc = 0;
-                    have = 0;
-                }
+                take(63u);
                 continue;
             }
             notBase64();

@@ -98,8 +98,8 @@ public:
     // included, in one transaction (the caller's, when one is open); anything `fill` throws
     // rolls it all back. Foreign keys are checked at the commit.
     void replaceAllTables(const std::function<void(SnapshotRestore&)>& fill);
-    // A consistent copy of the whole ledger file at `path` (SQLite's backup API), for work that
-    // reads all of it on another thread without holding this connection.
+    // A consistent copy of the whole ledger file at `path` (copied under a read lock), for work
+    // that reads all of it on another thread without holding this connection.
     void copyTo(const QString& path);
 
     // Runs fn inside one BEGIN IMMEDIATE ... COMMIT; any exception rolls back and is rethrown

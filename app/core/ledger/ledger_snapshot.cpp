@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QSqlQuery>
 
-#include <sqlite3.h>
+#include <filesystem>
 
 #include <memory>
 
@@ -80,28 +80,35 @@ void LedgerRepository::exportSnapshot(SnapshotSink& sink) {
 }
 
 void LedgerRepository::copyTo(const QString& path) {
-    // The backup API copies the pages under one read lock: a consistent copy in the time of a
-    // file copy, however large the export that is later written from it.
-    sqlite3* source = sqliteHandleOf(database());
-    sqlite3* target = nullptr;
-    const QByteArray name = path.toUtf8();
-    int rc = sqlite3_open_v2(name.constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
-        if (backup) {
-            rc = sqlite3_backup_step(backup, -1);
-            sqlite3_backup_finish(backup);
-            if (rc == SQLITE_DONE) rc = SQLITE_OK;
-        } else {
-            rc = sqlite3_errcode(target);
+    // The file's bytes copied under a read lock: no other connection can change the file until
+    // the lock goes, so the copy is one consistent ledger, made in the time of a file copy
+    // (SQLite's backup API writes it page by page, several times slower).
+    QSqlDatabase& db = database();
+    const auto copy = [&] {
+        LedgerCursor lock(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        lock.next();
+        std::error_code ec;
+        std::filesystem::copy_file(QFile::encodeName(path_).toStdString(), QFile::encodeName(path).toStdString(),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) {
+            QFile::remove(path);
+            throw LedgerError(QStringLiteral("Could not copy the ledger to %1: %2").arg(path, QString::fromStdString(ec.message())),
+                              QString::number(ec.value()));
         }
+    };
+    if (transactionDepth_ > 0) {
+        copy();
+        return;
     }
-    const QString text = target ? QString::fromUtf8(sqlite3_errmsg(target)) : QStringLiteral("out of memory");
-    sqlite3_close_v2(target);
-    if (rc != SQLITE_OK) {
-        QFile::remove(path);
-        throw LedgerError(QStringLiteral("Could not copy the ledger to %1: %2").arg(path, text), QString::number(rc));
+    LedgerStatement::run(db, QStringLiteral("BEGIN"));
+    DepthGuard guard(transactionDepth_);
+    try {
+        copy();
+    } catch (...) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        throw;
     }
+    LedgerStatement::run(db, QStringLiteral("COMMIT"));
 }
 
 int SnapshotTable::columnIndex(std::string_view name) const {
