@@ -485,25 +485,36 @@ public:
             throw std::runtime_error(QStringLiteral("Could not open %1: %2").arg(path, file_.errorString()).toStdString());
     }
 
-    // The next character, or -1 at the end.
+    // The next character, or -1 at the end. The reader asks for every character several
+    // times, so the plain case is one test.
     int peek() {
-        if (injected_ < inject_.size()) return static_cast<unsigned char>(inject_[injected_]);
-        if (image_) decodeImage();
-        if (injected_ < inject_.size()) return static_cast<unsigned char>(inject_[injected_]);
-        if (pos_ == len_ && !fill()) return -1;
-        return static_cast<unsigned char>(buffer_[pos_]);
+        if (pos_ < len_ && !special_) return static_cast<unsigned char>(buffer_[pos_]);
+        return slowPeek();
     }
     void advance() {
-        if (injected_ < inject_.size()) ++injected_;
-        else ++pos_;
+        if (!special_) {
+            ++pos_;
+        } else if (injected_ < inject_.size()) {
+            if (++injected_ == inject_.size()) special_ = image_ != nullptr;
+        } else {
+            ++pos_;
+        }
     }
     // The value after the key just read is the Base64 text of the image that `media` has open.
     void divertImage(IncomingMedia& media, const QString& name) {
         image_ = &media;
         imageName_ = name;
+        special_ = true;
     }
 
 private:
+    int slowPeek() {
+        if (image_) decodeImage();
+        if (injected_ < inject_.size()) return static_cast<unsigned char>(inject_[injected_]);
+        special_ = false;
+        if (pos_ == len_ && !fill()) return -1;
+        return static_cast<unsigned char>(buffer_[pos_]);
+    }
     bool fill() {
         if (atEnd_) return false;
         const qint64 n = file_.read(buffer_.data(), qint64(buffer_.size()));
@@ -614,6 +625,7 @@ private:
     size_t injected_ = 0;
     IncomingMedia* image_ = nullptr;
     QString imageName_;
+    bool special_ = false;  // an image to divert or characters to inject come first
 };
 
 // The input as the JSON reader's iterator over characters.
@@ -862,7 +874,9 @@ private:
 
     void columnKey(const std::string& k) {
         const SnapshotTable& t = restore_.tables()[size_t(table_)];
-        column_ = t.columnIndex(k);
+        // Rows list their columns in the table's order: the next one is the likely one.
+        const size_t next = present_.empty() ? 0 : size_t(present_.back()) + 1;
+        column_ = next < t.columns.size() && t.columns[next].utf8Name == k ? int(next) : t.columnIndex(k);
         if (column_ < 0)
             throw std::runtime_error(QStringLiteral("The table %1 has no column \"%2\" (row %3)")
                                          .arg(t.name, QString::fromStdString(k), QString::number(row_))

@@ -90,11 +90,4 @@ private:
     std::vector<std::map<std::vector<int>, std::unique_ptr<LedgerCursor>>> inserts_;
 };
 
-// A restore that names a column its table does not have.
-class SnapshotColumnError : public std::runtime_error {
-public:
-    SnapshotColumnError(const QString& table, const QString& column)
-        : std::runtime_error(QStringLiteral("The table %1 has no column \"%2\"").arg(table, column).toStdString()) {}
-};
-
 }  // namespace quillet
