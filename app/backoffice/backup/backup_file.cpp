@@ -18,6 +18,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -42,6 +43,16 @@ class Utf8Check {
 public:
     bool feed(const unsigned char* p, size_t n) {
         for (size_t i = 0; i < n; ++i) {
+            if (need_ == 0) {
+                // Runs of ASCII, eight bytes at a time.
+                while (i + 8 <= n) {
+                    quint64 word;
+                    std::memcpy(&word, p + i, 8);
+                    if (word & 0x8080808080808080ull) break;
+                    i += 8;
+                }
+                if (i == n) break;
+            }
             const unsigned char c = p[i];
             if (need_ == 0) {
                 if (c < 0x80) continue;
@@ -649,7 +660,12 @@ public:
         in_->advance();
         return before;
     }
-    bool operator==(const PayloadChars& o) const { return atEnd() == o.atEnd(); }
+    // The reader only ever compares with the end.
+    bool operator==(const PayloadChars& o) const {
+        if (!o.in_) return atEnd();
+        if (!in_) return o.atEnd();
+        return in_ == o.in_;
+    }
 
 private:
     bool atEnd() const { return !in_ || in_->peek() < 0; }
