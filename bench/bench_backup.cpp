@@ -1,8 +1,12 @@
-// Times a backup's export and restore on a shop-sized ledger (5000 documents, 25000 lines, 1000
-// items of which 200 have a 100 KiB photo) beside a floor measured in the same run: the same
-// tables read and written through the bare sqlite3 C API, the same JSON built and parsed with
-// nlohmann, the same image files read and written, no Qt. Each step runs in a child process of
-// its own, which reports its time and its peak memory (VmHWM). Run by hand: bench_backup [runs].
+// Times a backup's export and restore on a shop-sized ledger (50000 documents, 250000 lines,
+// 1000 items of which 200 have a 100 KiB photo) beside a floor measured in the same run, which
+// does the same work in the plainest way: the sqlite3 C API, a streaming JSON writer that appends
+// to a buffer written out in pieces (then synced and renamed into place, as the program's file
+// is), nlohmann's SAX reader binding each value straight into the inserts of one transaction, and
+// the images written as files. Each step runs in a child process of its own, which reports its
+// time and how far its memory grew above what it held before the step (VmHWM less VmRSS), so
+// that the program's peak while restoring can be set beside the file's size. Runs are
+// interleaved; min / median / max are printed. Run by hand: bench_backup [runs] [documents].
 
 #include "bench/bench_start.h"
 #include "app/backoffice/backup/backup_file.h"
@@ -11,31 +15,30 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 using namespace quillet;
-using nlohmann::ordered_json;
 
 namespace {
 
-constexpr int kDocuments = 5000;
+int kDocuments = 50000;
 constexpr int kLinesPerDocument = 5;
 constexpr int kItems = 1000;
 constexpr int kImages = 200;
@@ -51,13 +54,6 @@ void check(int rc, sqlite3* db, int want = SQLITE_OK) {
     }
 }
 
-long peakKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
 
 std::string mediaOf(const std::string& data) { return data + "/quillet_media"; }
 std::string ledgerOf(const std::string& data) { return data + "/quillet_ledger.db"; }
@@ -170,179 +166,300 @@ void seed(const std::string& data) {
 
 const char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-std::string base64(const std::string& in) {
-    std::string out;
-    out.reserve((in.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 2 < in.size(); i += 3) {
-        const unsigned v = (unsigned char)in[i] << 16 | (unsigned char)in[i + 1] << 8 | (unsigned char)in[i + 2];
-        out += kB64[v >> 18];
-        out += kB64[(v >> 12) & 63];
-        out += kB64[(v >> 6) & 63];
-        out += kB64[v & 63];
-    }
-    if (i < in.size()) {
-        unsigned v = (unsigned char)in[i] << 16;
-        if (i + 1 < in.size()) v |= (unsigned char)in[i + 1] << 8;
-        out += kB64[v >> 18];
-        out += kB64[(v >> 12) & 63];
-        out += i + 1 < in.size() ? kB64[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
-std::string unbase64(const std::string& in) {
-    static int table[256];
-    static bool ready = false;
-    if (!ready) {
-        std::fill(std::begin(table), std::end(table), -1);
-        for (int i = 0; i < 64; ++i) table[(unsigned char)kB64[i]] = i;
-        ready = true;
-    }
-    std::string out;
-    out.reserve(in.size() / 4 * 3);
-    unsigned v = 0;
-    int bits = 0;
-    for (char c : in) {
-        if (c == '=') break;
-        const int d = table[(unsigned char)c];
-        if (d < 0) std::exit(3);
-        v = (v << 6) | unsigned(d);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += char((v >> bits) & 0xFF);
+// JSON text appended to a buffer that goes to the file every MiB.
+struct Writer {
+    FILE* f;
+    std::string buf;
+    void flush(bool all = false) {
+        if (all || buf.size() >= (1 << 20)) {
+            std::fwrite(buf.data(), 1, buf.size(), f);
+            buf.clear();
         }
     }
-    return out;
-}
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+    void text(const char* p, size_t n) {
+        buf += '"';
+        for (size_t i = 0; i < n; ++i) {
+            const unsigned char c = (unsigned char)p[i];
+            if (c == '"' || c == '\\') { buf += '\\'; buf += char(c); }
+            else if (c == '\n') buf += "\\n";
+            else if (c == '\t') buf += "\\t";
+            else if (c < 0x20) { char u[8]; std::snprintf(u, sizeof u, "\\u%04x", c); buf += u; }
+            else buf += char(c);
+        }
+        buf += '"';
+    }
+};
 
 void floorExport(const std::string& data, const std::string& out) {
     sqlite3* db = nullptr;
     check(sqlite3_open(ledgerOf(data).c_str(), &db), db);
-    ordered_json payload;
-    payload["format"] = "quillet_sync_v1";
-    ordered_json& snap = payload["snapshot"];
-    snap["format"] = "quillet_backup_v1";
-    snap["exported_at"] = "2026-03-04T09:05:00.000";
+    const std::string temp = out + ".part";
+    Writer w{std::fopen(temp.c_str(), "wb"), {}};
+    w.buf += "{\n  \"format\": \"quillet_sync_v1\",\n  \"snapshot\": {\n    \"format\": \"quillet_backup_v1\",\n"
+             "    \"exported_at\": \"2026-03-04T09:05:00.000\"";
     std::vector<std::string> paths;
     check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     for (const char* table : kTables) {
-        ordered_json rows = ordered_json::array();
+        w.buf += ",\n    \"";
+        w.buf += table;
+        w.buf += "\": [";
         sqlite3_stmt* st = nullptr;
         check(sqlite3_prepare_v2(db, (std::string("SELECT * FROM ") + table).c_str(), -1, &st, nullptr), db);
         const int n = sqlite3_column_count(st);
+        bool firstRow = true;
         while (sqlite3_step(st) == SQLITE_ROW) {
-            ordered_json row = ordered_json::object();
+            w.buf += firstRow ? "\n      {" : ",\n      {";
+            firstRow = false;
             for (int i = 0; i < n; ++i) {
                 const char* name = sqlite3_column_name(st, i);
+                w.buf += i ? ",\n        \"" : "\n        \"";
+                w.buf += name;
+                w.buf += "\": ";
+                char num[64];
                 switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER: row[name] = sqlite3_column_int64(st, i); break;
-                case SQLITE_FLOAT: row[name] = sqlite3_column_double(st, i); break;
-                case SQLITE_NULL: row[name] = nullptr; break;
+                case SQLITE_INTEGER: w.buf.append(num, std::to_chars(num, num + 64, sqlite3_column_int64(st, i)).ptr - num); break;
+                case SQLITE_FLOAT: w.buf.append(num, std::to_chars(num, num + 64, sqlite3_column_double(st, i)).ptr - num); break;
+                case SQLITE_NULL: w.buf += "null"; break;
                 default: {
-                    std::string text(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), size_t(sqlite3_column_bytes(st, i)));
-                    if (std::strstr(name, "_path") && !text.empty()) paths.push_back(text);
-                    row[name] = std::move(text);
+                    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                    const size_t len = size_t(sqlite3_column_bytes(st, i));
+                    if (std::strstr(name, "_path") && len) paths.emplace_back(t, len);
+                    w.text(t, len);
                 }
                 }
             }
-            rows.push_back(std::move(row));
+            w.buf += "\n      }";
+            w.flush();
         }
+        w.buf += firstRow ? "]" : "\n    ]";
         sqlite3_finalize(st);
-        snap[table] = std::move(rows);
     }
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
     sqlite3_close(db);
-    ordered_json& media = payload["media_b64"] = ordered_json::object();
-    for (const std::string& p : paths)
-        if (!media.contains(p)) media[p] = base64(readAll(p));
-    const std::string text = payload.dump(2);
-    FILE* f = std::fopen(out.c_str(), "wb");
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+    w.buf += "\n  },\n  \"media_b64\": {";
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    std::vector<unsigned char> chunk(3 * 65536);
+    bool first = true;
+    for (const std::string& p : paths) {
+        FILE* in = std::fopen(p.c_str(), "rb");
+        if (!in) continue;
+        w.buf += first ? "\n    " : ",\n    ";
+        first = false;
+        w.text(p.data(), p.size());
+        w.buf += ": \"";
+        size_t got;
+        while ((got = std::fread(chunk.data(), 1, chunk.size(), in)) > 0) {
+            size_t i = 0;
+            for (; i + 2 < got; i += 3) {
+                const unsigned v = chunk[i] << 16 | chunk[i + 1] << 8 | chunk[i + 2];
+                const char q[4] = {kB64[v >> 18], kB64[(v >> 12) & 63], kB64[(v >> 6) & 63], kB64[v & 63]};
+                w.buf.append(q, 4);
+            }
+            if (i < got) {
+                unsigned v = chunk[i] << 16;
+                if (i + 1 < got) v |= chunk[i + 1] << 8;
+                const char q[4] = {kB64[v >> 18], kB64[(v >> 12) & 63], i + 1 < got ? kB64[(v >> 6) & 63] : '=', '='};
+                w.buf.append(q, 4);
+            }
+            w.flush();
+        }
+        std::fclose(in);
+        w.buf += '"';
+    }
+    w.buf += "\n  }\n}";
+    w.flush(true);
+    std::fflush(w.f);
+    fsync(fileno(w.f));
+    std::fclose(w.f);
+    std::rename(temp.c_str(), out.c_str());
 }
 
+// Binds each value into the insert of its table as nlohmann's SAX reader meets it; each image
+// is decoded and written as a file. No checks: the floor of the same work.
+struct FloorSax : nlohmann::json_sax<nlohmann::json> {
+    sqlite3* db = nullptr;
+    std::string media;
+    int depth = 0;
+    bool inSnapshot = false, inMedia = false, inRow = false;
+    std::string table, lastKey, mediaKey;
+    std::vector<std::string> columns;
+    std::vector<std::pair<int, std::string>> values;  // kind (0 null, 1 int, 2 real, 3 text), text form
+    std::vector<sqlite3_int64> ints;
+    std::vector<double> reals;
+    sqlite3_stmt* insert = nullptr;
+
+    void endTable() {
+        if (insert) sqlite3_finalize(insert);
+        insert = nullptr;
+    }
+    void put(int kind, std::string text, sqlite3_int64 i = 0, double d = 0) {
+        if (inRow) {
+            columns.push_back(lastKey);
+            values.emplace_back(kind, std::move(text));
+            ints.push_back(i);
+            reals.push_back(d);
+        } else if (inMedia) {
+            static int table[256];
+            static bool ready = false;
+            if (!ready) {
+                std::fill(std::begin(table), std::end(table), -1);
+                for (int k = 0; k < 64; ++k) table[(unsigned char)kB64[k]] = k;
+                ready = true;
+            }
+            std::string out;
+            out.reserve(text.size() / 4 * 3);
+            unsigned v = 0;
+            int bits = 0;
+            for (char c : text) {
+                if (c == '=') break;
+                v = (v << 6) | unsigned(table[(unsigned char)c]);
+                bits += 6;
+                if (bits >= 8) {
+                    bits -= 8;
+                    out += char((v >> bits) & 0xFF);
+                }
+            }
+            const std::string name = media + "/sync_" + mediaKey.substr(mediaKey.find_last_of('/') + 1);
+            FILE* f = std::fopen(name.c_str(), "wb");
+            std::fwrite(out.data(), 1, out.size(), f);
+            std::fclose(f);
+        }
+    }
+    bool null() override { put(0, {}); return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t v) override { put(1, {}, v); return true; }
+    bool number_unsigned(number_unsigned_t v) override { put(1, {}, sqlite3_int64(v)); return true; }
+    bool number_float(number_float_t v, const string_t&) override { put(2, {}, 0, v); return true; }
+    bool string(string_t& v) override { put(3, std::move(v)); return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override {
+        ++depth;
+        if (depth == 2 && lastKey == "snapshot") inSnapshot = true;
+        if (depth == 2 && lastKey == "media_b64") inMedia = true;
+        if (depth == 4 && inSnapshot) {
+            inRow = true;
+            columns.clear();
+            values.clear();
+            ints.clear();
+            reals.clear();
+        }
+        return true;
+    }
+    bool end_object() override {
+        if (inRow && depth == 4) {
+            inRow = false;
+            if (!insert) {
+                std::string cols, marks;
+                for (const std::string& c : columns) {
+                    cols += (cols.empty() ? "" : ", ") + c;
+                    marks += marks.empty() ? "?" : ", ?";
+                }
+                check(sqlite3_prepare_v2(db, ("INSERT INTO " + table + " (" + cols + ") VALUES (" + marks + ")").c_str(), -1,
+                                         &insert, nullptr), db);
+            }
+            for (size_t i = 0; i < values.size(); ++i) {
+                const int at = int(i) + 1;
+                switch (values[i].first) {
+                case 0: sqlite3_bind_null(insert, at); break;
+                case 1: sqlite3_bind_int64(insert, at, ints[i]); break;
+                case 2: sqlite3_bind_double(insert, at, reals[i]); break;
+                default: sqlite3_bind_text(insert, at, values[i].second.data(), int(values[i].second.size()), SQLITE_STATIC);
+                }
+            }
+            check(sqlite3_step(insert), db, SQLITE_DONE);
+            sqlite3_reset(insert);
+        }
+        if (depth == 2) inSnapshot = inMedia = false;
+        --depth;
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        if (inSnapshot && depth == 2) table = lastKey;
+        return true;
+    }
+    bool end_array() override {
+        if (inSnapshot && depth == 2) endTable();
+        return true;
+    }
+    bool key(string_t& k) override {
+        lastKey = k;
+        if (inMedia) mediaKey = k;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        std::fprintf(stderr, "floor: %s\n", e.what());
+        std::exit(3);
+    }
+};
+
 void floorRestore(const std::string& data, const std::string& file) {
-    ordered_json doc = ordered_json::parse(readAll(file));
     sqlite3* db = nullptr;
     check(sqlite3_open(ledgerOf(data).c_str(), &db), db);
     check(sqlite3_exec(db, "PRAGMA foreign_keys = ON; BEGIN IMMEDIATE; DELETE FROM invoice_items; DELETE FROM payments; "
                            "DELETE FROM invoices; DELETE FROM expenses; DELETE FROM items; DELETE FROM parties; "
                            "DELETE FROM business_profiles", nullptr, nullptr, nullptr), db);
-    ordered_json& snap = doc["snapshot"];
-    for (const char* table : kTables) {
-        sqlite3_stmt* st = nullptr;
-        for (const ordered_json& row : snap[table]) {
-            if (!st) {
-                std::string cols, marks;
-                for (auto& [k, v] : row.items()) {
-                    cols += (cols.empty() ? "" : ", ") + k;
-                    marks += marks.empty() ? "?" : ", ?";
-                }
-                check(sqlite3_prepare_v2(db, ("INSERT INTO " + std::string(table) + " (" + cols + ") VALUES (" + marks + ")").c_str(),
-                                         -1, &st, nullptr), db);
-            }
-            int i = 0;
-            for (auto& [k, v] : row.items()) {
-                ++i;
-                if (v.is_null()) sqlite3_bind_null(st, i);
-                else if (v.is_number_float()) sqlite3_bind_double(st, i, v.get<double>());
-                else if (v.is_number()) sqlite3_bind_int64(st, i, v.get<std::int64_t>());
-                else sqlite3_bind_text(st, i, v.get_ref<const std::string&>().c_str(), -1, SQLITE_STATIC);
-            }
-            check(sqlite3_step(st), db, SQLITE_DONE);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-    }
+    QDir().mkpath(QString::fromStdString(mediaOf(data)));
+    FloorSax sax;
+    sax.db = db;
+    sax.media = mediaOf(data);
+    std::ifstream in(file, std::ios::binary);
+    nlohmann::json::sax_parse(in, &sax);
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
     sqlite3_close(db);
-    std::system(("mkdir -p '" + mediaOf(data) + "'").c_str());
-    for (auto& [path, b64] : doc["media_b64"].items()) {
-        const std::string name = path.substr(path.find_last_of('/') + 1);
-        std::ofstream(mediaOf(data) + "/sync_" + name, std::ios::binary) << unbase64(b64.get<std::string>());
-    }
 }
 
 // ---- the program's own ----
 
+double copyMs = 0;  // the part of the export that holds the ledger worker
+
 void ownExport(const std::string& data, const std::string& out) {
-    LedgerRepository repo(QString::fromStdString(ledgerOf(data)));
-    const QByteArray bytes = buildSyncPayload(repo, QString::fromStdString(mediaOf(data)), 2);
-    QSaveFile f(QString::fromStdString(out));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) std::exit(4);
+    // What the export button does: a copy of the ledger taken on the ledger worker, then the
+    // file written from it.
+    const QString copy = QString::fromStdString(data + "/.incoming_bench.db");
+    {
+        LedgerRepository repo(QString::fromStdString(ledgerOf(data)));
+        repo.database();
+        const auto start = std::chrono::steady_clock::now();
+        repo.copyTo(copy);
+        copyMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    exportBackupFile(copy, QString::fromStdString(mediaOf(data)), QString::fromStdString(out));
+    QFile::remove(copy);
 }
 
 void ownRestore(const std::string& data, const std::string& file) {
     LedgerRepository repo(QString::fromStdString(ledgerOf(data)));
-    ordered_json doc = readBackupFile(QString::fromStdString(file));
-    restoreBackupDocument(repo, doc, QString::fromStdString(mediaOf(data)));
+    restoreBackupFile(repo, QString::fromStdString(file), QString::fromStdString(mediaOf(data)));
+}
+
+long statusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
+    return -1;
 }
 
 int child(const QStringList& args) {
     const std::string mode = args[2].toStdString(), data = args[3].toStdString(), file = args[4].toStdString();
+    // Libraries loaded and the connection code warmed before the baseline.
+    { LedgerRepository warm(QString::fromStdString(ledgerOf(data))); warm.database(); }
+    const long before = statusKb("VmRSS:");
     const auto start = std::chrono::steady_clock::now();
     if (mode == "floor-export") floorExport(data, file);
     else if (mode == "floor-restore") floorRestore(data, file);
     else if (mode == "export") ownExport(data, file);
     else if (mode == "restore") ownRestore(data, file);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%.1f %ld\n", ms, peakKb());
+    std::printf("%.1f %ld %.1f\n", ms, statusKb("VmHWM:") - before, copyMs);
     return 0;
 }
 
 struct Figure {
     double ms;
-    long peakKb;
+    long growthKb;
+    double copyMs;
 };
 
 Figure runChild(const QString& mode, const QString& data, const QString& file) {
@@ -354,7 +471,18 @@ Figure runChild(const QString& mode, const QString& data, const QString& file) {
         std::fprintf(stderr, "%s failed: %s\n", qPrintable(mode), p.readAllStandardError().constData());
         std::exit(1);
     }
-    return {parts[0].toDouble(), parts[1].trimmed().toLong()};
+    return {parts[0].toDouble(), parts[1].trimmed().toLong(), parts.value(2).trimmed().toDouble()};
+}
+
+struct Spread {
+    double min, median, max;
+};
+template <typename F>
+Spread spread(const std::vector<Figure>& v, F value) {
+    std::vector<double> x;
+    for (const Figure& f : v) x.push_back(value(f));
+    std::sort(x.begin(), x.end());
+    return {x.front(), x[x.size() / 2], x.back()};
 }
 
 }  // namespace
@@ -363,7 +491,14 @@ int main(int argc, char** argv) {
     bench::ProgramStart app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 5 && args[1] == QLatin1String("--child")) return child(args);
-    const int runs = args.size() > 1 ? std::max(1, args[1].toInt()) : 3;
+    // A shop of its own for runs by hand (kill -9 rounds): bench_backup --seed <folder> <documents>.
+    if (args.size() >= 4 && args[1] == QLatin1String("--seed")) {
+        kDocuments = std::max(1, args[3].toInt());
+        seed(args[2].toStdString());
+        return 0;
+    }
+    const int runs = args.size() > 1 ? std::max(1, args[1].toInt()) : 5;
+    if (args.size() > 2) kDocuments = std::max(1, args[2].toInt());
 
     QTemporaryDir dir;
     const QString shop = dir.filePath("shop");
@@ -372,27 +507,41 @@ int main(int argc, char** argv) {
 
     std::vector<Figure> own[2], floor[2];
     for (int r = 0; r < runs; ++r) {
-        floor[0].push_back(runChild("floor-export", shop, floorFile));
-        own[0].push_back(runChild("export", shop, ownFile));
+        // Interleaved, and the order within a run alternates.
+        for (int k = 0; k < 2; ++k) {
+            if ((k + r) % 2 == 0) floor[0].push_back(runChild("floor-export", shop, floorFile));
+            else own[0].push_back(runChild("export", shop, ownFile));
+        }
         for (int k = 0; k < 2; ++k) {
             // Each restore goes into a fresh installation.
             const QString target = dir.filePath(QStringLiteral("target_%1_%2").arg(r).arg(k));
             { LedgerRepository repo(ledgerPathIn(target)); repo.database(); }
-            if (k == 0) floor[1].push_back(runChild("floor-restore", target, floorFile));
+            if ((k + r) % 2 == 0) floor[1].push_back(runChild("floor-restore", target, floorFile));
             else own[1].push_back(runChild("restore", target, ownFile));
+            QDir(target).removeRecursively();
         }
     }
-    const auto best = [](const std::vector<Figure>& v) {
-        return *std::min_element(v.begin(), v.end(), [](const Figure& a, const Figure& b) { return a.ms < b.ms; });
-    };
-    const double mb = QFileInfo(ownFile).size() / 1048576.0;
-    std::printf("backup file: %.1f MiB (floor's file %.1f MiB), best of %d runs, each in its own process\n", mb,
+    const double mib = QFileInfo(ownFile).size() / 1048576.0;
+    std::printf("%d documents, %d lines, %d items, %d photos of %d KiB; backup file %.1f MiB (floor's %.1f MiB); "
+                "%d interleaved runs, each step in its own process; min / median / max\n",
+                kDocuments, kDocuments * kLinesPerDocument, kItems, kImages, kImageBytes / 1024, mib,
                 QFileInfo(floorFile).size() / 1048576.0, runs);
     const char* names[2] = {"export", "restore"};
     for (int k = 0; k < 2; ++k) {
-        const Figure o = best(own[k]), f = best(floor[k]);
-        std::printf("%-8s own %8.1f ms  peak %6.1f MiB (%.2fx file) | floor %8.1f ms  peak %6.1f MiB | time ratio %.2f\n",
-                    names[k], o.ms, o.peakKb / 1024.0, o.peakKb / 1024.0 / mb, f.ms, f.peakKb / 1024.0, o.ms / f.ms);
+        const Spread o = spread(own[k], [](const Figure& f) { return f.ms; });
+        const Spread f = spread(floor[k], [](const Figure& f) { return f.ms; });
+        const Spread og = spread(own[k], [](const Figure& f) { return f.growthKb / 1024.0; });
+        const Spread fg = spread(floor[k], [](const Figure& f) { return f.growthKb / 1024.0; });
+        std::printf("%-8s own   %8.1f / %8.1f / %8.1f ms   memory growth %6.1f / %6.1f / %6.1f MiB (%.2fx file)\n", names[k],
+                    o.min, o.median, o.max, og.min, og.median, og.max, og.max / mib);
+        std::printf("%-8s floor %8.1f / %8.1f / %8.1f ms   memory growth %6.1f / %6.1f / %6.1f MiB\n", "", f.min, f.median,
+                    f.max, fg.min, fg.median, fg.max);
+        std::printf("%-8s median time ratio own / floor %.2f (goal <= 1.5)\n", "", o.median / f.median);
+        if (k == 0) {
+            const Spread c = spread(own[0], [](const Figure& f) { return f.copyMs; });
+            std::printf("%-8s of the export, the ledger copy (the only part on the ledger worker) %.1f / %.1f / %.1f ms\n", "",
+                        c.min, c.median, c.max);
+        }
     }
     return 0;
 }

@@ -4,7 +4,11 @@
 #include "app/core/state/app_paths.h"
 #include "app/core/state/app_state.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 
@@ -16,16 +20,33 @@ QString suggestedBackupName(const QDateTime& now) {
 
 QCoro::Task<std::optional<QString>> writeBackupFile(AppState& state, FileDialogs& dialogs, QWidget* parent) {
     QPointer<QWidget> guard(parent);
-    const QString media = mediaFolderIn(state.dataFolder());
-    auto build = state.worker().run([media](LedgerRepository& r) { return buildSyncPayload(r, media, 2); });
-    QByteArray bytes = co_await build;
-    if (parent && !guard) co_return std::nullopt;
-    auto save = dialogs.saveBytes(guard, QStringLiteral("Save Quillet Backup"),
-                                  suggestedBackupName(clock::now().dateTime()), std::move(bytes));
-    std::optional<QString> answer = co_await std::move(save);
+    auto choose = dialogs.chooseSavePath(guard, QStringLiteral("Save Quillet Backup"),
+                                         suggestedBackupName(clock::now().dateTime()));
+    const std::optional<QString> answer = co_await std::move(choose);
     if (!answer) co_return std::nullopt;
-    if (answer->startsWith(QLatin1String("file:"))) co_return QUrl(*answer).toLocalFile();
-    co_return answer;
+    const QString path = answer->startsWith(QLatin1String("file:")) ? QUrl(*answer).toLocalFile() : *answer;
+    // One short job takes a consistent copy of the ledger; the long write of the file runs on a
+    // pool thread from that copy, so that neither the counter's screens nor its saves wait.
+    const QString media = mediaFolderIn(state.dataFolder());
+    const QString copy = QDir(state.dataFolder())
+                             .filePath(QString::fromLatin1(kTemporaryFilePrefix) +
+                                       QStringLiteral("backup_%1.db").arg(QRandomGenerator::global()->generate64(), 0, 16));
+    auto snapshot = state.worker().run([copy](LedgerRepository& r) { r.copyTo(copy); });
+    co_await snapshot;
+    // QtConcurrent passes on only its own exception type: the error comes back as a text.
+    QFuture<QString> write = QtConcurrent::run([copy, media, path] {
+        QString failure;
+        try {
+            exportBackupFile(copy, media, path);
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        QFile::remove(copy);
+        return failure;
+    });
+    const QString failure = co_await write;
+    if (!failure.isEmpty()) throw std::runtime_error(failure.toStdString());
+    co_return path;
 }
 
 QCoro::Task<> exportBackup(AppState& state, PlatformServices& services, QPointer<QWidget> page) {

@@ -14,8 +14,9 @@ namespace quillet {
 
 class AppState;
 
-// Builds the backup of the whole ledger on the ledger worker and offers it to the save dialog
-// under "quillet_backup_<yyyyMMdd_HHmm>.quillet". Gives the saved path, or none when cancelled.
+// Asks where to save the backup of the whole ledger (suggesting
+// "quillet_backup_<yyyyMMdd_HHmm>.quillet"), then writes it there off the UI thread and off the
+// ledger worker. Gives the saved path, or none when cancelled.
 QCoro::Task<std::optional<QString>> writeBackupFile(AppState& state, FileDialogs& dialogs, QWidget* parent);
 
 // The "backup_export" action: "Backup saved: " and the path once written; nothing when cancelled.

@@ -4,6 +4,7 @@
 #include "app/core/ledger/ledger_repository.h"
 #include "app/core/records/local_date_time.h"
 #include "app/core/shell/whole_file_writer.h"
+#include "app/core/state/app_paths.h"
 #include "app/core/state/app_state.h"
 
 #include <QDir>
@@ -12,11 +13,19 @@
 #include <QRandomGenerator>
 #include <QSet>
 
+#include <nlohmann/json.hpp>
+
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <functional>
+#include <iterator>
 #include <limits>
+#include <memory>
+#include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +43,16 @@ class Utf8Check {
 public:
     bool feed(const unsigned char* p, size_t n) {
         for (size_t i = 0; i < n; ++i) {
+            if (need_ == 0) {
+                // Runs of ASCII, eight bytes at a time.
+                while (i + 8 <= n) {
+                    quint64 word;
+                    std::memcpy(&word, p + i, 8);
+                    if (word & 0x8080808080808080ull) break;
+                    i += 8;
+                }
+                if (i == n) break;
+            }
             const unsigned char c = p[i];
             if (need_ == 0) {
                 if (c < 0x80) continue;
@@ -76,6 +95,21 @@ class JsonTextWriter {
 public:
     JsonTextWriter(QByteArray& out, int indent) : out_(out), indent_(indent) {}
 
+    // Once set, the text gathered so far goes to `spill` at each row and each piece of an image,
+    // so that a file export holds no more than a piece at a time.
+    void setSpill(std::function<void(QByteArray&)> spill) { spill_ = std::move(spill); }
+    void maybeSpill() {
+        if (spill_ && out_.size() >= kSpillBytes) {
+            spill_(out_);
+            out_.resize(0);  // keeps its room for the next piece
+        }
+    }
+    void finish() {
+        if (spill_ && !out_.isEmpty()) spill_(out_);
+        if (spill_) out_.clear();
+    }
+    QByteArray& buffer() { return out_; }
+
     void beginObject() { open('{', false); }
     void endObject() { close('}'); }
     void beginArray() { open('[', true); }
@@ -106,13 +140,12 @@ public:
         }
         out_.append('"');
     }
-    // A text that needs no escaping (Base64).
-    void plainString(QByteArrayView s) {
+    // A text that needs no escaping (Base64), appended to buffer() between these two.
+    void openPlainString() {
         beforeValue();
         out_.append('"');
-        out_.append(s);
-        out_.append('"');
     }
+    void closePlainString() { out_.append('"'); }
     void integer(qint64 v) {
         beforeValue();
         char buf[32];
@@ -165,8 +198,15 @@ private:
     }
     void newline(size_t depth) {
         if (indent_ < 0) return;
-        out_.append('\n');
-        out_.append(qsizetype(depth) * indent_, ' ');
+        // One append of a ready run: this is called for every key of every row.
+        static const std::string blanks = '\n' + std::string(64, ' ');
+        const size_t n = 1 + depth * size_t(indent_);
+        if (n <= blanks.size()) {
+            out_.append(blanks.data(), qsizetype(n));
+        } else {
+            out_.append('\n');
+            out_.append(qsizetype(n - 1), ' ');
+        }
     }
     void escape(std::string_view s) {
         static const char hex[] = "0123456789abcdef";
@@ -193,7 +233,9 @@ private:
         out_.append(s.data() + run, qsizetype(s.size() - run));
     }
 
+    static constexpr qsizetype kSpillBytes = 1 << 20;
     QByteArray& out_;
+    std::function<void(QByteArray&)> spill_;
     int indent_;
     std::vector<Level> stack_;
     bool afterKey_ = false;
@@ -260,6 +302,7 @@ public:
             }
         }
         w_.endObject();
+        w_.maybeSpill();
         for (int i : paths_) {
             // A none counts as the empty text, which names no file.
             if (i < 0 || row.kind(i) != RowValue::Kind::Text) continue;
@@ -281,126 +324,129 @@ private:
     QSet<QString> seen_;
 };
 
-// Adds one image to media_b64: only a file inside the media folder is read; a path that names no
-// file is skipped; a file that cannot be read fails the export.
+// Whether addMediaFile would read the file: one inside the media folder that exists.
+bool isExportedMedia(const QString& path, const QString& mediaFolder) {
+    return isInsideFolder(path, mediaFolder) && QFileInfo(path).isFile();
+}
+
+// Adds one image to media_b64, its Base64 text made piece by piece straight into the payload:
+// only a file inside the media folder is read; a path that names no file is skipped; a file that
+// cannot be read fails the export.
 void addMediaFile(JsonTextWriter& w, const QString& path, const QString& mediaFolder) {
-    if (!isInsideFolder(path, mediaFolder)) return;
-    const QFileInfo info(path);
-    if (!info.isFile()) return;
+    if (!isExportedMedia(path, mediaFolder)) return;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("Could not read %1: %2").arg(path, f.errorString()).toStdString());
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw std::runtime_error(QStringLiteral("Could not read %1: %2").arg(path, f.errorString()).toStdString());
     w.key(path.toStdString());
-    w.plainString(bytes.toBase64());
+    w.openPlainString();
+    QByteArray& out = w.buffer();
+    constexpr qint64 kPiece = 3 * 64 * 1024;  // a multiple of 3: no padding inside the text
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = f.read(piece.data(), kPiece);
+        if (n < 0)
+            throw std::runtime_error(QStringLiteral("Could not read %1: %2").arg(path, f.errorString()).toStdString());
+        if (n == 0) break;
+        out.append(QByteArray::fromRawData(piece.constData(), qsizetype(n)).toBase64());
+        w.maybeSpill();
+    }
+    w.closePlainString();
+}
+
+// The whole payload: the rows as the ledger gives them, then the images they name.
+void writePayload(JsonTextWriter& w, LedgerRepository& repo, const QString& mediaFolder, bool reserveMedia) {
+    w.beginObject();
+    w.key("format");
+    w.string(kSyncPayloadFormat);
+    w.key("snapshot");
+    w.beginObject();
+    w.key("format");
+    w.string(kSnapshotFormat);
+    w.key("exported_at");
+    w.string(clock::now().toIsoText().toStdString());
+    PayloadSink sink(w);
+    repo.exportSnapshot(sink);
+    w.endObject();
+    if (reserveMedia) {
+        // The images are most of a payload: room for all their text at once, so the buffer
+        // is not copied again while it grows.
+        qint64 extra = 64;
+        for (const QString& path : sink.mediaPaths)
+            if (isExportedMedia(path, mediaFolder)) extra += (QFileInfo(path).size() + 2) / 3 * 4 + path.size() * 3 + 16;
+        w.buffer().reserve(qsizetype(w.buffer().size() + extra));
+    }
+    w.key("media_b64");
+    w.beginObject();
+    for (const QString& path : sink.mediaPaths) addMediaFile(w, path, mediaFolder);
+    w.endObject();
+    w.endObject();
+    w.finish();
 }
 
 // ---- restore ----
 
-RowValue rowValueOf(const ordered_json& v, const QString& table, const std::string& key) {
-    switch (v.type()) {
-    case ordered_json::value_t::null: return RowValue();
-    case ordered_json::value_t::string: return RowValue(QString::fromStdString(v.get_ref<const std::string&>()));
-    case ordered_json::value_t::number_integer: return RowValue(qint64(v.get<std::int64_t>()));
-    case ordered_json::value_t::number_unsigned: {
-        const std::uint64_t u = v.get<std::uint64_t>();
-        if (u <= std::uint64_t(std::numeric_limits<qint64>::max())) return RowValue(qint64(u));
-        break;
-    }
-    case ordered_json::value_t::number_float: {
-        const double d = v.get<double>();
-        if (std::isfinite(d)) return RowValue(d);
-        break;
-    }
-    default: break;
-    }
-    throw std::runtime_error(QStringLiteral("The backup holds a value in %1.%2 that is not a number, a text or null")
-                                 .arg(table, QString::fromStdString(key))
-                                 .toStdString());
-}
+// The longest file name the file systems we run on allow, in bytes of its encoded form.
+constexpr qsizetype kNameMax = 255;
 
-// The rows of a parsed snapshot, as the ledger's restore reads them.
-class JsonSnapshotSource : public SnapshotSource {
-public:
-    explicit JsonSnapshotSource(const ordered_json& snapshot) : snapshot_(snapshot) {}
-
-    void forEachRow(const QString& table, const std::function<void(const RowMap&)>& visit) override {
-        const auto it = snapshot_.find(table.toStdString());
-        if (it == snapshot_.end() || !it->is_array()) return;  // a missing table stays empty
-        for (const ordered_json& element : *it) {
-            if (!element.is_object()) continue;
-            RowMap row;
-            row.reserve(qsizetype(element.size()));
-            for (const auto& [key, value] : element.items()) row.append(nameOf(key), rowValueOf(value, table, key));
-            visit(row);
-        }
-    }
-
-private:
-    const QString& nameOf(const std::string& key) {
-        auto it = names_.find(key);
-        if (it == names_.end()) it = names_.emplace(key, QString::fromStdString(key)).first;
-        return it->second;
-    }
-
-    const ordered_json& snapshot_;
-    std::unordered_map<std::string, QString> names_;
-};
-
-void checkSnapshotFormat(const ordered_json& snapshot) {
-    const auto f = snapshot.find("format");
-    if (f == snapshot.end() || !f->is_string() || f->get_ref<const std::string&>() != kSnapshotFormat)
-        throw BackupFormatError();
-}
-
-// Sets every path column of the snapshot's rows to the new path of its image, keeps a path that
-// lies inside this media folder, and empties any other: a path from elsewhere must not decide
-// what this program opens or what its next backup reads.
-void rewritePaths(ordered_json& snapshot, const QHash<QString, QString>& newPaths, const QString& mediaFolder) {
-    for (const PathColumns& p : pathColumns()) {
-        const auto it = snapshot.find(p.table);
-        if (it == snapshot.end() || !it->is_array()) continue;
-        for (ordered_json& row : *it) {
-            if (!row.is_object()) continue;
-            for (const char* column : p.columns) {
-                const auto cell = row.find(column);
-                if (cell == row.end()) continue;
-                const QString old =
-                    cell->is_string() ? QString::fromStdString(cell->get_ref<const std::string&>()).trimmed() : QString();
-                QString now;
-                if (const auto found = newPaths.constFind(old); found != newPaths.constEnd())
-                    now = found.value();
-                else if (!old.isEmpty() && isInsideFolder(old, mediaFolder))
-                    now = old;
-                *cell = now.toStdString();
-            }
-        }
-    }
-}
-
-// Images written under temporary names, moved into place only once the ledger has committed and
-// removed when anything fails first.
+// Images written under temporary names as they are decoded, moved into place only once the
+// ledger has committed, and removed when anything fails first.
 class IncomingMedia {
 public:
     explicit IncomingMedia(QString folder) : folder_(std::move(folder)) {}
     ~IncomingMedia() {
+        current_.reset();
         for (const Entry& e : entries_)
             if (!e.placed) QFile::remove(e.temp);
+        // A media folder made for this restore goes again when it failed (rmdir keeps a folder
+        // that holds anything).
+        if (createdFolder_ && !placed_) QDir().rmdir(folder_);
     }
 
-    void write(const QString& finalName, const QByteArray& bytes) {
-        if (entries_.empty() && !QDir().mkpath(folder_))
-            throw std::runtime_error(QStringLiteral("Could not create the media folder %1").arg(folder_).toStdString());
-        const QString temp = QDir(folder_).filePath(
-            QStringLiteral(".incoming_%1_%2").arg(QRandomGenerator::global()->generate64(), 0, 16).arg(entries_.size()));
-        entries_.push_back({temp, QDir(folder_).filePath(finalName), false});
-        writeWholeFile(temp, bytes);
+    // Starts the temporary file of the image that becomes `finalName`; an earlier image of that
+    // name in this payload (the same path twice) is replaced.
+    void open(const QString& finalName) {
+        if (!folderReady_) {
+            if (!QFileInfo(folder_).isDir()) {
+                if (!QDir().mkpath(folder_))
+                    throw std::runtime_error(QStringLiteral("Could not create the media folder %1").arg(folder_).toStdString());
+                createdFolder_ = true;
+            }
+            folderReady_ = true;
+        }
+        const QString temp = QDir(folder_).filePath(QString::fromLatin1(kTemporaryFilePrefix) +
+                                                    QStringLiteral("%1_%2").arg(QRandomGenerator::global()->generate64(), 0, 16).arg(serial_++));
+        const QString final = QDir(folder_).filePath(finalName);
+        auto same = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.final == final; });
+        if (same != entries_.end()) {
+            QFile::remove(same->temp);
+            same->temp = temp;
+        } else {
+            entries_.push_back({temp, final, false});
+        }
+        current_ = std::make_unique<WholeFileWriter>(temp);
+    }
+    void write(const char* data, qint64 n) {
+        current_->append(data, n);
+    }
+    void close() {
+        current_->commit();
+        current_.reset();
+    }
+
+    // Before the commit: every image can take its name (a folder of that name could not be
+    // replaced), so that nothing fails once the ledger is replaced.
+    void checkPlaces() const {
+        for (const Entry& e : entries_) {
+            const QFileInfo info(e.final);
+            if (info.exists() && (info.isDir() || !info.isFile()))
+                throw std::runtime_error(
+                    QStringLiteral("The image %1 cannot be written: something that is not a file has that name").arg(e.final).toStdString());
+        }
     }
 
     // After the commit: every file under its name, replacing an older file of that name.
     void place() {
+        placed_ = true;
         QStringList failed;
         for (Entry& e : entries_) {
             std::error_code ec;
@@ -425,7 +471,544 @@ private:
     };
     QString folder_;
     std::vector<Entry> entries_;
+    std::unique_ptr<WholeFileWriter> current_;
+    quint64 serial_ = 0;
+    bool folderReady_ = false;
+    bool createdFolder_ = false;
+    bool placed_ = false;
 };
+
+// The file's bytes for the JSON reader, read in large pieces and checked as strict UTF-8 on the
+// way. An image's Base64 text does not pass through the reader: once told the key of an image,
+// the input decodes the text that follows straight into the image's file and gives the reader
+// an empty text in its place, so that no image is ever held whole.
+class PayloadInput {
+public:
+    explicit PayloadInput(const QString& path) : file_(path), buffer_(size_t(1) << 20) {
+        if (!file_.open(QIODevice::ReadOnly))
+            throw std::runtime_error(QStringLiteral("Could not open %1: %2").arg(path, file_.errorString()).toStdString());
+    }
+
+    // The next character, or -1 at the end. The reader asks for every character several
+    // times, so the plain case is one test.
+    int peek() {
+        if (pos_ < len_ && !special_) return static_cast<unsigned char>(buffer_[pos_]);
+        return slowPeek();
+    }
+    void advance() {
+        if (!special_) {
+            ++pos_;
+        } else if (injected_ < inject_.size()) {
+            if (++injected_ == inject_.size()) special_ = image_ != nullptr;
+        } else {
+            ++pos_;
+        }
+    }
+    // The value after the key just read is the Base64 text of the image that `media` has open.
+    void divertImage(IncomingMedia& media, const QString& name) {
+        image_ = &media;
+        imageName_ = name;
+        special_ = true;
+    }
+
+private:
+    int slowPeek() {
+        if (image_) decodeImage();
+        if (injected_ < inject_.size()) return static_cast<unsigned char>(inject_[injected_]);
+        special_ = false;
+        if (pos_ == len_ && !fill()) return -1;
+        return static_cast<unsigned char>(buffer_[pos_]);
+    }
+    bool fill() {
+        if (atEnd_) return false;
+        const qint64 n = file_.read(buffer_.data(), qint64(buffer_.size()));
+        if (n < 0)
+            throw std::runtime_error(QStringLiteral("Could not read %1: %2").arg(file_.fileName(), file_.errorString()).toStdString());
+        pos_ = 0;
+        len_ = size_t(n);
+        if (n == 0) {
+            atEnd_ = true;
+            if (!utf8_.finish()) throw std::runtime_error("The backup is not valid UTF-8 text");
+            return false;
+        }
+        if (!utf8_.feed(reinterpret_cast<const unsigned char*>(buffer_.data()), len_))
+            throw std::runtime_error("The backup is not valid UTF-8 text");
+        return true;
+    }
+    int rawGet() {
+        if (pos_ == len_ && !fill()) return -1;
+        return static_cast<unsigned char>(buffer_[pos_++]);
+    }
+    int skipBlanks() {
+        int c = rawGet();
+        while (c == ' ' || c == '\t' || c == '\n' || c == '\r') c = rawGet();
+        return c;
+    }
+    [[noreturn]] void notBase64() const {
+        throw std::runtime_error(QStringLiteral("The image %1 is not valid Base64").arg(imageName_).toStdString());
+    }
+
+    void decodeImage() {
+        IncomingMedia& media = *image_;
+        image_ = nullptr;
+        if (skipBlanks() != ':') notBase64();
+        if (skipBlanks() != '"')
+            throw std::runtime_error(QStringLiteral("The image for %1 is not Base64 text").arg(imageName_).toStdString());
+        static const std::array<signed char, 256> digit = [] {
+            std::array<signed char, 256> t{};
+            t.fill(-1);
+            const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+            for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+            return t;
+        }();
+        std::string out;
+        out.reserve(kOutPiece + 3);
+        quint32 acc = 0;
+        int have = 0, pads = 0;
+        const auto take = [&](quint32 d) {
+            acc = (acc << 6) | d;
+            if (++have < 4) return;
+            out.push_back(char(acc >> 16));
+            out.push_back(char(acc >> 8));
+            out.push_back(char(acc));
+            acc = 0;
+            have = 0;
+        };
+        for (;;) {
+            if (pos_ == len_ && !fill()) notBase64();  // the text never ends
+            const char* p = buffer_.data() + pos_;
+            const char* end = buffer_.data() + len_;
+            // The common run: digits only.
+            while (p != end && pads == 0) {
+                const int d = digit[static_cast<unsigned char>(*p)];
+                if (d < 0) break;
+                take(quint32(d));
+                if (out.size() >= kOutPiece) {
+                    media.write(out.data(), qint64(out.size()));
+                    out.clear();
+                }
+                ++p;
+            }
+            pos_ = size_t(p - buffer_.data());
+            if (p == end) continue;
+            const char c = *p;
+            ++pos_;
+            if (c == '"') break;
+            if (c == '=' && pads < 2) {
+                ++pads;
+                continue;
+            }
+            if (c == '\\' && pads == 0 && rawGet() == '/') {  // JSON may escape the slash
+                take(63u);
+                continue;
+            }
+            notBase64();
+        }
+        // The last group: two or three digits give one or two bytes; padding, when present,
+        // fills the group to four.
+        if (have == 1 || (pads > 0 && (have == 0 || have + pads != 4))) notBase64();
+        if (have == 2) out.push_back(char(acc >> 4));
+        if (have == 3) {
+            out.push_back(char(acc >> 10));
+            out.push_back(char(acc >> 2));
+        }
+        media.write(out.data(), qint64(out.size()));
+        media.close();
+        // What the reader sees in place of the text.
+        inject_ = ":\"\"";
+        injected_ = 0;
+    }
+
+    static constexpr size_t kOutPiece = 256 * 1024;
+    QFile file_;
+    std::vector<char> buffer_;
+    size_t pos_ = 0, len_ = 0;
+    bool atEnd_ = false;
+    Utf8Check utf8_;
+    std::string inject_;
+    size_t injected_ = 0;
+    IncomingMedia* image_ = nullptr;
+    QString imageName_;
+    bool special_ = false;  // an image to divert or characters to inject come first
+};
+
+// The input as the JSON reader's iterator over characters.
+class PayloadChars {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = char;
+
+    PayloadChars() = default;
+    explicit PayloadChars(PayloadInput* in) : in_(in) {}
+    char operator*() const { return char(in_->peek()); }
+    PayloadChars& operator++() {
+        in_->advance();
+        return *this;
+    }
+    PayloadChars operator++(int) {
+        PayloadChars before = *this;
+        in_->advance();
+        return before;
+    }
+    // The reader only ever compares with the end.
+    bool operator==(const PayloadChars& o) const {
+        if (!o.in_) return atEnd();
+        if (!in_) return o.atEnd();
+        return in_ == o.in_;
+    }
+
+private:
+    bool atEnd() const { return !in_ || in_->peek() < 0; }
+    PayloadInput* in_ = nullptr;
+};
+
+// The date-time texts the records write ("2026-03-04T09:05:00.000") pass without the full
+// parse; anything else must be a date the records can read.
+bool isDateText(const std::string& s) {
+    // A record saved without its date stores an empty text, which reads back as no date.
+    if (s.empty()) return true;
+    static constexpr char pattern[] = "dddd-dd-ddTdd:dd:dd.ddd";
+    if (s.size() == sizeof pattern - 1) {
+        bool plain = true;
+        for (size_t i = 0; i < s.size() && plain; ++i)
+            plain = pattern[i] == 'd' ? (s[i] >= '0' && s[i] <= '9') : s[i] == pattern[i];
+        if (plain) return true;
+    }
+    return parseDateOrNull(QString::fromStdString(s)).has_value();
+}
+
+// Reads a backup file or a sync payload as the JSON reader meets it and writes each row into the
+// open restore. Every name and value is checked as it comes; the first fault throws, naming the
+// table, the row (counted from 1 in its array) and the column.
+class PayloadReader {
+public:
+    using Json = ordered_json;
+
+    PayloadReader(SnapshotRestore& restore, PayloadInput& input, IncomingMedia& media, const QString& mediaFolder,
+                  bool payloadOnly)
+        : restore_(restore), input_(input), media_(media), mediaFolder_(mediaFolder), payloadOnly_(payloadOnly) {}
+
+    // ---- the JSON reader's events ----
+    bool null() { return scalar(Scalar::Null); }
+    bool boolean(bool) { return scalar(Scalar::Bool); }
+    bool number_integer(Json::number_integer_t v) {
+        integer_ = v;
+        return scalar(Scalar::Integer);
+    }
+    bool number_unsigned(Json::number_unsigned_t v) {
+        if (v > Json::number_unsigned_t(std::numeric_limits<qint64>::max())) return scalar(Scalar::TooLarge);
+        integer_ = qint64(v);
+        return scalar(Scalar::Integer);
+    }
+    bool number_float(Json::number_float_t v, const Json::string_t&) {
+        real_ = v;
+        return scalar(Scalar::Real);
+    }
+    bool string(Json::string_t& v) {
+        text_ = &v;
+        return scalar(Scalar::Text);
+    }
+    bool binary(Json::binary_t&) { return scalar(Scalar::Bool); }  // not in JSON text
+
+    bool start_object(std::size_t) {
+        if (frames_.empty()) {
+            frames_.push_back(Frame::Top);
+            keys_.emplace_back();
+            return true;
+        }
+        switch (frames_.back()) {
+        case Frame::Top:
+            if (slot_ == Slot::Snapshot) {
+                snapshotSeen_ = true;
+                frames_.push_back(Frame::Snapshot);
+            } else if (slot_ == Slot::Media) {
+                mediaSeen_ = true;
+                frames_.push_back(Frame::Media);
+            } else {
+                misplaced("an object");
+            }
+            break;
+        case Frame::Snapshot: misplaced("an object"); break;
+        case Frame::Rows:
+            ++row_;
+            present_.clear();
+            frames_.push_back(Frame::Row);
+            break;
+        case Frame::Row: cellFault("an object, which is not a number, a text or null"); break;
+        case Frame::Media: throw std::runtime_error("The backup holds an image that is not Base64 text");
+        }
+        slot_ = Slot::None;
+        keys_.emplace_back();
+        return true;
+    }
+    bool end_object() {
+        const Frame f = frames_.back();
+        frames_.pop_back();
+        keys_.pop_back();
+        if (f == Frame::Row) insertRow();
+        if (f == Frame::Snapshot && snapshotFormat_ != kSnapshotFormat) throw BackupFormatError();
+        return true;
+    }
+    bool start_array(std::size_t) {
+        if (frames_.empty()) throw std::runtime_error("The backup does not hold a JSON object");
+        switch (frames_.back()) {
+        case Frame::Top:
+        case Frame::Snapshot:
+            if (slot_ != Slot::Table) misplaced("an array");
+            frames_.push_back(Frame::Rows);
+            row_ = 0;
+            cellsTable_ = -1;  // the row counts start again
+            break;
+        case Frame::Rows:
+            throw std::runtime_error(QStringLiteral("%1 row %2 is an array, not a row").arg(tableName(), QString::number(row_ + 1)).toStdString());
+        case Frame::Row: cellFault("an array, which is not a number, a text or null"); break;
+        case Frame::Media: throw std::runtime_error("The backup holds an image that is not Base64 text");
+        }
+        slot_ = Slot::None;
+        return true;
+    }
+    bool end_array() {
+        frames_.pop_back();
+        return true;
+    }
+    bool key(Json::string_t& k) {
+        const Frame f = frames_.back();
+        if (f == Frame::Row) {
+            columnKey(k);
+            return true;
+        }
+        // Every key of the top object and the snapshot once: a second one would have to overrule
+        // rows already written.
+        if (!keys_.back().insert(k).second)
+            throw std::runtime_error(QStringLiteral("The backup holds \"%1\" twice").arg(QString::fromStdString(k)).toStdString());
+        if (f == Frame::Media) {
+            imageKey(k);
+            return true;
+        }
+        if (k == "format") {
+            slot_ = Slot::Format;
+        } else if (k == "exported_at") {
+            slot_ = Slot::Ignored;
+        } else if (f == Frame::Top && k == "snapshot") {
+            slot_ = Slot::Snapshot;
+        } else if (f == Frame::Top && k == "media_b64") {
+            slot_ = Slot::Media;
+        } else {
+            table_ = tableIndex(k);
+            if (table_ < 0)
+                throw std::runtime_error(
+                    QStringLiteral("The backup holds a table \"%1\" that the ledger does not have").arg(QString::fromStdString(k)).toStdString());
+            if (f == Frame::Top) bareTables_ = true;
+            slot_ = Slot::Table;
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        throw std::runtime_error(std::string("The backup is not valid JSON: ") + e.what());
+    }
+
+    // After the last event: which of the two forms the file is, and the paths of its rows.
+    void finish() {
+        if (topFormat_ == kSyncPayloadFormat || payloadOnly_) {
+            if (!snapshotSeen_) throw std::runtime_error("The sync payload holds no snapshot object");
+            if (bareTables_) throw std::runtime_error("The sync payload holds tables outside its snapshot");
+        } else if (topFormat_ != kSnapshotFormat || snapshotSeen_ || mediaSeen_) {
+            throw BackupFormatError();
+        }
+        rewritePaths();
+        media_.checkPlaces();
+    }
+
+private:
+    enum class Frame { Top, Snapshot, Rows, Row, Media };
+    // What the value after the last key of the top object or the snapshot is.
+    enum class Slot { None, Format, Ignored, Snapshot, Media, Table };
+    enum class Scalar { Null, Bool, Integer, TooLarge, Real, Text };
+
+    bool scalar(Scalar kind) {
+        if (frames_.empty()) throw std::runtime_error("The backup does not hold a JSON object");
+        switch (frames_.back()) {
+        case Frame::Top:
+        case Frame::Snapshot:
+            if (slot_ == Slot::Format) {
+                std::string& format = frames_.back() == Frame::Top ? topFormat_ : snapshotFormat_;
+                format = kind == Scalar::Text ? *text_ : std::string("\x01");  // a non-text never matches
+            } else if (slot_ == Slot::Snapshot) {
+                throw std::runtime_error("The sync payload holds no snapshot object");
+            }
+            // A table that is not an array stays empty; a media entry that is not an object
+            // holds no image.
+            slot_ = Slot::None;
+            break;
+        case Frame::Rows: ++row_; break;  // an element that is not an object is skipped
+        case Frame::Row: cell(kind); break;
+        case Frame::Media: break;  // the empty text in place of the image just written
+        }
+        return true;
+    }
+
+    void cell(Scalar kind) {
+        const SnapshotColumn& column = restore_.tables()[size_t(table_)].columns[size_t(column_)];
+        SnapshotCell& c = cells_[size_t(column_)];
+        switch (kind) {
+        case Scalar::Null:
+            if (column.notNull) cellFault("null, but the column must hold a value");
+            c.kind = RowValue::Kind::Null;
+            return;
+        case Scalar::Bool: cellFault("true or false, which is not a number, a text or null");
+        case Scalar::TooLarge: cellFault("a number too large for the ledger");
+        case Scalar::Integer:
+            if (column.kind == ColumnKind::Text || column.kind == ColumnKind::DateText) cellFault("a number where a text belongs");
+            if (column.kind == ColumnKind::Flag && integer_ != 0 && integer_ != 1)
+                cellFault(QStringLiteral("%1 where a flag (0 or 1) belongs").arg(integer_));
+            c.kind = RowValue::Kind::Integer;
+            c.integer = integer_;
+            return;
+        case Scalar::Real:
+            if (column.kind == ColumnKind::Text || column.kind == ColumnKind::DateText) cellFault("a number where a text belongs");
+            if (column.kind != ColumnKind::Number) cellFault("a fraction where a whole number belongs");
+            c.kind = RowValue::Kind::Real;
+            c.real = real_;
+            return;
+        case Scalar::Text:
+            if (column.kind != ColumnKind::Text && column.kind != ColumnKind::DateText) cellFault("a text where a number belongs");
+            if (column.kind == ColumnKind::DateText && !isDateText(*text_))
+                cellFault(QStringLiteral("\"%1\", which is not a date").arg(QString::fromStdString(text_->substr(0, 40))));
+            c.kind = RowValue::Kind::Text;
+            c.text.swap(*text_);
+            return;
+        }
+    }
+
+    void columnKey(const std::string& k) {
+        const SnapshotTable& t = restore_.tables()[size_t(table_)];
+        // Rows list their columns in the table's order: the next one is the likely one.
+        const size_t next = present_.empty() ? 0 : size_t(present_.back()) + 1;
+        column_ = next < t.columns.size() && t.columns[next].utf8Name == k ? int(next) : t.columnIndex(k);
+        if (column_ < 0)
+            throw std::runtime_error(QStringLiteral("The table %1 has no column \"%2\" (row %3)")
+                                         .arg(t.name, QString::fromStdString(k), QString::number(row_))
+                                         .toStdString());
+        if (cells_.size() != t.columns.size() || cellsTable_ != table_) {
+            cells_.assign(t.columns.size(), SnapshotCell());
+            givenInRow_.assign(t.columns.size(), 0);
+            cellsTable_ = table_;
+        }
+        if (givenInRow_[size_t(column_)] == row_) cellFault("given twice");
+        givenInRow_[size_t(column_)] = row_;
+        present_.push_back(column_);
+    }
+
+    void insertRow() {
+        try {
+            restore_.insert(table_, present_, cells_);
+        } catch (const LedgerError& e) {
+            throw std::runtime_error(QStringLiteral("%1 row %2 cannot be restored: %3")
+                                         .arg(tableName(), QString::number(row_), e.databaseText())
+                                         .toStdString());
+        }
+    }
+
+    void imageKey(const std::string& key) {
+        const QString old = QString::fromStdString(key).trimmed();
+        QString name = newNames_.value(old);
+        if (name.isEmpty()) {
+            const QString component = receivedMediaName(old).mid(5);  // without "sync_"
+            name = QStringLiteral("sync_") + component;
+            for (int n = 2; usedNames_.contains(name.toLower()); ++n) name = QStringLiteral("sync_%1_").arg(n) + component;
+            if (QFile::encodeName(name).size() > kNameMax)
+                throw std::runtime_error(
+                    QStringLiteral("The backup holds an image whose name is longer than the file system allows: \"%1\"").arg(old).toStdString());
+            usedNames_.insert(name.toLower());
+            newNames_.insert(old, name);
+        }
+        media_.open(name);
+        input_.divertImage(media_, name);
+    }
+
+    // Sets every path column to the new path of its image, keeps a path that lies inside this
+    // media folder, and empties any other: a path from elsewhere must not decide what this
+    // program opens or what its next backup reads.
+    void rewritePaths() {
+        QHash<QString, bool> inside;
+        const auto newPath = [&](const QString& value) {
+            const QString old = value.trimmed();
+            if (const auto found = newNames_.constFind(old); found != newNames_.constEnd())
+                return QDir(mediaFolder_).filePath(found.value());
+            if (old.isEmpty()) return QString();
+            auto it = inside.constFind(old);
+            if (it == inside.constEnd()) it = inside.insert(old, isInsideFolder(old, mediaFolder_));
+            return it.value() ? old : QString();
+        };
+        for (const PathColumns& p : pathColumns()) {
+            const int table = tableIndex(p.table);
+            for (const char* column : p.columns) {
+                const int c = restore_.tables()[size_t(table)].columnIndex(column);
+                if (c >= 0) restore_.rewriteColumn(table, c, newPath);
+            }
+        }
+    }
+
+    int tableIndex(std::string_view name) const {
+        const auto& tables = restore_.tables();
+        for (size_t i = 0; i < tables.size(); ++i)
+            if (tables[i].utf8Name == name) return int(i);
+        return -1;
+    }
+    QString tableName() const { return restore_.tables()[size_t(table_)].name; }
+
+    [[noreturn]] void misplaced(const char* what) const {
+        throw std::runtime_error(QStringLiteral("The backup holds %1 where its format has none").arg(QLatin1String(what)).toStdString());
+    }
+    [[noreturn]] void cellFault(const QString& what) const {
+        const SnapshotTable& t = restore_.tables()[size_t(table_)];
+        throw std::runtime_error(QStringLiteral("%1 row %2, column \"%3\": %4")
+                                     .arg(t.name, QString::number(row_), t.columns[size_t(column_)].name, what)
+                                     .toStdString());
+    }
+    [[noreturn]] void cellFault(const char* what) const { cellFault(QString::fromLatin1(what)); }
+
+    SnapshotRestore& restore_;
+    PayloadInput& input_;
+    IncomingMedia& media_;
+    const QString& mediaFolder_;
+    const bool payloadOnly_;
+
+    std::vector<Frame> frames_;
+    std::vector<std::set<std::string>> keys_;  // the keys met in each open object
+    Slot slot_ = Slot::None;
+    std::string topFormat_, snapshotFormat_;
+    bool snapshotSeen_ = false, mediaSeen_ = false, bareTables_ = false;
+
+    int table_ = -1;   // the table being read
+    int row_ = 0;      // the row being read, from 1
+    int column_ = -1;  // the column whose value comes next
+    int cellsTable_ = -1;
+    std::vector<SnapshotCell> cells_;
+    std::vector<int> present_;
+    std::vector<int> givenInRow_;  // the row in which each column was last given
+
+    qint64 integer_ = 0;
+    double real_ = 0;
+    std::string* text_ = nullptr;
+
+    QHash<QString, QString> newNames_;  // trimmed old path → new file name
+    QSet<QString> usedNames_;           // in lower case: Windows file names ignore case
+};
+
+void readPayloadFile(LedgerRepository& repo, const QString& path, const QString& mediaFolder, bool payloadOnly) {
+    PayloadInput input(path);
+    IncomingMedia incoming(mediaFolder);
+    repo.replaceAllTables([&](SnapshotRestore& restore) {
+        PayloadReader reader(restore, input, incoming, mediaFolder, payloadOnly);
+        ordered_json::sax_parse(PayloadChars(&input), PayloadChars(), &reader);
+        reader.finish();
+    });
+    incoming.place();
+}
 
 }  // namespace
 
@@ -464,134 +1047,27 @@ QString receivedMediaName(const QString& oldPath) {
 QByteArray buildSyncPayload(LedgerRepository& repo, const QString& mediaFolder, int indent) {
     QByteArray out;
     JsonTextWriter w(out, indent);
-    w.beginObject();
-    w.key("format");
-    w.string(kSyncPayloadFormat);
-    w.key("snapshot");
-    w.beginObject();
-    w.key("format");
-    w.string(kSnapshotFormat);
-    w.key("exported_at");
-    w.string(clock::now().toIsoText().toStdString());
-    PayloadSink sink(w);
-    repo.exportSnapshot(sink);
-    w.endObject();
-    w.key("media_b64");
-    w.beginObject();
-    for (const QString& path : sink.mediaPaths) addMediaFile(w, path, mediaFolder);
-    w.endObject();
-    w.endObject();
+    writePayload(w, repo, mediaFolder, true);
     return out;
 }
 
-ordered_json parseBackupDocument(QByteArrayView bytes) {
-    if (!isUtf8(std::string_view(bytes.data(), size_t(bytes.size()))))
-        throw std::runtime_error("The backup is not valid UTF-8 text");
-    ordered_json doc;
-    try {
-        doc = ordered_json::parse(bytes.begin(), bytes.end());
-    } catch (const ordered_json::parse_error& e) {
-        throw std::runtime_error(std::string("The backup is not valid JSON: ") + e.what());
-    }
-    if (!doc.is_object()) throw std::runtime_error("The backup does not hold a JSON object");
-    return doc;
-}
-
-ordered_json readBackupFile(const QString& path) {
-    const std::string name = QFile::encodeName(path).toStdString();
-    {
-        std::ifstream in(name, std::ios::binary);
-        if (!in) throw std::runtime_error(QStringLiteral("Could not open %1").arg(path).toStdString());
-        Utf8Check check;
-        std::vector<char> chunk(1 << 20);
-        while (in) {
-            in.read(chunk.data(), std::streamsize(chunk.size()));
-            if (!check.feed(reinterpret_cast<const unsigned char*>(chunk.data()), size_t(in.gcount())))
-                throw std::runtime_error("The backup is not valid UTF-8 text");
-        }
-        if (in.bad()) throw std::runtime_error(QStringLiteral("Could not read %1").arg(path).toStdString());
-        if (!check.finish()) throw std::runtime_error("The backup is not valid UTF-8 text");
-    }
-    std::ifstream in(name, std::ios::binary);
-    if (!in) throw std::runtime_error(QStringLiteral("Could not open %1").arg(path).toStdString());
-    ordered_json doc;
-    try {
-        doc = ordered_json::parse(in);
-    } catch (const ordered_json::parse_error& e) {
-        throw std::runtime_error(std::string("The backup is not valid JSON: ") + e.what());
-    }
-    if (!doc.is_object()) throw std::runtime_error("The backup does not hold a JSON object");
-    return doc;
-}
-
-void restoreBackupDocument(LedgerRepository& repo, ordered_json& document, const QString& mediaFolder) {
-    const auto f = document.find("format");
-    if (f != document.end() && f->is_string() && f->get_ref<const std::string&>() == kSyncPayloadFormat)
-        applySyncPayload(repo, document, mediaFolder);
-    else
-        restoreSnapshot(repo, document, mediaFolder);
+void exportBackupFile(const QString& ledgerCopy, const QString& mediaFolder, const QString& path) {
+    LedgerRepository repo(ledgerCopy);
+    // Pieces go to the disk as they are made; a full disk fails the export with the system's words.
+    WholeFileWriter file(path);
+    QByteArray out;
+    JsonTextWriter w(out, 2);
+    w.setSpill([&](QByteArray& piece) { file.append(piece); });
+    writePayload(w, repo, mediaFolder, false);
+    file.commit();
 }
 
 void restoreBackupFile(LedgerRepository& repo, const QString& path, const QString& mediaFolder) {
-    ordered_json document = readBackupFile(path);
-    restoreBackupDocument(repo, document, mediaFolder);
+    readPayloadFile(repo, path, mediaFolder, false);
 }
 
 void applySyncPayloadFile(LedgerRepository& repo, const QString& path, const QString& mediaFolder) {
-    ordered_json payload = readBackupFile(path);
-    applySyncPayload(repo, payload, mediaFolder);
-}
-
-void restoreSnapshot(LedgerRepository& repo, ordered_json& snapshot, const QString& mediaFolder) {
-    checkSnapshotFormat(snapshot);
-    rewritePaths(snapshot, {}, mediaFolder);
-    JsonSnapshotSource source(snapshot);
-    repo.replaceAllTables(source);
-}
-
-void applySyncPayload(LedgerRepository& repo, ordered_json& payload, const QString& mediaFolder) {
-    const auto s = payload.find("snapshot");
-    if (s == payload.end() || !s->is_object()) throw std::runtime_error("The sync payload holds no snapshot object");
-    ordered_json& snapshot = *s;
-    checkSnapshotFormat(snapshot);
-
-    // Every name is decided, and every row checked, before the first file is written.
-    static const ordered_json kNoMedia = ordered_json::object();
-    const auto m = payload.find("media_b64");
-    const ordered_json& media = (m != payload.end() && m->is_object()) ? *m : kNoMedia;
-    struct Planned {
-        const std::string* base64;
-        QString name;
-    };
-    std::vector<Planned> planned;
-    QHash<QString, QString> newPaths;
-    QSet<QString> usedNames;  // in lower case: Windows file names ignore case
-    for (const auto& [oldPath, base64] : media.items()) {
-        const QString old = QString::fromStdString(oldPath).trimmed();
-        if (!base64.is_string())
-            throw std::runtime_error(QStringLiteral("The image for %1 is not Base64 text").arg(old).toStdString());
-        const QString component = receivedMediaName(old).mid(5);  // without "sync_"
-        QString name = QStringLiteral("sync_") + component;
-        for (int n = 2; usedNames.contains(name.toLower()); ++n) name = QStringLiteral("sync_%1_").arg(n) + component;
-        usedNames.insert(name.toLower());
-        planned.push_back({&base64.get_ref<const std::string&>(), name});
-        newPaths.insert(old, QDir(mediaFolder).filePath(name));
-    }
-    rewritePaths(snapshot, newPaths, mediaFolder);
-    JsonSnapshotSource source(snapshot);
-    repo.checkSnapshotColumns(source);
-
-    IncomingMedia incoming(mediaFolder);
-    for (const Planned& p : planned) {
-        const auto decoded = QByteArray::fromBase64Encoding(
-            QByteArray::fromRawData(p.base64->data(), qsizetype(p.base64->size())),
-            QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded)
-            throw std::runtime_error(QStringLiteral("The image %1 is not valid Base64").arg(p.name).toStdString());
-        incoming.write(p.name, *decoded);
-    }
-    repo.replaceAllTables(source);
-    incoming.place();
+    readPayloadFile(repo, path, mediaFolder, true);
 }
 
 }  // namespace quillet

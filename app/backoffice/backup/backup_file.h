@@ -1,14 +1,12 @@
 #pragma once
 
 // The backup file and the sync payload: one JSON format for both. Everything here is
-// synchronous and runs inside one job on the ledger worker (reading, encoding, Base64 and file
-// work included), so the UI thread stays free while a large backup is written or read.
+// synchronous: a restore runs inside one job on the ledger worker, a file export on a thread of
+// its own from a copy of the ledger, so the UI thread stays free while a large backup is written
+// or read.
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
-
-#include <nlohmann/json.hpp>
 
 #include <stdexcept>
 
@@ -27,25 +25,23 @@ public:
 
 // The whole ledger with the image files its rows name, as JSON text in UTF-8: `indent` 2 for a
 // backup file, -1 for the compact form the LAN sync sends. Only files inside `mediaFolder` are
-// read; a missing one is left out, an unreadable one fails the export.
+// read; a missing one is left out, an unreadable one fails the export. The images' text goes
+// straight into the one buffer, which is sized for it before.
 QByteArray buildSyncPayload(LedgerRepository& repo, const QString& mediaFolder, int indent);
+// The same as a backup file at `path` (indent 2), read from a copy of the ledger and written
+// piece by piece through a temporary file that replaces `path` only when complete. Opens its own
+// connection to the copy, so it runs on any thread; a failed write says why.
+void exportBackupFile(const QString& ledgerCopy, const QString& mediaFolder, const QString& path);
 
-// Strict UTF-8, then JSON, which must be one object.
-nlohmann::ordered_json parseBackupDocument(QByteArrayView bytes);
-// The same, reading the file without holding its bytes and the parsed document at once.
-nlohmann::ordered_json readBackupFile(const QString& path);
-
-// Replaces the whole ledger by a parsed document: a sync payload (format "quillet_sync_v1") or a
-// bare snapshot. On any failure the ledger and the media folder are as they were.
-void restoreBackupDocument(LedgerRepository& repo, nlohmann::ordered_json& document, const QString& mediaFolder);
-// A sync payload: its images go into the media folder once the ledger's transaction commits.
-void applySyncPayload(LedgerRepository& repo, nlohmann::ordered_json& payload, const QString& mediaFolder);
-// The same two, read from a file: a backup file (either format), and a received sync payload
-// (format "quillet_sync_v1" only).
+// Replace the whole ledger by the file's content, read as a stream: a backup file (a sync
+// payload, format "quillet_sync_v1", or a bare snapshot) and a received sync payload (format
+// "quillet_sync_v1" only). Each row goes into the one restore transaction as it is read and each
+// image into a temporary file as it is decoded; every table and column name, every value's kind
+// and the nesting are checked on the way. A fault names the table, row and column and leaves the
+// ledger and the media folder as they were. The images take their names once the ledger has
+// committed.
 void restoreBackupFile(LedgerRepository& repo, const QString& path, const QString& mediaFolder);
 void applySyncPayloadFile(LedgerRepository& repo, const QString& path, const QString& mediaFolder);
-// A snapshot without images.
-void restoreSnapshot(LedgerRepository& repo, nlohmann::ordered_json& snapshot, const QString& mediaFolder);
 
 // Whether `path` names a place inside `folder` (symbolic links resolved where the path exists).
 bool isInsideFolder(const QString& path, const QString& folder);

@@ -8,9 +8,7 @@
 
 namespace quillet {
 
-namespace {
-
-sqlite3* handleOf(const QSqlDatabase& db) {
+sqlite3* sqliteHandleOf(const QSqlDatabase& db) {
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
         throw LedgerError(QStringLiteral("The ledger connection is not open"), QString());
@@ -19,9 +17,7 @@ sqlite3* handleOf(const QSqlDatabase& db) {
     return handle;
 }
 
-}  // namespace
-
-LedgerCursor::LedgerCursor(const QSqlDatabase& db, const QString& sql) : db_(handleOf(db)), sql_(sql) {
+LedgerCursor::LedgerCursor(const QSqlDatabase& db, const QString& sql) : db_(sqliteHandleOf(db)), sql_(sql) {
     const int rc = sqlite3_prepare16_v2(db_, sql_.utf16(), int(sql_.size() * 2), &stmt_, nullptr);
     if (rc != SQLITE_OK) fail(rc);
 }
@@ -32,6 +28,12 @@ LedgerCursor& LedgerCursor::bind(const QString& v) {
     // A null QString is the empty text here, never SQL NULL.
     const void* data = v.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(v.utf16());
     const int rc = sqlite3_bind_text16(stmt_, ++bound_, data, int(v.size() * 2), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK) fail(rc);
+    return *this;
+}
+
+LedgerCursor& LedgerCursor::bindUtf8(std::string_view v) {
+    const int rc = sqlite3_bind_text(stmt_, ++bound_, v.empty() ? "" : v.data(), int(v.size()), SQLITE_TRANSIENT);
     if (rc != SQLITE_OK) fail(rc);
     return *this;
 }

@@ -24,6 +24,8 @@ public:
     LedgerCursor& operator=(const LedgerCursor&) = delete;
 
     LedgerCursor& bind(const QString& v);
+    // A text given as UTF-8 bytes (copied by SQLite).
+    LedgerCursor& bindUtf8(std::string_view v);
     LedgerCursor& bind(qint64 v);
     LedgerCursor& bind(double v);
     LedgerCursor& bindNull();
@@ -61,5 +63,8 @@ private:
     QString sql_;
     int bound_ = 0;
 };
+
+// The sqlite3 handle of an open QSQLITE connection; throws LedgerError when it is not open.
+sqlite3* sqliteHandleOf(const QSqlDatabase& db);
 
 }  // namespace quillet

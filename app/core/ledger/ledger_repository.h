@@ -100,12 +100,13 @@ public:
     void exportSnapshot(SnapshotSink& sink);
     // A ledger table's column names in table order, as PRAGMA table_info gives them.
     QStringList tableColumns(const QString& table);
-    // Throws SnapshotColumnError when a row of the source names a column its table lacks.
-    void checkSnapshotColumns(SnapshotSource& source);
-    // Empties the seven tables (children first) and inserts the source's rows, ids included, in
-    // one transaction (the caller's, when one is open). Every column name is checked against the
-    // table's real columns (an unknown one fails the transaction); every value is bound.
-    void replaceAllTables(SnapshotSource& source);
+    // Empties the seven tables (children first) and lets `fill` insert the restored rows, ids
+    // included, in one transaction (the caller's, when one is open); anything `fill` throws
+    // rolls it all back. Foreign keys are checked at the commit.
+    void replaceAllTables(const std::function<void(SnapshotRestore&)>& fill);
+    // A consistent copy of the whole ledger file at `path` (copied under a read lock), for work
+    // that reads all of it on another thread without holding this connection.
+    void copyTo(const QString& path);
     // The all-time totals are read anew at their next use (the ledger's rows were replaced).
     void forgetAllTimeTotals();
 

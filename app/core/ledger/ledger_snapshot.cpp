@@ -5,7 +5,10 @@
 #include "app/core/ledger/ledger_statement.h"
 
 #include <QHash>
+#include <QFile>
 #include <QSqlQuery>
+
+#include <filesystem>
 
 #include <memory>
 
@@ -76,55 +79,149 @@ void LedgerRepository::exportSnapshot(SnapshotSink& sink) {
     LedgerStatement::run(db, QStringLiteral("COMMIT"));
 }
 
-void LedgerRepository::checkSnapshotColumns(SnapshotSource& source) {
+void LedgerRepository::copyTo(const QString& path) {
+    // The file's bytes copied under a read lock: no other connection can change the file until
+    // the lock goes, so the copy is one consistent ledger, made in the time of a file copy
+    // (SQLite's backup API writes it page by page, several times slower).
+    QSqlDatabase& db = database();
+    const auto copy = [&] {
+        LedgerCursor lock(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        lock.next();
+        std::error_code ec;
+        std::filesystem::copy_file(QFile::encodeName(path_).toStdString(), QFile::encodeName(path).toStdString(),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) {
+            QFile::remove(path);
+            throw LedgerError(QStringLiteral("Could not copy the ledger to %1: %2").arg(path, QString::fromStdString(ec.message())),
+                              QString::number(ec.value()));
+        }
+    };
+    if (transactionDepth_ > 0) {
+        copy();
+        return;
+    }
+    LedgerStatement::run(db, QStringLiteral("BEGIN"));
+    DepthGuard guard(transactionDepth_);
+    try {
+        copy();
+    } catch (...) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    LedgerStatement::run(db, QStringLiteral("COMMIT"));
+}
+
+int SnapshotTable::columnIndex(std::string_view name) const {
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].utf8Name == name) return int(i);
+    return -1;
+}
+
+namespace {
+
+// The columns that the records read as flags and as date-times; every other column's kind
+// follows from its declared type.
+bool isFlagColumn(const QString& column) {
+    static const QStringList flags = {
+        QStringLiteral("onboarding_done"), QStringLiteral("show_header_logo"), QStringLiteral("show_watermark"),
+        QStringLiteral("show_signature"),  QStringLiteral("show_seal"),        QStringLiteral("is_service"),
+        QStringLiteral("tax_inclusive"),   QStringLiteral("is_interstate"),    QStringLiteral("tax_applied")};
+    return flags.contains(column);
+}
+
+bool isDateColumn(const QString& table, const QString& column) {
+    static const QStringList dates = {QStringLiteral("parties.created_at"), QStringLiteral("items.updated_at"),
+                                      QStringLiteral("invoices.issue_date"), QStringLiteral("payments.paid_at"),
+                                      QStringLiteral("expenses.expense_date")};
+    return dates.contains(table + QLatin1Char('.') + column);
+}
+
+ColumnKind kindOf(const QString& table, const QString& column, const QString& declared) {
+    const QString type = declared.toUpper();
+    if (type.contains(QLatin1String("INT"))) return isFlagColumn(column) ? ColumnKind::Flag : ColumnKind::Integer;
+    if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) || type.contains(QLatin1String("DOUB")))
+        return ColumnKind::Number;
+    return isDateColumn(table, column) ? ColumnKind::DateText : ColumnKind::Text;
+}
+
+}  // namespace
+
+SnapshotRestore::SnapshotRestore(LedgerRepository& repo) : repo_(repo) {
     for (const QString& table : snapshotTables()) {
-        const QStringList known = tableColumns(table);
-        source.forEachRow(table, [&](const RowMap& row) {
-            for (const auto& [key, value] : row)
-                if (!known.contains(key)) throw SnapshotColumnError(table, key);
-        });
+        SnapshotTable t{table, table.toStdString(), {}};
+        LedgerCursor st(repo.database(), QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        const int nameAt = st.columnIndex(QStringLiteral("name"));
+        const int typeAt = st.columnIndex(QStringLiteral("type"));
+        const int notNullAt = st.columnIndex(QStringLiteral("notnull"));
+        while (st.next()) {
+            const QString name = st.text(nameAt);
+            t.columns.push_back({name, name.toStdString(), kindOf(table, name, st.text(typeAt)), st.integer(notNullAt) != 0});
+        }
+        tables_.push_back(std::move(t));
+    }
+    inserts_.resize(tables_.size());
+}
+
+SnapshotRestore::~SnapshotRestore() = default;
+
+void SnapshotRestore::insert(int table, const std::vector<int>& present, const std::vector<SnapshotCell>& cells) {
+    std::unique_ptr<LedgerCursor>& insert = inserts_[size_t(table)][present];
+    const SnapshotTable& t = tables_[size_t(table)];
+    if (!insert) {
+        QString sql;
+        if (present.empty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t.name);
+        } else {
+            QStringList names, marks;
+            for (int c : present) {
+                names << quotedName(t.columns[size_t(c)].name);
+                marks << QStringLiteral("?");
+            }
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(t.name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        }
+        insert = std::make_unique<LedgerCursor>(repo_.database(), sql);
+    }
+    insert->reset();
+    for (int c : present) {
+        const SnapshotCell& v = cells[size_t(c)];
+        switch (v.kind) {
+        case RowValue::Kind::Null: insert->bindNull(); break;
+        case RowValue::Kind::Integer: insert->bind(v.integer); break;
+        case RowValue::Kind::Real: insert->bind(v.real); break;
+        case RowValue::Kind::Text: insert->bindUtf8(v.text); break;
+        }
+    }
+    insert->exec();
+}
+
+void SnapshotRestore::rewriteColumn(int table, int column, const std::function<QString(const QString&)>& map) {
+    const SnapshotTable& t = tables_[size_t(table)];
+    const QString name = quotedName(t.columns[size_t(column)].name);
+    LedgerCursor read(repo_.database(), QStringLiteral("SELECT rowid, %1 FROM %2").arg(name, t.name));
+    LedgerCursor write(repo_.database(), QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(t.name, name));
+    QHash<QString, QString> seen;  // most rows share a few paths
+    while (read.next()) {
+        const bool isNull = read.kind(1) == RowValue::Kind::Null;
+        const QString old = isNull ? QString() : read.text(1);
+        auto it = seen.constFind(old);
+        if (it == seen.constEnd()) it = seen.insert(old, map(old));
+        if (!isNull && it.value() == old) continue;
+        write.reset();
+        write.bind(it.value()).bind(read.integer(0));
+        write.exec();
     }
 }
 
-void LedgerRepository::replaceAllTables(SnapshotSource& source) {
+void LedgerRepository::replaceAllTables(const std::function<void(SnapshotRestore&)>& fill) {
     forgetAllTimeTotals();
     inTransaction([&] {
         QSqlDatabase& db = database();
+        // Until the commit: the rows may name parents that come later in the file.
+        LedgerStatement::run(db, QStringLiteral("PRAGMA defer_foreign_keys = ON"));
         for (const QString& table : deleteOrder()) LedgerStatement::run(db, QStringLiteral("DELETE FROM ") + table);
-        for (const QString& table : snapshotTables()) {
-            const QStringList known = tableColumns(table);
-            // Rows of one export share their key list, so one prepared insert serves them all;
-            // each new key list is checked against the table's real columns before it is used.
-            QHash<QString, std::shared_ptr<LedgerCursor>> inserts;
-            source.forEachRow(table, [&](const RowMap& row) {
-                QString signature;
-                for (const auto& [key, value] : row) {
-                    signature += key;
-                    signature += QLatin1Char(',');
-                }
-                std::shared_ptr<LedgerCursor>& insert = inserts[signature];
-                if (!insert) {
-                    QString sql;
-                    if (row.isEmpty()) {
-                        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
-                    } else {
-                        QStringList names;
-                        QStringList marks;
-                        for (const auto& [key, value] : row) {
-                            if (!known.contains(key)) throw SnapshotColumnError(table, key);
-                            names << quotedName(key);
-                            marks << QStringLiteral("?");
-                        }
-                        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-                    }
-                    insert = std::make_shared<LedgerCursor>(db, sql);
-                }
-                insert->reset();
-                for (const auto& [key, value] : row) insert->bind(value);
-                insert->exec();
-            });
-        }
+        SnapshotRestore restore(*this);
+        fill(restore);
     });
 }
 

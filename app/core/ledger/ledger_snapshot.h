@@ -6,11 +6,16 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace quillet {
 
 class LedgerCursor;
+class LedgerRepository;
 
 // The seven tables of the ledger in parent-before-child order: the order of a backup's arrays and
 // of a restore's inserts.
@@ -26,19 +31,63 @@ public:
     virtual void endTable() = 0;
 };
 
-// Gives the rows of a restore, table by table. It may be asked more than once for a table.
-class SnapshotSource {
-public:
-    virtual ~SnapshotSource() = default;
-    // Calls `row` for each row of the table, in order; a table the source lacks gives no call.
-    virtual void forEachRow(const QString& table, const std::function<void(const RowMap& row)>& row) = 0;
+// What a column holds, from its declared type and what the records read from it: a restore
+// refuses any other value, so that a restored ledger always loads.
+enum class ColumnKind {
+    Integer,   // ids, references, counters: a JSON integer
+    Number,    // amounts, rates, quantities: any JSON number
+    Text,      // a JSON string
+    Flag,      // 0 or 1
+    DateText,  // a date-time text the records can read
 };
 
-// A restore that names a column its table does not have.
-class SnapshotColumnError : public std::runtime_error {
+struct SnapshotColumn {
+    QString name;
+    std::string utf8Name;
+    ColumnKind kind;
+    bool notNull;  // a JSON null is refused
+};
+
+struct SnapshotTable {
+    QString name;
+    std::string utf8Name;
+    std::vector<SnapshotColumn> columns;
+    // The position of a column, or -1.
+    int columnIndex(std::string_view utf8Name) const;
+};
+
+// One value of a restored row, kept as it was read, so that it is bound without a copy into
+// a QString.
+struct SnapshotCell {
+    RowValue::Kind kind = RowValue::Kind::Null;
+    qint64 integer = 0;
+    double real = 0;
+    std::string text;
+};
+
+// A restore in progress inside the ledger's one transaction: the seven tables are already
+// empty; rows go in as they are read. Foreign keys are checked at the commit, so the tables
+// may come in any order.
+class SnapshotRestore {
 public:
-    SnapshotColumnError(const QString& table, const QString& column)
-        : std::runtime_error(QStringLiteral("The table %1 has no column \"%2\"").arg(table, column).toStdString()) {}
+    explicit SnapshotRestore(LedgerRepository& repo);
+    ~SnapshotRestore();
+
+    // The seven tables in snapshotTables() order with their columns, as PRAGMA table_info gives
+    // them (read once).
+    const std::vector<SnapshotTable>& tables() const { return tables_; }
+    // Inserts one row of `table`: `present` lists the positions of the columns given, in their
+    // order; `cells` holds a value for every position. The others take their defaults.
+    void insert(int table, const std::vector<int>& present, const std::vector<SnapshotCell>& cells);
+    // Sets a text column of every row to `map` of its value (a NULL read as ""), writing only
+    // the rows whose value changes.
+    void rewriteColumn(int table, int column, const std::function<QString(const QString&)>& map);
+
+private:
+    LedgerRepository& repo_;
+    std::vector<SnapshotTable> tables_;
+    // Rows of one export share their column list, so one prepared insert serves them all.
+    std::vector<std::map<std::vector<int>, std::unique_ptr<LedgerCursor>>> inserts_;
 };
 
 }  // namespace quillet

@@ -31,8 +31,8 @@ QCoro::Task<std::optional<QString>> DesktopFileDialogs::openFile(QWidget* parent
     co_return path;
 }
 
-QCoro::Task<std::optional<QString>> DesktopFileDialogs::saveBytes(QWidget* parent, QString title,
-                                                                 QString suggestedName, QByteArray bytes) {
+QCoro::Task<std::optional<QString>> DesktopFileDialogs::chooseSavePath(QWidget* parent, QString title,
+                                                                      QString suggestedName) {
     auto* dialog = new QFileDialog(parent ? parent->window() : nullptr, title);
     QPointer<QFileDialog> guard(dialog);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -46,6 +46,13 @@ QCoro::Task<std::optional<QString>> DesktopFileDialogs::saveBytes(QWidget* paren
     if (result == QDialog::Accepted && !guard->selectedFiles().isEmpty())
         path = guard->selectedFiles().constFirst();
     guard->deleteLater();
+    co_return path;
+}
+
+QCoro::Task<std::optional<QString>> DesktopFileDialogs::saveBytes(QWidget* parent, QString title,
+                                                                 QString suggestedName, QByteArray bytes) {
+    auto choose = chooseSavePath(parent, std::move(title), std::move(suggestedName));
+    const std::optional<QString> path = co_await std::move(choose);
     if (!path) co_return std::nullopt;
     writeWholeFile(*path, bytes);
     co_return path;

@@ -10,6 +10,7 @@ public:
     QCoro::Task<std::optional<QString>> openFile(QWidget* parent, QString title, FileFilter filter) override;
     QCoro::Task<std::optional<QString>> saveBytes(QWidget* parent, QString title, QString suggestedName,
                                                   QByteArray bytes) override;
+    QCoro::Task<std::optional<QString>> chooseSavePath(QWidget* parent, QString title, QString suggestedName) override;
 };
 
 }  // namespace quillet

@@ -31,6 +31,11 @@ public:
     // Writes the bytes where the user chose; gives the path written.
     virtual QCoro::Task<std::optional<QString>> saveBytes(QWidget* parent, QString title, QString suggestedName,
                                                           QByteArray bytes) = 0;
+    // Only asks where to save, for a file too large to hold whole: the caller writes it. Dialogs
+    // that can only save bytes answer by saving an empty file there.
+    virtual QCoro::Task<std::optional<QString>> chooseSavePath(QWidget* parent, QString title, QString suggestedName) {
+        return saveBytes(parent, std::move(title), std::move(suggestedName), QByteArray());
+    }
 };
 
 // Offers a file to another program (the mail program here). Gives false when that failed, so the

@@ -3,6 +3,7 @@
 #include "app/core/ledger/ledger_database.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace quillet {
@@ -19,6 +20,17 @@ QString preferencesPathIn(const QString& dataFolder) {
 
 QString mediaFolderIn(const QString& dataFolder) {
     return QDir(dataFolder).filePath(QStringLiteral("quillet_media"));
+}
+
+int removeLeftoverTemporaryFiles(const QString& dataFolder) {
+    int removed = 0;
+    const QStringList pattern = {QString::fromLatin1(kTemporaryFilePrefix) + QLatin1Char('*')};
+    for (const QString& folder : {dataFolder, mediaFolderIn(dataFolder)}) {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList(pattern, QDir::Files | QDir::Hidden | QDir::System))
+            if (QFile::remove(dir.filePath(name))) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace quillet

@@ -77,7 +77,11 @@ QCoro::Task<> AppState::initialize() {
     darkMode_ = readDarkModePreference();
     // A ledger that another program holds locked is waited for once, kStartUpLockWaitMs in all:
     // without the one deadline the open and each of the seven reads would wait on their own.
-    auto bound = worker_->run([](LedgerRepository&) { setLedgerLockDeadline(QDeadlineTimer(kStartUpLockWaitMs)); });
+    // Files of a restore, a sync or an export that a killed program left half written.
+    auto bound = worker_->run([folder = dataFolder_](LedgerRepository&) {
+        removeLeftoverTemporaryFiles(folder);
+        setLedgerLockDeadline(QDeadlineTimer(kStartUpLockWaitMs));
+    });
     co_await bound;
     std::exception_ptr failure;
     try {

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 using namespace quillet;
@@ -22,9 +23,10 @@ using nlohmann::ordered_json;
 
 namespace {
 
+ordered_json parsed(const QByteArray& bytes) { return ordered_json::parse(bytes.begin(), bytes.end()); }
+
 ordered_json exportOf(Installation& s, int indent = 2) {
-    const QByteArray bytes = buildSyncPayload(*s.repo, s.media(), indent);
-    return parseBackupDocument(bytes);
+    return parsed(buildSyncPayload(*s.repo, s.media(), indent));
 }
 
 // A payload with its paths replaced by the bytes they name and without its export time, so that
@@ -47,9 +49,14 @@ ordered_json comparable(ordered_json payload) {
     return payload;
 }
 
-void restore(Installation& s, const QByteArray& bytes) {
-    ordered_json doc = parseBackupDocument(bytes);
-    restoreBackupDocument(*s.repo, doc, s.media());
+// Restores from a file of the data folder, as the restore button does (or, `asPayload`, as a
+// received sync is applied).
+void restore(Installation& s, const QByteArray& bytes, bool asPayload = false) {
+    const QString path = QDir(s.data()).filePath("in.quillet");
+    writeFile(path, bytes);
+    if (asPayload) applySyncPayloadFile(*s.repo, path, s.media());
+    else restoreBackupFile(*s.repo, path, s.media());
+    QFile::remove(path);
 }
 
 QByteArray dumped(const ordered_json& j) {
@@ -68,7 +75,7 @@ private slots:
         Installation shop;
         seedShop(shop);
         const QByteArray text = buildSyncPayload(*shop.repo, shop.media(), 2);
-        const ordered_json doc = parseBackupDocument(text);
+        const ordered_json doc = parsed(text);
 
         // Byte for byte what nlohmann writes for the same document, two spaces per level.
         QCOMPARE(text, dumped(doc));
@@ -76,8 +83,8 @@ private slots:
                                 "    \"exported_at\": \"2026-03-04T09:05:00.000\",\n    \"business_profiles\": [\n      {\n        \"id\": 1,"));
         // The compact form of the LAN sync is the same document.
         const QByteArray compact = buildSyncPayload(*shop.repo, shop.media(), -1);
-        QCOMPARE(compact, QByteArray::fromStdString(parseBackupDocument(compact).dump()));
-        QCOMPARE(dumped(comparable(parseBackupDocument(compact))), dumped(comparable(doc)));
+        QCOMPARE(compact, QByteArray::fromStdString(parsed(compact).dump()));
+        QCOMPARE(dumped(comparable(parsed(compact))), dumped(comparable(doc)));
 
         QStringList keys;
         for (auto& [k, v] : doc.items()) keys << QString::fromStdString(k);
@@ -132,7 +139,7 @@ private slots:
         Installation pc;
         restore(pc, file);
         const ordered_json again = exportOf(pc);
-        QCOMPARE(dumped(comparable(again)), dumped(comparable(parseBackupDocument(file))));
+        QCOMPARE(dumped(comparable(again)), dumped(comparable(parsed(file))));
 
         // Images under "sync_" names in the receiver's own media folder, the letterhead with them;
         // two rows with one photo still share one file; the deleted photo's path becomes "".
@@ -187,10 +194,10 @@ private slots:
             "business_profiles":[{"id":1,"name":"A","country_code":"IN","state_code":"WB","currency_code":"INR",
               "currency_symbol":"R","tax_regime":"none","logo_path":"/phone/a/logo.png","seal_path":"/phone/b/logo.png",
               "signature_path":"C:\\Users\\me\\quillet_media\\LOGO.png","custom_page_path":"/x/we:ird*na?me. "}],
-            "items":[{"name":"I","sale_price":1,"updated_at":"t","image_path":"/phone/a/logo.png"}]},
+            "items":[{"name":"I","sale_price":1,"updated_at":"2026-03-01T10:00:00.000","image_path":"/phone/a/logo.png"}]},
           "media_b64":{"/phone/a/logo.png":"QQ==","/phone/b/logo.png":"Qg==","C:\\Users\\me\\quillet_media\\LOGO.png":"Qw==",
             "/x/we:ird*na?me. ":"RA=="}})");
-        applySyncPayload(*pc.repo, payload, pc.media());
+        restore(pc, dumped(payload), true);
         QCOMPARE(pc.cell("SELECT logo_path FROM business_profiles").text(), pc.mediaFile("sync_logo.png"));
         QCOMPARE(pc.cell("SELECT seal_path FROM business_profiles").text(), pc.mediaFile("sync_2_logo.png"));
         QCOMPARE(pc.cell("SELECT signature_path FROM business_profiles").text(), pc.mediaFile("sync_3_LOGO.png"));
@@ -213,7 +220,7 @@ private slots:
                   {elsewhere.filePath("secret.txt"), shop.mediaFile("link.png"),
                    shop.media() + "/../" + QFileInfo(elsewhere.path()).fileName() + "/secret.txt"});
         const QByteArray text = buildSyncPayload(*shop.repo, shop.media(), 2);
-        QVERIFY(parseBackupDocument(text)["media_b64"].empty());
+        QVERIFY(parsed(text)["media_b64"].empty());
         QVERIFY(!text.contains(QByteArray("SECRET").toBase64()));
     }
 
@@ -254,20 +261,42 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("error");
         QTest::newRow("not UTF-8") << "utf8" << "not valid UTF-8";
+        QTest::newRow("not UTF-8 inside an image") << "utf8image" << "not valid UTF-8";
         QTest::newRow("not JSON") << "json" << "not valid JSON";
+        QTest::newRow("cut off in the rows") << "cutrows" << "not valid JSON";
+        QTest::newRow("cut off in an image") << "cutimage" << "is not valid Base64";
         QTest::newRow("an array") << "array" << "does not hold a JSON object";
         QTest::newRow("bare snapshot, other format") << "bareformat" << "Invalid .quillet backup file";
         QTest::newRow("payload, other snapshot format") << "format" << "Invalid .quillet backup file";
         QTest::newRow("payload without snapshot") << "nosnapshot" << "no snapshot";
-        QTest::newRow("unknown column") << "column" << "has no column \"name) VALUES ('x'); DROP TABLE items; --\"";
-        QTest::newRow("column in other case") << "case" << "has no column \"NAME\"";
-        QTest::newRow("a true value") << "bool" << "not a number, a text or null";
-        QTest::newRow("an object value") << "object" << "not a number, a text or null";
-        QTest::newRow("missing NOT NULL value") << "notnull" << "NOT NULL constraint failed: items.name";
-        QTest::newRow("duplicate invoice number") << "duplicate" << "UNIQUE constraint failed: invoices.invoice_number";
+        QTest::newRow("unknown table") << "table" << "a table \"coupons\" that the ledger does not have";
+        QTest::newRow("unknown column") << "column" << "The table items has no column \"name) VALUES ('x'); DROP TABLE items; --\" (row 3)";
+        QTest::newRow("column in other case") << "case" << "The table items has no column \"NAME\" (row 3)";
+        QTest::newRow("a column twice") << "twice" << "business_profiles row 1, column \"tax_id\": given twice";
+        QTest::newRow("a table twice") << "tabletwice" << "holds \"items\" twice";
+        QTest::newRow("text for a price") << "price" << "items row 3, column \"sale_price\": a text where a number belongs";
+        QTest::newRow("text for a total") << "total" << "invoices row 1, column \"grand_total\": a text where a number belongs";
+        QTest::newRow("text for a quantity") << "qty" << "invoice_items row 2, column \"qty\": a text where a number belongs";
+        QTest::newRow("number for a name") << "name" << "parties row 1, column \"name\": a number where a text belongs";
+        QTest::newRow("fraction for an id") << "fraction" << "invoices row 1, column \"party_id\": a fraction where a whole number belongs";
+        QTest::newRow("2 for a flag") << "flag" << "items row 1, column \"is_service\": 2 where a flag (0 or 1) belongs";
+        QTest::newRow("not a date") << "date" << "expenses row 1, column \"expense_date\": \"yesterday\", which is not a date";
+        QTest::newRow("null for a name") << "null" << "parties row 2, column \"name\": null, but the column must hold a value";
+        QTest::newRow("a true value") << "bool" << "expenses row 1, column \"amount\": true or false, which is not a number";
+        QTest::newRow("an object value") << "object" << "expenses row 1, column \"notes\": an object, which is not a number";
+        QTest::newRow("nested 100000 deep in a value") << "deepvalue" << "items row 1, column \"name\": an array, which is not";
+        QTest::newRow("nested 100000 deep as a row") << "deeprow" << "items row 2 is an array, not a row";
+        QTest::newRow("nested 100000 deep beside the rows") << "deepsnapshot" << "holds an array where its format has none";
+        QTest::newRow("nested 100000 deep as an image") << "deepimage" << "is not Base64 text";
+        QTest::newRow("missing NOT NULL value") << "notnull" << "items row 3 cannot be restored: NOT NULL constraint failed: items.name";
+        QTest::newRow("duplicate invoice number") << "duplicate" << "invoices row 2 cannot be restored: UNIQUE constraint failed: invoices.invoice_number";
+        QTest::newRow("line of a missing invoice") << "orphan" << "FOREIGN KEY constraint failed";
         QTest::newRow("invalid Base64") << "base64" << "not valid Base64";
         QTest::newRow("image path ending in a slash") << "emptyname" << "without a file name";
         QTest::newRow("image path ending in ..") << "dotdot" << "without a file name";
+        QTest::newRow("image name over 255 bytes") << "longname" << "longer than the file system allows";
+        QTest::newRow("image name over 255 bytes in UTF-8") << "longutf8" << "longer than the file system allows";
+        QTest::newRow("a folder where an image goes") << "folder" << "something that is not a file has that name";
     }
     void failedRestoreChangesNothing() {
         QFETCH(QString, fault);
@@ -277,51 +306,140 @@ private slots:
         ordered_json doc = exportOf(source);
         ordered_json& snap = doc["snapshot"];
         QByteArray bytes;
+        const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
         if (fault == "utf8") bytes = dumped(doc).replace("Karim", "Kar\xff\xfeim");
+        else if (fault == "utf8image") bytes = dumped(doc).replace(QByteArray("SEAL").toBase64(), "\xc0\xafQQ=");
         else if (fault == "json") bytes = dumped(doc).chopped(2);
+        else if (fault == "cutrows") bytes = dumped(doc).left(dumped(doc).indexOf("invoice_items") + 40);
+        else if (fault == "cutimage") bytes = dumped(doc).left(dumped(doc).indexOf(QByteArray(3000, 'i').toBase64()) + 100);
         else if (fault == "array") bytes = "[" + dumped(doc) + "]";
         else if (fault == "bareformat") { snap["format"] = "quillet_backup_v2"; bytes = dumped(snap); }
         else if (fault == "format") snap["format"] = "quillet_backup_v2";
         else if (fault == "nosnapshot") doc.erase("snapshot");
+        else if (fault == "table") snap["coupons"] = ordered_json::array();
         else if (fault == "column") snap["items"][2]["name) VALUES ('x'); DROP TABLE items; --"] = 1;
         else if (fault == "case") snap["items"][2]["NAME"] = "x";
+        else if (fault == "twice") bytes = dumped(doc).replace("\"tax_id\": \"\",", "\"tax_id\": \"\", \"tax_id\": \"x\",");
+        else if (fault == "tabletwice") bytes = dumped(doc).replace("\"payments\": [", "\"items\": [], \"payments\": [");
+        else if (fault == "price") snap["items"][2]["sale_price"] = "abc";
+        else if (fault == "total") snap["invoices"][0]["grand_total"] = "236";
+        else if (fault == "qty") snap["invoice_items"][1]["qty"] = "0.25";
+        else if (fault == "name") snap["parties"][0]["name"] = 5;
+        else if (fault == "fraction") snap["invoices"][0]["party_id"] = 4.5;
+        else if (fault == "flag") snap["items"][0]["is_service"] = 2;
+        else if (fault == "date") snap["expenses"][0]["expense_date"] = "yesterday";
+        else if (fault == "null") snap["parties"][1]["name"] = nullptr;
         else if (fault == "bool") snap["expenses"][0]["amount"] = true;
         else if (fault == "object") snap["expenses"][0]["notes"] = ordered_json::object();
+        else if (fault == "deepvalue") bytes = dumped(doc).replace("\"name\": \"Item 0\"", "\"name\": " + deep);
+        else if (fault == "deeprow") bytes = dumped(doc).replace("\"items\": [", "\"items\": [0, " + deep + ",");
+        else if (fault == "deepsnapshot") bytes = dumped(doc).replace("\"exported_at\": \"2026-03-04T09:05:00.000\"", "\"exported_at\": " + deep);
+        else if (fault == "deepimage") doc["media_b64"]["/phone/deep.png"] = "DEEP";
         else if (fault == "notnull") snap["items"][2].erase("name");
         else if (fault == "duplicate") {
             ordered_json copy = snap["invoices"][0];
             copy["id"] = 22;
             snap["invoices"].push_back(copy);
         }
+        else if (fault == "orphan") snap["invoice_items"][0]["invoice_id"] = 999;
         else if (fault == "base64") doc["media_b64"].back() = "not*base64";
         else if (fault == "emptyname") doc["media_b64"]["/phone/photos/"] = "QQ==";
         else if (fault == "dotdot") doc["media_b64"]["/phone/photos/.."] = "QQ==";
+        else if (fault == "longname") doc["media_b64"]["/phone/" + std::string(247, 'a') + ".png"] = "QQ==";
+        else if (fault == "longutf8") doc["media_b64"][QStringLiteral("/phone/%1.png").arg(QString(84, QChar(0x09A6))).toStdString()] = "QQ==";
+        else if (fault == "folder") doc["media_b64"]["/phone/photos/album"] = "QQ==";
         if (bytes.isEmpty()) bytes = dumped(doc);
+        if (fault == "deepimage") bytes.replace("\"DEEP\"", deep);
 
-        // The receiving installation has a ledger and images of its own.
+        // The receiving installation has a ledger and images of its own; a second one has no
+        // media folder yet.
         Installation pc;
         pc.exec("INSERT INTO items (name, sale_price, image_path, updated_at) VALUES ('Own', 5, ?, 't')",
                 {pc.mediaFile("sync_item_1.jpg")});
         writeFile(pc.mediaFile("sync_item_1.jpg"), "MINE");
         writeFile(pc.mediaFile("sync_seller_logo_1.png"), "MY LOGO");
+        QDir().mkpath(pc.mediaFile("sync_album"));
+        Installation fresh;
         const QStringList rows = pc.dump();
         const auto files = folderState(pc.media());
         const QByteArray ledgerBytes = readFile(pc.repo->databasePath());
+        const QByteArray freshBytes = readFile(fresh.repo->databasePath());
 
-        const QString path = QDir(pc.data()).filePath("in.quillet");
+        QTemporaryDir elsewhere;
+        const QString path = elsewhere.filePath("in.quillet");
         writeFile(path, bytes);
-        for (bool fromFile : {true, false}) {
-            try {
-                ordered_json parsed = fromFile ? readBackupFile(path) : parseBackupDocument(bytes);
-                restoreBackupDocument(*pc.repo, parsed, pc.media());
-                QFAIL("the restore succeeded");
-            } catch (const std::exception& e) {
-                QVERIFY2(QString::fromUtf8(e.what()).contains(error), e.what());
+        const bool bare = fault == "bareformat";
+        for (bool asPayload : {false, true}) {
+            if (asPayload && bare) continue;
+            // (The fresh installation has no folder in the way.)
+            for (Installation* target : {&pc, fault == "folder" ? &pc : &fresh}) {
+                try {
+                    if (asPayload) applySyncPayloadFile(*target->repo, path, target->media());
+                    else restoreBackupFile(*target->repo, path, target->media());
+                    QFAIL("the restore succeeded");
+                } catch (const std::exception& e) {
+                    QVERIFY2(QString::fromUtf8(e.what()).contains(error), e.what());
+                }
             }
             QCOMPARE(pc.dump(), rows);
             QCOMPARE(folderState(pc.media()), files);
             QCOMPARE(readFile(pc.repo->databasePath()), ledgerBytes);
+            QVERIFY(QFileInfo(pc.mediaFile("sync_album")).isDir());
+            QCOMPARE(readFile(fresh.repo->databasePath()), freshBytes);
+            QVERIFY(!QFileInfo::exists(fresh.media()));
+            QCOMPARE(QDir(pc.data()).entryList(QDir::Files | QDir::Hidden), QStringList({"quillet_ledger.db"}));
         }
+    }
+
+    void restoreTakesTablesInAnyOrder() {
+        // Lines before their documents, the profile last: the references are checked at the end.
+        Installation shop;
+        seedShop(shop);
+        const ordered_json snap = exportOf(shop)["snapshot"];
+        ordered_json reversed = ordered_json::object();
+        reversed["format"] = snap["format"];
+        QStringList tables = snapshotTables();
+        std::reverse(tables.begin(), tables.end());
+        for (const QString& t : tables) reversed[t.toStdString()] = snap[t.toStdString()];
+        Installation pc;
+        restore(pc, dumped(reversed));
+        QCOMPARE(pc.cell("SELECT COUNT(*) FROM invoice_items WHERE invoice_id = 21").integer(), qint64(2));
+        QCOMPARE(pc.cell("SELECT name FROM business_profiles").text(), QStringLiteral("দোকান \"Ma\" \\ Store\n\t"));
+    }
+
+    void startUpRemovesHalfWrittenFiles() {
+        // A restore, a received sync or an export killed half-way leaves its temporary files.
+        QTemporaryDir dir;
+        writeFile(QDir(dir.path()).filePath(".incoming_body_1"), "half a payload");
+        writeFile(QDir(dir.path()).filePath(".incoming_backup_2.db"), "half a copy");
+        writeFile(QDir(mediaFolderIn(dir.path())).filePath(".incoming_3_0"), "half an image");
+        writeFile(QDir(mediaFolderIn(dir.path())).filePath("item_1.jpg"), "a photo");
+        writeFile(QDir(dir.path()).filePath("notes.incoming_4"), "not ours");
+        AppState state(dir.path());
+        awaitTask(state.initialize());
+        QCOMPARE(QDir(dir.path()).entryList({".incoming_*"}, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(folderState(mediaFolderIn(dir.path())).keys(), QStringList({"item_1.jpg"}));
+        QVERIFY(QFileInfo::exists(QDir(dir.path()).filePath("notes.incoming_4")));
+    }
+
+    void failedExportSaysWhyAndWritesNothing() {
+        Installation shop;
+        seedShop(shop);
+        const QString copy = QDir(shop.data()).filePath(".incoming_copy.db");
+        shop.repo->copyTo(copy);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("missing/out.quillet");
+        try {
+            exportBackupFile(copy, shop.media(), target);
+            QFAIL("the export succeeded");
+        } catch (const std::exception& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).startsWith("Could not write " + target + ": "), e.what());
+        }
+        QVERIFY(!QFileInfo::exists(target));
+        // The same copy gives the file of the ledger it was taken from.
+        const QString good = dir.filePath("out.quillet");
+        exportBackupFile(copy, shop.media(), good);
+        QCOMPARE(dumped(comparable(parsed(readFile(good)))), dumped(comparable(exportOf(shop))));
     }
 
     // The settings actions through the app state: messages, cancels, errors, and the notice
@@ -377,8 +495,10 @@ private slots:
         QCOMPARE(dialogs.savedTitle, QStringLiteral("Save Quillet Backup"));
         QCOMPARE(dialogs.savedName, QStringLiteral("quillet_backup_20260304_0905.quillet"));
         QCOMPARE(messages.texts.last(), QString("Backup saved: " + *dialogs.saveAnswer));
-        QCOMPARE(dumped(comparable(parseBackupDocument(readFile(*dialogs.saveAnswer)))["snapshot"]),
-                 dumped(comparable(parseBackupDocument(file))["snapshot"]));
+        QCOMPARE(dumped(comparable(parsed(readFile(*dialogs.saveAnswer)))["snapshot"]),
+                 dumped(comparable(parsed(file))["snapshot"]));
+        // Nothing of the export is left in the data folder.
+        QCOMPARE(QDir(pcDir.path()).entryList({".incoming_*"}, QDir::Files | QDir::Hidden), QStringList());
     }
 };
 

@@ -102,9 +102,14 @@ private slots:
         QTest::newRow("not JSON") << QByteArray("{\"format\":") << "not valid JSON";
         QTest::newRow("unknown column")
             << QByteArray("{\"format\":\"quillet_sync_v1\",\"snapshot\":{\"format\":\"quillet_backup_v1\",\"items\":"
-                          "[{\"name\":\"x\",\"sale_price\":1,\"updated_at\":\"t\",\"evil\":1}]},"
+                          "[{\"name\":\"x\",\"sale_price\":1,\"updated_at\":\"2026-03-01T10:00:00.000\",\"evil\":1}]},"
                           "\"media_b64\":{\"/p/sync_item_1.jpg\":\"QQ==\"}}")
             << "has no column \"evil\"";
+        QTest::newRow("text for a price")
+            << QByteArray("{\"format\":\"quillet_sync_v1\",\"snapshot\":{\"format\":\"quillet_backup_v1\",\"items\":"
+                          "[{\"name\":\"x\",\"sale_price\":\"abc\",\"updated_at\":\"2026-03-01T10:00:00.000\"}]},"
+                          "\"media_b64\":{\"/p/sync_item_1.jpg\":\"QQ==\"}}")
+            << "items row 1, column \"sale_price\": a text where a number belongs";
     }
     void badPayloadsChangeNothing() {
         QFETCH(QByteArray, body);
@@ -137,8 +142,8 @@ private slots:
         const QString pin = receiver.startSyncServer({}, 0);
         const QByteArray body = QStringLiteral(
             "{\"format\":\"quillet_sync_v1\",\"snapshot\":{\"format\":\"quillet_backup_v1\",\"items\":["
-            "{\"name\":\"a\",\"sale_price\":1,\"updated_at\":\"t\",\"image_path\":\"%1\"},"
-            "{\"name\":\"b\",\"sale_price\":1,\"updated_at\":\"t\",\"image_path\":\"../../x/../evil.png\"}]},"
+            "{\"name\":\"a\",\"sale_price\":1,\"updated_at\":\"2026-03-01T10:00:00.000\",\"image_path\":\"%1\"},"
+            "{\"name\":\"b\",\"sale_price\":1,\"updated_at\":\"2026-03-01T10:00:00.000\",\"image_path\":\"../../x/../evil.png\"}]},"
             "\"media_b64\":{\"../../x/../evil.png\":\"RVZJTA==\"}}").arg(victim).toUtf8();
         const Answer a = request("POST", receiver.port(), "/sync", body, pin.toUtf8());
         QCOMPARE(a.status, 200);
