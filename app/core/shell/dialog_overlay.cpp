@@ -113,7 +113,7 @@ private:
 class DialogScrim : public QWidget {
 public:
     DialogScrim(QWidget* window, QDialog* card, QWidget* formerParent)
-        : QWidget(window), card_(card), explicitSize_(card->testAttribute(Qt::WA_Resized)) {
+        : QWidget(window), card_(card), cardObject_(card), explicitSize_(card->testAttribute(Qt::WA_Resized)) {
         setObjectName(QStringLiteral("dialogScrim"));
         setFocusPolicy(Qt::NoFocus);
         setGeometry(window->rect());
@@ -150,7 +150,9 @@ protected:
         if (watched == parentWidget() && event->type() == QEvent::Resize) {
             setGeometry(parentWidget()->rect());
             place();
-        } else if (watched == card_) {
+        } else if (watched == cardObject_ && qobject_cast<QDialog*>(watched)) {
+            // Compared as a plain object: while the card is being destroyed its children's
+            // removal still reaches this filter, and it is no longer a QDialog then.
             switch (event->type()) {
             case QEvent::Hide:
                 if (card_->isHidden()) cardHidden();  // closed, not hidden with the window
@@ -221,6 +223,7 @@ private:
     }
 
     QPointer<QDialog> card_;
+    const QObject* const cardObject_;
     QPointer<QWidget> focusBefore_;
     OutsideTap tap_ = OutsideTap::cancels;
     const bool explicitSize_;  // the dialog was given a size of its own; else it takes its size hint
