@@ -27,6 +27,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -101,20 +102,32 @@ struct Shop {
             if (it.name == name) return it.barcode;
         return {};
     }
-    // Ctrl+S, until the bill page is reset (the save resolved).
-    void save() {
+    // Ctrl+S, until the bill page is reset (the save resolved). With `holdReload`, a read queued
+    // behind the save's write keeps the worker busy, so the reload it starts cannot run until
+    // releaseReload(): the test then sees the moment between the commit and the reload whatever
+    // the machine's speed.
+    void save(bool holdReload = false) {
         QSignalSpy saved(&bill->state(), &BillScreenState::saved);
         shell->switchTab(kBillPage);
         product()->setFocus();
         QTest::keyClick(product(), Qt::Key_S, Qt::ControlModifier);
+        if (holdReload) held = state->worker().read([this](LedgerRepository&) { gate.acquire(); });
         QVERIFY(saved.wait());
     }
+    void releaseReload() {
+        gate.release();
+        held.waitForFinished();
+    }
+    // A test that failed while the reload was held must not leave the worker waiting at teardown.
+    ~Shop() { gate.release(2); }
     template <typename Page>
     Page* page(int index) {
         shell->switchTab(index);
         return root->findChild<Page*>();
     }
 
+    QSemaphore gate;
+    QFuture<void> held;
     QTemporaryDir dir;
     RecordedMessages messages;
     ScriptedFileDialogs dialogs;
@@ -148,7 +161,7 @@ private slots:
         shop.scan(shop.codeOf(QStringLiteral("Tea")));
         shop.scan(shop.codeOf(QStringLiteral("Rusk")));
         QCOMPARE(shop.bill->state().cart().size(), 2);
-        shop.save();
+        shop.save(true);
 
         // The counter is ready for the next scan while the back office has not caught up yet.
         QVERIFY(shop.state->reloadPending());
@@ -159,6 +172,7 @@ private slots:
         // The next bill already takes the next number.
         QCOMPARE(shop.state->profile().nextInvoiceNo, 1002);
 
+        shop.releaseReload();
         test::awaitTask(shop.state->settled());
         QCOMPARE(shop.state->invoices().size(), 1);
         auto* dashboard = shop.page<DashboardScreen>(kDashboardPage);
@@ -176,9 +190,10 @@ private slots:
     void twoSavesInQuickSuccessionBothShow() {
         Shop shop({{QStringLiteral("Tea"), 120}, {QStringLiteral("Rusk"), 40}});
         shop.scan(shop.codeOf(QStringLiteral("Tea")));
-        shop.save();
+        shop.save(true);
         QVERIFY(shop.state->reloadPending());
-        // The second bill is scanned and saved while the first one's reload runs.
+        shop.releaseReload();
+        // The second bill is scanned and saved while the first one's reload may still run.
         shop.scan(shop.codeOf(QStringLiteral("Rusk")));
         shop.save();
         QCOMPARE(shop.messages.last(), QStringLiteral("Saved INV-1002"));
