@@ -3,6 +3,8 @@
 // The program as startUp builds it (the composition root's pages in the main window) around a
 // ledger set up with the first-run setup's sample shop, and the ways the tests reach its pages.
 
+#include "answering_file_dialogs.h"
+
 #include "app/app.h"
 #include "app/billing/bill/bill_mode_bar.h"
 #include "app/billing/bill/bill_screen.h"
@@ -39,18 +41,7 @@
 namespace quillet::apptest {
 
 // Opens what is asked for and writes what is saved, as the system's file dialogs would.
-class FolderFileDialogs : public FileDialogs {
-public:
-    QCoro::Task<std::optional<QString>> openFile(QWidget*, QString, FileFilter) override { co_return openAnswer; }
-    QCoro::Task<std::optional<QString>> saveBytes(QWidget*, QString, QString, QByteArray bytes) override {
-        if (!saveAnswer) co_return std::nullopt;
-        QFile file(*saveAnswer);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) co_return std::nullopt;
-        co_return saveAnswer;
-    }
-    std::optional<QString> openAnswer;
-    std::optional<QString> saveAnswer;
-};
+using FolderFileDialogs = test::AnsweringFileDialogs;
 
 inline void settle() {
     for (int i = 0; i < 4; ++i) QTest::qWait(5);

@@ -4,6 +4,8 @@
 // data folder (setup done), the main window with its message bar, and the root application with
 // the screens of the composition root (applicationParts), shown and active.
 
+#include "answering_file_dialogs.h"
+
 #include "app/app.h"
 #include "app/core/shell/home_shell.h"
 #include "app/core/shell/main_window.h"
@@ -22,20 +24,6 @@
 #include <optional>
 
 namespace quillet::test {
-
-// Open dialogs answer with a set path (none: cancelled); save dialogs write the bytes to a set path.
-class AnsweringFileDialogs : public FileDialogs {
-public:
-    QCoro::Task<std::optional<QString>> openFile(QWidget*, QString, FileFilter) override { co_return openAnswer; }
-    QCoro::Task<std::optional<QString>> saveBytes(QWidget*, QString, QString, QByteArray bytes) override {
-        if (!saveAnswer) co_return std::nullopt;
-        QFile file(*saveAnswer);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) co_return std::nullopt;
-        co_return std::optional<QString>(*saveAnswer);  // a copy: the answer stays for the next save
-    }
-    std::optional<QString> openAnswer;
-    std::optional<QString> saveAnswer;
-};
 
 class ProgramWindow {
 public:
