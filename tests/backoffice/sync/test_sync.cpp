@@ -79,6 +79,9 @@ private slots:
             QCOMPARE(a.status, 403);
             QCOMPARE(a.body, QByteArray("Invalid Pairing PIN"));
         }
+        // The listener answers the fifth refusal, then hands the stop to the receiver's thread:
+        // the client may hear the answer first.
+        if (changed.isEmpty()) QVERIFY(changed.wait(60000));
         QVERIFY(!receiver.running());
         QVERIFY(receiver.stoppedForWrongPins());
         QCOMPARE(changed.count(), 1);
@@ -242,7 +245,9 @@ private slots:
         QCOMPARE(messages.tones.last(), MessageSink::Tone::error);
 
         // Five wrong PINs in all: the card says the receiver stopped.
+        QSignalSpy stopped(&card.syncServer(), &SyncServer::stateChanged);
         for (int i = 0; i < 4; ++i) request("POST", card.syncServer().port(), "/sync", "{}", QByteArray("1"));
+        if (stopped.isEmpty()) QVERIFY(stopped.wait(60000));
         QVERIFY(!card.syncServer().running());
         QVERIFY(card.noticeLabel()->isVisible());
         QCOMPARE(card.noticeLabel()->text(), QStringLiteral("Receiver stopped after 5 wrong PINs"));

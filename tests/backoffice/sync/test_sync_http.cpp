@@ -406,7 +406,8 @@ private slots:
             QVERIFY(a);
             QCOMPARE(a->status, 403);
         }
-        QTRY_VERIFY(!receiver.server.running());
+        if (changed.isEmpty()) QVERIFY(changed.wait(60000));
+        QVERIFY(!receiver.server.running());
         QVERIFY(receiver.server.stoppedForWrongPins());
         QCOMPARE(changed.count(), 1);
         QCOMPARE(request("GET", receiver.port(), "/").error, QNetworkReply::ConnectionRefusedError);
