@@ -40,7 +40,7 @@ class InvoicePreviewTest : public QObject {
         InvoicePreviewWindow* window = findPreview();
         if (!window) return nullptr;
         QSignalSpy rebuilt(window, &InvoicePreviewWindow::paneRebuilt);
-        if (!rebuilt.wait(20000)) return nullptr;
+        if (!rebuilt.wait(quillet::test::kAwaitMs)) return nullptr;
         return window;
     }
 
@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(window->state().selectedTemplate, QStringLiteral("royal"));
         QCOMPARE(window->state().paneIdentity(), QStringLiteral("pdf_prev_royal_1"));
         QVERIFY(window->chips()[2]->isChecked() && !window->chips()[0]->isChecked());
-        QVERIFY(rebuilt.wait(20000));
+        QVERIFY(rebuilt.wait(quillet::test::kAwaitMs));
         QVERIFY(PdfFile(window->shownPdf()).plainText().contains(QStringLiteral("No: INV-1001")));
         QTRY_COMPARE(app_->profile().invoiceTemplate, QStringLiteral("royal"));
 
@@ -142,11 +142,11 @@ private slots:
         QTest::mouseClick(window->chips()[2], Qt::LeftButton);
         QCOMPARE(window->state().rebuildCounter, 2);
         QVERIFY(window->chips()[2]->isChecked());
-        QVERIFY(rebuilt.wait(20000));
+        QVERIFY(rebuilt.wait(quillet::test::kAwaitMs));
 
         // Custom without a page image of the business still shows a document.
         QTest::mouseClick(window->chips()[4], Qt::LeftButton);
-        QVERIFY(rebuilt.wait(20000));
+        QVERIFY(rebuilt.wait(quillet::test::kAwaitMs));
         QVERIFY(PdfFile(window->shownPdf()).plainText().contains(QStringLiteral("Payment: CASH")));
         QTRY_COMPARE(app_->profile().invoiceTemplate, QStringLiteral("custom"));
 
@@ -177,7 +177,7 @@ private slots:
         QVERIFY(window);
         const QPointer<InvoicePreviewWindow> guard(window);
         QTimer::singleShot(0, window, [window] { QTest::mouseClick(window->closeButton(), Qt::LeftButton); });
-        QTRY_VERIFY_WITH_TIMEOUT(task.isReady(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(task.isReady(), quillet::test::kAwaitMs);
         QTRY_VERIFY(!guard);
     }
 
@@ -255,7 +255,7 @@ private slots:
             new InvoicePreviewWindow(saleInvoice(1), app_.get(), services(), false, host_.get(), failing));
         QSignalSpy rebuilt(window.get(), &InvoicePreviewWindow::paneRebuilt);
         window->show();
-        QVERIFY(rebuilt.wait(5000));
+        QVERIFY(rebuilt.wait(quillet::test::kAwaitMs));
         QVERIFY2(window->shownError().contains(QStringLiteral("PlusJakartaSans-Regular.ttf cannot be read")),
                  qPrintable(window->shownError()));
         QVERIFY(window->shownPdf().isEmpty());

@@ -242,7 +242,7 @@ private slots:
         QTRY_VERIFY(send->hasFocus());
         QTest::keyClick(send, Qt::Key_Space);
         // No such host: the send ends with a failure.
-        QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), quillet::test::kAwaitMs);
         settle();
         QWidget* focused = QApplication::focusWidget();
         QVERIFY(focused);

@@ -77,7 +77,7 @@ void expectRefused(const QTemporaryDir& home) {
     second.start(kBinary, {});
     QVERIFY(second.waitForStarted());
     QByteArray err;
-    QTRY_VERIFY_WITH_TIMEOUT((err += second.readAllStandardError()).contains("Data folder:"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT((err += second.readAllStandardError()).contains("Data folder:"), quillet::test::kAwaitMs);
     QVERIFY2(err.contains("Quillet is already running for this data folder."), err.constData());
     QCOMPARE(second.state(), QProcess::Running);  // the dialog waits for the user
     second.terminate();
@@ -117,7 +117,7 @@ private slots:
         QTemporaryDir home;
         QProcess first;
         QVERIFY(startHolding(first, home));
-        QTRY_VERIFY_WITH_TIMEOUT(profileRows(ledgerIn(home)) == 1, 20000);  // the first one is up
+        QTRY_VERIFY_WITH_TIMEOUT(profileRows(ledgerIn(home)) == 1, quillet::test::kAwaitMs);  // the first one is up
         const QByteArray ledger = bytesOf(ledgerIn(home));
         const QDateTime modified = QFileInfo(ledgerIn(home)).lastModified();
 
@@ -167,8 +167,8 @@ private slots:
             quillet.start(kBinary, {});
             QVERIFY(quillet.waitForStarted());
             QByteArray err;
-            QTRY_VERIFY_WITH_TIMEOUT((err += quillet.readAllStandardError()).contains("Error:"), 30000);
-            QTRY_VERIFY_WITH_TIMEOUT((err += quillet.readAllStandardError()).contains("program."), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT((err += quillet.readAllStandardError()).contains("Error:"), quillet::test::kAwaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT((err += quillet.readAllStandardError()).contains("program."), quillet::test::kAwaitMs);
             QVERIFY2(err.contains("Error: The ledger is in use by another program."), err.constData());
             QCOMPARE(quillet.state(), QProcess::Running);
             quillet.terminate();
@@ -196,8 +196,7 @@ private slots:
         QVERIFY(quillet.waitForStarted());
         QByteArray err;
         QTRY_VERIFY_WITH_TIMEOUT((err += quillet.readAllStandardError()).contains("Error:"), 120000);
-        QTest::qWait(200);
-        err += quillet.readAllStandardError();
+        QTRY_VERIFY((err += quillet.readAllStandardError()).contains("not a database"));
         QVERIFY2(err.contains("Quillet could not start"), err.constData());
         QVERIFY2(err.contains(QDir::toNativeSeparators(ledgerIn(home)).toLocal8Bit()), err.constData());
         QVERIFY2(err.contains("not a database"), err.constData());

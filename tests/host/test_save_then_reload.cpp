@@ -112,7 +112,7 @@ struct Shop {
         product()->setFocus();
         QTest::keyClick(product(), Qt::Key_S, Qt::ControlModifier);
         if (holdReload) held = state->worker().read([this](LedgerRepository&) { gate.acquire(); });
-        QVERIFY(saved.wait());
+        QVERIFY(saved.wait(quillet::test::kAwaitMs));
     }
     void releaseReload() {
         gate.release();

@@ -2,6 +2,7 @@
 // of mode "purchase" and the Voice toggle) and what the settings page hosts (the LAN sync card and
 // the backup buttons).
 
+#include "support/settle_layouts.h"
 #include "app/app.h"
 #include "app/backoffice/backup/backup_buttons.h"
 #include "app/backoffice/sync/sync_card.h"
@@ -71,12 +72,12 @@ private slots:
         QTest::mouseClick(screen.modeBar()->segment(QStringLiteral("purchase")), Qt::LeftButton);
         QTRY_VERIFY(panel->isVisible());
         QTRY_COMPARE(panel->listedRows().size(), 1);
-        QTest::qWait(50);  // the layout settles before the picture (grab does not lay out)
+        test::settleLayouts();  // grab does not lay out
         QCOMPARE(panel->countLabel()->width(), panel->countLabel()->sizeHint().width());
         QVERIFY(screen.grab().save(shotPath(QStringLiteral("bill_screen_stock_in.png"))));
         QTest::mouseClick(screen.modeBar()->segment(QStringLiteral("sale")), Qt::LeftButton);
         QTRY_VERIFY(!panel->isVisible());
-        QTest::qWait(50);
+        test::settleLayouts();
         QVERIFY(screen.grab().save(shotPath(QStringLiteral("bill_screen_sale_voice.png"))));
     }
 

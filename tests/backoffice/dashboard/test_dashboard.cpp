@@ -3,6 +3,7 @@
 // the real shell, the analysis cards as the page fills them, the wide and narrow arrangements,
 // and pictures of the page in both themes and all three languages.
 
+#include "support/settle_layouts.h"
 #include "core/shell/shell_fixture.h"
 
 #include "app/backoffice/dashboard/cards/dashboard_kpi_card.h"
@@ -603,7 +604,7 @@ private slots:
         QVERIFY(card->headerOnOneLine());
         screen.resize(360, 1400);
         QTRY_VERIFY(!card->headerOnOneLine());
-        QTest::qWait(50);
+        test::settleLayouts();
         QVERIFY(card->grab().save(shotsFolder() + QStringLiteral("/trend_year_narrow.png")));
     }
 

@@ -1,6 +1,7 @@
 // The inventory page: its search and dialog rules, the save, nudge and delete flow against a real
 // ledger, and the real view driven with QTest.
 
+#include "support/settle_layouts.h"
 #include "app/core/shell/dialog_overlay.h"
 #include "app/backoffice/inventory/inventory_item_card.h"
 #include "app/backoffice/inventory/inventory_item_dialog.h"
@@ -330,7 +331,7 @@ private slots:
         screen.resize(420, 700);
         QTRY_VERIFY(screen.cards().first()->isNarrow());
         QCOMPARE(screen.addButton()->text(), QStringLiteral("Add"));
-        QTest::qWait(50);
+        test::settleLayouts();
         QVERIFY(screen.grab().toImage().save(QDir(QUILLET_BINARY_DIR).filePath("inventory_narrow.png")));
         screen.resize(900, 700);
 
@@ -367,7 +368,7 @@ private slots:
         QTRY_VERIFY(screen.cards().size() == 3 && screen.cards().first()->isVisible());
         QCOMPARE(screen.searchField()->text(), QString());
         QVERIFY(!screen.cards().first()->isNarrow());
-        QTest::qWait(50);
+        test::settleLayouts();
         QImage dark = screen.grab().toImage();
         QVERIFY(dark.save(QDir(QUILLET_BINARY_DIR).filePath("inventory_dark.png")));
         applyTheme(*qApp, lightTheme());
@@ -521,7 +522,7 @@ private slots:
                                          screen->scrollArea()->verticalScrollBar()->maximum());
                                      return screen->cards().size() == 301;
                                  }()),
-                                 20000);
+                                 quillet::test::kAwaitMs);
         QCOMPARE(screen->cards().mid(0, firstCards.size()), firstCards);
         const QString shown = screen->cards().last()->nameLabel()->text();
         QCOMPARE(shown.size(), 501);

@@ -188,7 +188,7 @@ private slots:
         QVERIFY(screen.nameErrorLabel()->isVisible());
         QCOMPARE(screen.nameErrorLabel()->text(), QStringLiteral("Required"));
         QVERIFY(screen.startButton()->isEnabled());
-        QTest::qWait(100);
+        test::awaitTask(f.state->settled());  // a save the click sent would be awaited here
         test::awaitTask(f.state->reloadAll());
         QVERIFY(!f.state->profile().onboardingDone);
         QVERIFY(f.state->items().isEmpty());

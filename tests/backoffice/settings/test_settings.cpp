@@ -156,7 +156,7 @@ struct WorkerGate {
 
 void waitUntilIdle(SettingsScreenState& state, AppState& app) {
     QSignalSpy changed(&app, &AppState::changed);
-    while (state.saving()) QVERIFY(changed.wait());
+    while (state.saving()) QVERIFY(changed.wait(quillet::test::kAwaitMs));
 }
 
 }  // namespace
@@ -461,7 +461,7 @@ void SettingsTest::sampleInvoice() {
     QCOMPARE(preview->invoice().partyName, QStringLiteral("Sample Customer"));
     QCOMPARE(preview->chips().size(), 5);
     QSignalSpy rebuilt(preview, &InvoicePreviewWindow::paneRebuilt);
-    if (preview->shownPdf().isEmpty()) QVERIFY(rebuilt.wait());
+    if (preview->shownPdf().isEmpty()) QVERIFY(rebuilt.wait(quillet::test::kAwaitMs));
     QVERIFY(preview->shownPdf().startsWith("%PDF"));
     QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
     QVERIFY(ledger.app->invoices().isEmpty());

@@ -69,7 +69,7 @@ inline Answer request(const QByteArray& method, quint16 port, const QString& pat
     if (pin) req.setRawHeader("x-quillet-pin", *pin);
     QNetworkReply* reply = nam.sendCustomRequest(req, method, body);
     QSignalSpy done(reply, &QNetworkReply::finished);
-    if (!reply->isFinished()) done.wait(60000);
+    if (!reply->isFinished()) done.wait(quillet::test::kAwaitMs);
     Answer a{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(), reply->error()};
     delete reply;
     return a;

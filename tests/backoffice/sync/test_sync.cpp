@@ -81,7 +81,7 @@ private slots:
         }
         // The listener answers the fifth refusal, then hands the stop to the receiver's thread:
         // the client may hear the answer first.
-        if (changed.isEmpty()) QVERIFY(changed.wait(60000));
+        if (changed.isEmpty()) QVERIFY(changed.wait(quillet::test::kAwaitMs));
         QVERIFY(!receiver.running());
         QVERIFY(receiver.stoppedForWrongPins());
         QCOMPARE(changed.count(), 1);
@@ -230,9 +230,9 @@ private slots:
         QTest::mouseClick(sender.sendButton(), Qt::LeftButton);
         QCOMPARE(sender.sendButton()->text(), QStringLiteral("Syncing..."));
         QVERIFY(!sender.sendButton()->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(!sender.syncing(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!sender.syncing(), quillet::test::kAwaitMs);
         QVERIFY(messages.texts.contains(QStringLiteral("Sent all data & photos to PC!")));
-        QTRY_VERIFY_WITH_TIMEOUT(messages.texts.contains(QStringLiteral("Phone data & photos synced successfully!")), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(messages.texts.contains(QStringLiteral("Phone data & photos synced successfully!")), quillet::test::kAwaitMs);
         QCOMPARE(replaced.count(), 1);
         // The label shows one ampersand: doubled in the text, as a button's shortcut marks need.
         QCOMPARE(sender.sendButton()->text(), QStringLiteral("Send Data && Photos to PC"));
@@ -240,14 +240,14 @@ private slots:
         // A failing send says why, in red.
         sender.pinField()->setText("000000");
         QTest::mouseClick(sender.sendButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!sender.syncing(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!sender.syncing(), quillet::test::kAwaitMs);
         QCOMPARE(messages.texts.last(), QStringLiteral("Sync failed: Sync rejected (403): Invalid Pairing PIN"));
         QCOMPARE(messages.tones.last(), MessageSink::Tone::error);
 
         // Five wrong PINs in all: the card says the receiver stopped.
         QSignalSpy stopped(&card.syncServer(), &SyncServer::stateChanged);
         for (int i = 0; i < 4; ++i) request("POST", card.syncServer().port(), "/sync", "{}", QByteArray("1"));
-        if (stopped.isEmpty()) QVERIFY(stopped.wait(60000));
+        if (stopped.isEmpty()) QVERIFY(stopped.wait(quillet::test::kAwaitMs));
         QVERIFY(!card.syncServer().running());
         QVERIFY(card.noticeLabel()->isVisible());
         QCOMPARE(card.noticeLabel()->text(), QStringLiteral("Receiver stopped after 5 wrong PINs"));
@@ -271,7 +271,7 @@ private slots:
                     sender.resize(width, sender.sizeHint().height());
                     QTest::mouseClick(sender.sendButton(), Qt::LeftButton);
                     sender.grab().save(shots + "/sync_sending_" + tag + ".png");
-                    QTRY_VERIFY_WITH_TIMEOUT(!sender.syncing(), 60000);
+                    QTRY_VERIFY_WITH_TIMEOUT(!sender.syncing(), quillet::test::kAwaitMs);
                     sender.grab().save(shots + "/sync_stopped_" + tag + ".png");
                 }
             }

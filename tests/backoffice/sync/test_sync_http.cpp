@@ -314,7 +314,7 @@ private slots:
         const QString data = receiver.pc.files.data();
         QTRY_VERIFY_WITH_TIMEOUT(incomingFiles(data).size() == 1 &&
                                      QFileInfo(QDir(data).filePath(incomingFiles(data)[0])).size() == half,
-                                 60000);
+                                 quillet::test::kAwaitMs);
         client.send(payload.mid(half));
         const auto a = client.next();
         QVERIFY(a);
@@ -332,7 +332,7 @@ private slots:
         RawClient client(receiver.port());
         client.send(syncHead(receiver.pin.toUtf8(), payload.size()) + payload.left(payload.size() / 2));
         const QString data = receiver.pc.files.data();
-        QTRY_VERIFY_WITH_TIMEOUT(incomingFiles(data).size() == 1, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(incomingFiles(data).size() == 1, quillet::test::kAwaitMs);
         receiver.server.stopSyncServer();
         QCOMPARE(incomingFiles(data), QStringList());
         QVERIFY(client.waitClosed());
@@ -353,15 +353,15 @@ private slots:
         {
             RawClient client(receiver.port());
             client.send(syncHead(receiver.pin.toUtf8(), payload.size()) + payload);
-            QTRY_VERIFY_WITH_TIMEOUT(incomingFiles(receiver.pc.files.data()).size() == 1, 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(incomingFiles(receiver.pc.files.data()).size() == 1, quillet::test::kAwaitMs);
             client.socket.disconnectFromHost();
-            QTRY_COMPARE_WITH_TIMEOUT(receiver.server.openConnections(), 0, 60000);
+            QTRY_COMPARE_WITH_TIMEOUT(receiver.server.openConnections(), 0, quillet::test::kAwaitMs);
         }
         // Our own sender, whose answer limit runs out while the receiver is still busy.
         const QString late = failureOf(sendSyncPayload(*phone.state, "127.0.0.1", receiver.pin, receiver.port(), {6000, 50}));
         QCOMPARE(late, QStringLiteral("No answer within 0.05 seconds"));
         gate.release();
-        QTRY_COMPARE_WITH_TIMEOUT(receiver.synced, 2, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.synced, 2, quillet::test::kAwaitMs);
         // The empty ledger came first, the phone's last.
         QCOMPARE(receiver.pc.dump(), phone.dump());
         QCOMPARE(incomingFiles(receiver.pc.files.data()), QStringList());
@@ -406,7 +406,7 @@ private slots:
             QVERIFY(a);
             QCOMPARE(a->status, 403);
         }
-        if (changed.isEmpty()) QVERIFY(changed.wait(60000));
+        if (changed.isEmpty()) QVERIFY(changed.wait(quillet::test::kAwaitMs));
         QVERIFY(!receiver.server.running());
         QVERIFY(receiver.server.stoppedForWrongPins());
         QCOMPARE(changed.count(), 1);

@@ -350,7 +350,7 @@ private slots:
         // Download: the invoice PDF goes through the save dialog under its number.
         s.submitProductField(QStringLiteral("TEA-1"));
         QTest::mouseClick(summary->downloadButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(ui.shell->selectedTab(), int(kInvoicesPage), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(ui.shell->selectedTab(), int(kInvoicesPage), quillet::test::kAwaitMs);
         QCOMPARE(dialogs.titles, QStringList{QStringLiteral("Save Invoice PDF")});
         const QString pdf = f.dir.path() + QStringLiteral("/INV-1001.pdf");
         QVERIFY(QFile::exists(pdf));
@@ -367,14 +367,14 @@ private slots:
         s.submitProductField(QStringLiteral("TEA-1"));
         QTest::mouseClick(summary->printButton(), Qt::LeftButton);
         InvoicePreviewWindow* preview = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((preview = ui.window.findChild<InvoicePreviewWindow*>()) != nullptr, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT((preview = ui.window.findChild<InvoicePreviewWindow*>()) != nullptr, quillet::test::kAwaitMs);
         QTRY_VERIFY(preview->isVisible());
         QCOMPARE(f.app->invoices().size(), 2);
         QCOMPARE(ui.screen->cartCard()->tiles().size(), 1);
         QVERIFY(s.busy());
         // Its close button, clicked from the running event loop as a user's click comes.
         QTimer::singleShot(0, preview, [preview] { QTest::mouseClick(preview->closeButton(), Qt::LeftButton); });
-        QTRY_VERIFY_WITH_TIMEOUT(!s.busy(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.busy(), quillet::test::kAwaitMs);
         QCOMPARE(ui.screen->cartCard()->tiles().size(), 0);
         QCOMPARE(ui.bar.text(), QStringLiteral("Saved INV-1002"));
         QCOMPARE(ui.shell->selectedTab(), int(kInvoicesPage));

@@ -102,7 +102,7 @@ public:
     template <typename D>
     D* waitForDialog() const {
         D* found = nullptr;
-        const bool opened = QTest::qWaitFor([&] { return (found = window.findChild<D*>()) && found->isVisible(); }, 3000);
+        const bool opened = QTest::qWaitFor([&] { return (found = window.findChild<D*>()) && found->isVisible(); }, quillet::test::kAwaitMs);
         if (!opened) qFatal("the dialog did not open");
         return found;
     }

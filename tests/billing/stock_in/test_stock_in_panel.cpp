@@ -1,3 +1,4 @@
+#include "support/settle_layouts.h"
 #include "app/core/shell/dialog_overlay.h"
 #include "app/billing/bill/bill_mode_bar.h"
 #include "app/billing/bill/bill_screen.h"
@@ -278,7 +279,7 @@ private slots:
         f.screen->refillQtyField(*sugar.id).setText(typed);  // what typing does
         QTest::mouseClick(row->addButton(), Qt::LeftButton);
         if (message.isEmpty()) {
-            QTest::qWait(200);
+            QCoro::waitFor(f.app->settled());  // a save the click sent would be awaited here
             QVERIFY(f.messages.texts.isEmpty());
             QCOMPARE(row->qtyEdit()->text(), typed);  // kept
         } else {
@@ -423,6 +424,8 @@ private slots:
         dialog->taxBox()->setCurrentIndex(4);
         QTest::mouseClick(buttonNamed(dialog, QStringLiteral("Save Changes")), Qt::LeftButton);
         QTRY_COMPARE(f.messages.texts, QStringList{QStringLiteral("Updated \"PVC Pipe\"")});
+        // The message comes with the commit; the list follows with the reload.
+        QCoro::waitFor(f.app->settled());
         const Item saved = *f.find(QStringLiteral("PVC Pipe"));
         QCOMPARE(saved.id, pipe.id);
         QCOMPARE(saved.stockQty, 40.0);
@@ -440,7 +443,7 @@ private slots:
         dialog->nameEdit()->setText(QStringLiteral("Other"));
         QTest::mouseClick(buttonNamed(dialog, QStringLiteral("Cancel")), Qt::LeftButton);
         QTRY_VERIFY(!f.openDialog<StockInEditDialog>());
-        QTest::qWait(100);
+        QCoro::waitFor(f.app->settled());
         QVERIFY(f.find(QStringLiteral("PVC Pipe")));
         QCOMPARE(f.messages.texts.size(), 1);
     }
@@ -476,7 +479,7 @@ private slots:
             QVERIFY(!f.find(QStringLiteral("Soap")));
             QTRY_VERIFY(f.panel.listedRows().isEmpty());
         } else {
-            QTest::qWait(200);
+            QCoro::waitFor(f.app->settled());
             QVERIFY(f.messages.texts.isEmpty());
             QVERIFY(f.find(QStringLiteral("Soap")));
         }
@@ -543,7 +546,7 @@ private slots:
                                      bar->setValue(bar->maximum());
                                      return f.panel.listedRows().size() == 150;
                                  }()),
-                                 20000);
+                                 quillet::test::kAwaitMs);
         QCOMPARE(f.panel.listedRows().mid(0, 40), first);
     }
 
@@ -566,7 +569,7 @@ private slots:
         f.addItem(QStringLiteral("Sugar"), 40, 45, 5, QStringLiteral("kg"));
         f.addItem(QStringLiteral("Detergent Powder with a long product name"), 3, 99.5, 18, QStringLiteral("pkt"));
         QTRY_COMPARE(f.panel.listedRows().size(), 4);
-        QTest::qWait(50);
+        test::settleLayouts();
         QCOMPARE(f.panel.isWide(), wide);
         if (wide) {
             QCOMPARE(f.panel.formCard()->width(), 440);

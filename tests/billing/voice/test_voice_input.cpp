@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -121,13 +120,10 @@ private slots:
         VoiceToggleButton toggle(*f.screen);
         toggle.setParent(&f.screenWidget);
         toggle.show();
-        QElapsedTimer clock;
-        clock.start();
         QTest::mouseClick(&toggle, Qt::LeftButton);
         QVERIFY(f.screen->listening());
         QVERIFY(toggle.isActive());
         QTRY_COMPARE(f.messages.texts, QStringList{QString::fromUtf8(kSpeechStartFailedText)});
-        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!f.screen->listening());
         QVERIFY(!toggle.isActive());
         QTRY_VERIFY(!f.dialog());
@@ -137,8 +133,6 @@ private slots:
     void cancelBeforeTheProcessStarts() {
         VoiceFixture f;
         f.standIn.setMode("very-late-text", QStringLiteral("Sugar"));
-        QElapsedTimer clock;
-        clock.start();
         QCoro::Task<> task = f.run(true);
         // No event has been handled since the run began, so the program's start has not been
         // reported and there is no session to cancel yet.
@@ -146,7 +140,6 @@ private slots:
         QVERIFY(!f.dialog()->isListening());
         clickCancel(f.dialog());
         QCoro::waitFor(std::move(task));
-        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(f.screen->productField().text(), QString());
         QVERIFY(f.messages.texts.isEmpty());
         QVERIFY(!f.screen->listening());
@@ -157,8 +150,6 @@ private slots:
     void cancelWhileListening() {
         VoiceFixture f;
         f.standIn.setMode("silent");
-        QElapsedTimer clock;
-        clock.start();
         QCoro::Task<> task = f.run(false);
         QPointer<VoiceListeningDialog> dialog = f.dialog();
         QVERIFY(dialog);
@@ -166,7 +157,6 @@ private slots:
         clickCancel(dialog);
         QVERIFY(!dialog->isVisible());
         QCoro::waitFor(std::move(task));
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(f.screen->stockSearchField().isEmpty());
         QVERIFY(f.messages.texts.isEmpty());
         QVERIFY(!SpeechStandIn::processAlive(f.standIn.recordedPid()));

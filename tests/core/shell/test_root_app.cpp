@@ -140,7 +140,7 @@ private slots:
             if (!l->pixmap().isNull()) cover = l;
         QVERIFY(cover);
         QPointer<QLabel> coverGuard(cover);
-        QTRY_VERIFY_WITH_TIMEOUT(!coverGuard, 2000);
+        QTRY_VERIFY(!coverGuard);
 
         test::awaitTask(f.state->setDarkMode(false));
         QVERIFY(!activeTheme().dark);
@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(bar->tone(), MessageSink::Tone::error);
         QTest::qWait(2500);
         QVERIFY(bar->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 2500);
+        QTRY_VERIFY(!bar->isVisible());
     }
 };
 

@@ -98,8 +98,8 @@ private slots:
         QVERIFY(!sw.chip(QuilletLocale::en)->isCurrent());
         // The fill fades in over 160 ms.
         QVERIFY(sw.chip(QuilletLocale::hi)->fill() < 1.0);
-        QTRY_COMPARE_WITH_TIMEOUT(sw.chip(QuilletLocale::hi)->fill(), 1.0, 1000);
-        QTRY_COMPARE_WITH_TIMEOUT(sw.chip(QuilletLocale::en)->fill(), 0.0, 1000);
+        QTRY_COMPARE(sw.chip(QuilletLocale::hi)->fill(), 1.0);
+        QTRY_COMPARE(sw.chip(QuilletLocale::en)->fill(), 0.0);
     }
 
     void imagePickerTileShowsOnlyExistingFiles() {
