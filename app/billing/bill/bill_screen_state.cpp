@@ -152,22 +152,10 @@ void BillScreenState::loadInvoiceForEdit(const Invoice& invoice) {
     }
 
     cart_.clear();
-    for (const InvoiceLine& stored : invoice.lines) {
-        CartLine line;
-        line.item = findItemForLine(stored.itemName, stored.itemId);
-        line.name = stored.itemName;
-        line.hsnSac = stored.hsnSac;
-        // The stored unit stays, also outside the unit list (its drop-down then shows it after
-        // the list), so that saving the edit does not rewrite it.
-        line.unit = stored.unit;
-        line.unitPrice = stored.unitPrice;
-        line.taxRate = stored.taxRate;
-        line.taxInclusive = stored.taxInclusive;
-        line.qty = stored.qty;
-        line.discount = stored.discountAmount;
-        line.scanned = false;
-        cart_.append(line);
-    }
+    // The stored unit stays, also outside the unit list (its drop-down then shows it after the
+    // list), so that saving the edit does not rewrite it.
+    for (const InvoiceLine& stored : invoice.lines)
+        cart_.append(cartLineFromStored(stored, findItemForLine(stored.itemName, stored.itemId)));
     notifyChanged();
 }
 
@@ -249,17 +237,13 @@ bool BillScreenState::addTypedProduct() {
         }
     }
     if (!merged) {
-        CartLine line;
-        line.item = match;
+        // A matched item keeps its name, code and tax; the unit and price are the typed ones.
+        CartLine line = match ? cartLineForItem(*match, qty, scannerMode_) : CartLine{};
         line.name = lineName;
-        line.hsnSac = match ? match->hsnSac : QString();
         line.unit = unit;
         line.unitPrice = price;
         line.taxRate = rate;
-        line.taxInclusive = match ? match->taxInclusive : false;
         line.qty = qty;
-        line.discount = 0;
-        line.scanned = scannerMode_ && match.has_value();
         cart_.append(line);
     }
     resetAfterEntry();
@@ -299,20 +283,7 @@ void BillScreenState::addScannedCode(const QString& rawCode) {
             break;
         }
     }
-    if (!merged) {
-        CartLine line;
-        line.item = item;
-        line.name = item->name;
-        line.hsnSac = item->hsnSac;
-        line.unit = item->unit;
-        line.unitPrice = item->salePrice;
-        line.taxRate = item->taxRate;
-        line.taxInclusive = item->taxInclusive;
-        line.qty = 1;
-        line.discount = 0;
-        line.scanned = true;
-        cart_.append(line);
-    }
+    if (!merged) cart_.append(cartLineForItem(*item, 1, true));
     autoFillAmountReceived();
     resetAfterEntry();
     notifyChanged();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/records/invoice_line.h"
 #include "app/core/records/item.h"
 
 #include <QString>
@@ -24,5 +25,17 @@ struct CartLine {
 
     bool operator==(const CartLine &) const = default;
 };
+
+struct LineTaxSplit;
+
+// The one mapping between cart lines and stored invoice lines, both ways.
+
+// A line of `qty` of a catalogue item at its sale price, unit and tax.
+CartLine cartLineForItem(const Item &item, double qty, bool scanned);
+// A stored line back in the cart of an edited bill: its own name, unit, price and tax stay (the
+// item may have changed since); `item` is the catalogue item it still names, if any.
+CartLine cartLineFromStored(const InvoiceLine &stored, std::optional<Item> item);
+// The stored line of a cart line, taxed at `rate` with `split`, naming the item `itemId`.
+InvoiceLine storedLineFor(const CartLine &line, std::optional<qint64> itemId, double rate, const LineTaxSplit &split);
 
 }  // namespace quillet

@@ -26,22 +26,7 @@ CartTotals computeCartTotals(const QList<CartLine> &lines,
                 itemId = found->id;
         }
 
-        InvoiceLine stored;
-        stored.itemId = itemId;
-        stored.itemName = line.name;
-        stored.hsnSac = line.hsnSac;
-        stored.qty = line.qty;
-        stored.unit = line.unit;
-        stored.unitPrice = line.unitPrice;
-        stored.discountAmount = line.discount;
-        stored.taxRate = rate;
-        stored.taxInclusive = line.taxInclusive;
-        stored.cgstAmount = split.cgst;
-        stored.sgstAmount = split.sgst;
-        stored.igstAmount = split.igst;
-        stored.taxAmount = split.taxAmount;
-        stored.lineTotal = split.lineTotal;
-        totals.lines.append(stored);
+        totals.lines.append(storedLineFor(line, itemId, rate, split));
 
         totals.subtotal += split.taxableValue;
         totals.discountTotal += line.discount;

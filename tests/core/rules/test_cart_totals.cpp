@@ -33,6 +33,29 @@ class TestCartTotals : public QObject {
     Q_OBJECT
 
 private slots:
+    // An edited bill comes back as the cart it was saved from: every field the cart keeps goes
+    // into the stored line and back.
+    void aStoredLineComesBackAsTheCartLineItWasSavedFrom()
+    {
+        Item soap = catalogueItem(7, QStringLiteral("Soap"));
+        soap.hsnSac = QStringLiteral("3401");
+        soap.unit = QStringLiteral("box");
+        soap.salePrice = 42.5;
+        soap.taxRate = 18;
+        soap.taxInclusive = true;
+        CartLine cart = cartLineForItem(soap, 3, true);
+        cart.discount = 7.25;
+        const CartTotals totals = computeCartTotals({cart}, true, false, TaxRegime::indiaGst, {});
+        QCOMPARE(totals.lines.size(), 1);
+        const InvoiceLine& stored = totals.lines.first();
+        QCOMPARE(stored.itemId, std::optional<qint64>(7));
+        QCOMPARE(stored.lineTotal, totals.grandTotal);
+        CartLine back = cartLineFromStored(stored, soap);
+        QVERIFY(!back.scanned);  // an edit is typed, not scanned
+        back.scanned = true;
+        QCOMPARE(back, cart);
+    }
+
     void emptyCart()
     {
         const CartTotals t = computeCartTotals({}, true, false, TaxRegime::indiaGst, {});
