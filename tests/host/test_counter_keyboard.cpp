@@ -292,6 +292,7 @@ private slots:
         product->setFocus(Qt::TabFocusReason);
         press(Qt::Key_S, Qt::ControlModifier);
         QTRY_COMPARE(program.shell()->selectedTab(), int(kInvoicesPage));
+        test::awaitTask(program.state->settled());  // the reload follows the commit
         QTRY_COMPARE(program.state->invoices().size(), 1);
         const Invoice stored = program.state->invoices().first();
         QCOMPARE(stored.partyName, QStringLiteral("Ravi"));

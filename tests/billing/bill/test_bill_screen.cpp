@@ -168,6 +168,7 @@ private slots:
         // the shell shows the invoice history.
         QTest::mouseClick(ui.screen->summaryCard()->saveButton(), Qt::LeftButton);
         QTRY_COMPARE(ui.shell->selectedTab(), int(kInvoicesPage));
+        QCoro::waitFor(f.app->settled());  // the reload follows the commit
         const Invoice inv = f.newestInvoice();
         QCOMPARE(inv.invoiceNumber, QStringLiteral("INV-1001"));
         QCOMPARE(inv.lines.size(), 2);

@@ -284,6 +284,7 @@ private slots:
             QCOMPARE(row->qtyEdit()->text(), typed);  // kept
         } else {
             QTRY_COMPARE(f.messages.texts, QStringList{message});
+            QCoro::waitFor(f.app->settled());  // the reload follows the commit
             QCOMPARE(row->qtyEdit()->text(), QString());
         }
         QCOMPARE(f.find(QStringLiteral("Sugar"))->stockQty, stock);
@@ -507,6 +508,7 @@ private slots:
         gate.release();
 
         QTRY_COMPARE(f.messages.last(), QStringLiteral("Imported / Updated 3 stock item(s)"));
+        QCoro::waitFor(f.app->settled());  // the reload follows the commit
         QVERIFY(!f.panel.importProgressBar()->isVisible());
         QVERIFY(f.panel.csvButton()->isEnabled());
         QCOMPARE(f.app->items().size(), 3);
