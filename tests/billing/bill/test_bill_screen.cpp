@@ -370,6 +370,7 @@ private slots:
         InvoicePreviewWindow* preview = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((preview = ui.window.findChild<InvoicePreviewWindow*>()) != nullptr, quillet::test::kAwaitMs);
         QTRY_VERIFY(preview->isVisible());
+        QCoro::waitFor(f.app->settled());  // the reload follows the commit
         QCOMPARE(f.app->invoices().size(), 2);
         QCOMPARE(ui.screen->cartCard()->tiles().size(), 1);
         QVERIFY(s.busy());

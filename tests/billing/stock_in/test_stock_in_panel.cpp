@@ -477,6 +477,7 @@ private slots:
             QTest::mouseClick(buttonNamed(dialog, answer), Qt::LeftButton);
         if (deleted) {
             QTRY_COMPARE(f.messages.texts, QStringList{QStringLiteral("Deleted \"Soap\"")});
+            QCoro::waitFor(f.app->settled());  // the reload follows the commit
             QVERIFY(!f.find(QStringLiteral("Soap")));
             QTRY_VERIFY(f.panel.listedRows().isEmpty());
         } else {
