@@ -418,7 +418,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the history's lines and the floor's disagree\n");
         return 1;
     }
-    std::vector<double> stateMs, stateStall, stateCpu, screenMs, screenStall, screenCpu, historyFloor;
+    std::vector<double> stateMs, stateStall, stateCpu, screenMs, screenStall, screenCpu, historyFloor, onThisThread;
     for (int r = 0; r < runs; ++r) {
         switchTo(history, std::nullopt, nullptr);
         double stall = 0, cpu = 0;
@@ -430,6 +430,9 @@ int main(int argc, char** argv) {
         screenMs.push_back(timed([&] { stall = switchTo(screen.state(), year, &cpu); }));
         screenStall.push_back(stall);
         screenCpu.push_back(cpu);
+        // The same listing worked out on this thread: what one turn of it would hold if the page
+        // filtered and grouped here, as it did before.
+        onThisThread.push_back(timed([&] { listHistory(history.source(), QStringLiteral("all"), QString()); }));
     }
     std::printf("\ninvoice history, All Time to Full Year %d (%lld documents, %lld lines, %lld days)\n", year,
                 qint64(hf.listed), qint64(hf.lines), qint64(hf.days));
@@ -442,6 +445,7 @@ int main(int argc, char** argv) {
     ratio("page on screen / floor", screenMs, historyFloor);
     line("longest UI-thread stall meanwhile", screenStall);
     line("  the same in UI-thread CPU time", screenCpu);
+    line("the same listing on the UI thread, for comparison", onThisThread);
     sqlite3_close(raw);
     return 0;
 }
