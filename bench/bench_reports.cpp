@@ -5,7 +5,11 @@
 //     one pass through the bare sqlite3 C API that reads the same columns of the same rows into
 //     plain structs and sums them with the same rules;
 //   - the figures and the tax CSV text from the repository's reads, beside the same pass that
-//     also writes the same CSV text.
+//     also writes the same CSV text;
+//   - the invoice history switched from All Time to a full year (about 14600 documents with
+//     their lines) until its list, day groups and badge are there, with the longest UI-thread
+//     stall, for the page's state alone and for the page on screen (offscreen, its first tiles
+//     built), beside one sqlite3 pass that reads the same rows and lines and groups them by day.
 // Run by hand: bench_reports [runs].
 
 #include "bench/bench_stall.h"
@@ -13,14 +17,20 @@
 #include "app/backoffice/reports/reports_figures.h"
 #include "app/backoffice/reports/reports_screen_state.h"
 #include "app/backoffice/reports/tax_csv.h"
+#include "app/billing/invoice_history/invoice_history_screen.h"
+#include "app/billing/invoice_history/invoice_history_state.h"
+#include "app/core/rules/period_range.h"
 #include "app/core/ledger/ledger_repository.h"
 #include "app/core/records/local_time_zone.h"
 #include "app/core/state/app_paths.h"
 #include "app/core/state/app_state.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <sqlite3.h>
 
@@ -219,6 +229,78 @@ void buildLedger(LedgerRepository& repo) {
     });
 }
 
+// The history's floor: the year's rows and their lines read by the bare C API, each line put to
+// its document, the documents grouped by their day (newest first) with the day's sales total,
+// and the badge.
+struct FLine {
+    qint64 invoiceId;
+    QString name, hsn, unit;
+    double values[10];
+};
+struct HistoryFloor {
+    qsizetype listed = 0, days = 0, lines = 0;
+    double badgeSales = 0;
+};
+HistoryFloor historyFloorRun(sqlite3* db, const QString& from, const QString& to) {
+    QList<FInvoice> docs;
+    QList<QList<FLine>> linesOf;
+    QHash<qint64, qsizetype> at;
+    {
+        Stmt st(db, "SELECT * FROM invoices WHERE issue_date >= ? AND issue_date < ? ORDER BY issue_date DESC, id DESC");
+        sqlite3_bind_text16(st.s, 1, from.utf16(), int(from.size() * 2), SQLITE_TRANSIENT);
+        sqlite3_bind_text16(st.s, 2, to.utf16(), int(to.size() * 2), SQLITE_TRANSIENT);
+        while (st.step()) {
+            FInvoice inv{st.integer(0), st.text(1), st.text(2), st.integer(3), st.text(4), st.text(5), st.text(6),
+                         st.text(7), st.text(8), st.text(9), st.integer(10), st.integer(11), {}, st.text(21),
+                         st.text(22), st.text(23)};
+            for (int i = 0; i < 9; ++i) inv.totals[i] = st.real(12 + i);
+            at.insert(inv.id, docs.size());
+            docs.append(std::move(inv));
+        }
+    }
+    linesOf.resize(docs.size());
+    HistoryFloor r;
+    {
+        Stmt st(db, "SELECT * FROM invoice_items WHERE invoice_id IN "
+                    "(SELECT id FROM invoices WHERE issue_date >= ? AND issue_date < ?)");
+        sqlite3_bind_text16(st.s, 1, from.utf16(), int(from.size() * 2), SQLITE_TRANSIENT);
+        sqlite3_bind_text16(st.s, 2, to.utf16(), int(to.size() * 2), SQLITE_TRANSIENT);
+        while (st.step()) {
+            FLine l{st.integer(1), st.text(3), st.text(4), st.text(6), {}};
+            for (int i = 0; i < 10; ++i) l.values[i] = st.real(i < 2 ? 5 + i * 2 : 6 + i);
+            linesOf[at.value(l.invoiceId)].append(std::move(l));
+            ++r.lines;
+        }
+    }
+    // Days in order of their first document; the label made once a day, as the screen shows it.
+    QHash<QString, qsizetype> dayIndex;
+    QList<double> daySales;
+    QStringView lastDay;
+    qsizetype day = -1;
+    for (const FInvoice& d : docs) {
+        const QStringView date = QStringView(d.issued).left(10);
+        if (day < 0 || date != lastDay) {
+            lastDay = date;
+            const QString label = QDate::fromString(date.toString(), Qt::ISODate).toString(QStringLiteral("dd MMM yyyy"));
+            auto it = dayIndex.constFind(label);
+            if (it == dayIndex.constEnd()) {
+                day = daySales.size();
+                dayIndex.insert(label, day);
+                daySales.append(0);
+            } else {
+                day = *it;
+            }
+        }
+        if (d.docType == QLatin1String("sale")) {
+            daySales[day] += d.totals[6];
+            r.badgeSales += d.totals[6];
+        }
+        ++r.listed;
+    }
+    r.days = daySales.size();
+    return r;
+}
+
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 void line(const char* name, std::vector<double> v, const char* unit = "ms") {
@@ -304,6 +386,66 @@ int main(int argc, char** argv) {
     line("one sqlite3 pass: rows + figures + CSV (floor)", csvFloor);
     line("repository reads + figures + CSV", repoMs);
     ratio("ours / floor", repoMs, csvFloor);
+
+    // The invoice history: All Time, then a full year chosen, until the list is worked out.
+    const int year = 2025;
+    const std::optional<DateTimeRange> range = periodToDateRange(std::nullopt, std::nullopt, std::nullopt, year);
+    const QString from = LocalDateTime(range->start).toIsoText(), to = LocalDateTime(range->end).toIsoText();
+    InvoiceHistoryState history(state);
+    QWidget window;
+    window.resize(1200, 900);
+    InvoiceHistoryScreen screen(state, PlatformServices{}, {}, &window);
+    screen.resize(1200, 900);
+    window.show();
+    const auto switchTo = [&](InvoiceHistoryState& s, std::optional<int> y, double* cpu) {
+        auto task = s.setHistoryFilters(y);
+        if (cpu) *cpu = 0;
+        return spinUntil([&] { return task.isReady() && s.listingCurrent(); }, cpu);
+    };
+    switchTo(history, year, nullptr);
+    switchTo(history, std::nullopt, nullptr);
+    const HistoryFloor hf = historyFloorRun(raw, from, to);
+    switchTo(history, year, nullptr);
+    switchTo(screen.state(), year, nullptr);
+    if (history.filteredInvoices().size() != hf.listed || history.dayGroups().size() != hf.days ||
+        history.badge().salesTotal != hf.badgeSales || screen.dayCards().isEmpty()) {
+        std::fprintf(stderr, "the history and its floor disagree\n");
+        return 1;
+    }
+    qsizetype ourLines = 0;
+    for (const Invoice& inv : history.filteredInvoices()) ourLines += inv.lines.size();
+    if (ourLines != hf.lines) {
+        std::fprintf(stderr, "the history's lines and the floor's disagree\n");
+        return 1;
+    }
+    std::vector<double> stateMs, stateStall, stateCpu, screenMs, screenStall, screenCpu, historyFloor, onThisThread;
+    for (int r = 0; r < runs; ++r) {
+        switchTo(history, std::nullopt, nullptr);
+        double stall = 0, cpu = 0;
+        stateMs.push_back(timed([&] { stall = switchTo(history, year, &cpu); }));
+        stateStall.push_back(stall);
+        stateCpu.push_back(cpu);
+        historyFloor.push_back(timed([&] { historyFloorRun(raw, from, to); }));
+        switchTo(screen.state(), std::nullopt, nullptr);
+        screenMs.push_back(timed([&] { stall = switchTo(screen.state(), year, &cpu); }));
+        screenStall.push_back(stall);
+        screenCpu.push_back(cpu);
+        // The same listing worked out on this thread: what one turn of it would hold if the page
+        // filtered and grouped here, as it did before.
+        onThisThread.push_back(timed([&] { listHistory(history.source(), QStringLiteral("all"), QString()); }));
+    }
+    std::printf("\ninvoice history, All Time to Full Year %d (%lld documents, %lld lines, %lld days)\n", year,
+                qint64(hf.listed), qint64(hf.lines), qint64(hf.days));
+    line("one sqlite3 pass: rows + lines + days (floor)", historyFloor);
+    line("page state: year chosen until its list", stateMs);
+    ratio("page state / floor", stateMs, historyFloor);
+    line("longest UI-thread stall meanwhile", stateStall);
+    line("  the same in UI-thread CPU time", stateCpu);
+    line("page on screen: year chosen until its list", screenMs);
+    ratio("page on screen / floor", screenMs, historyFloor);
+    line("longest UI-thread stall meanwhile", screenStall);
+    line("  the same in UI-thread CPU time", screenCpu);
+    line("the same listing on the UI thread, for comparison", onThisThread);
     sqlite3_close(raw);
     return 0;
 }

@@ -139,6 +139,8 @@ struct Shop {
 };
 
 QStringList listedNumbers(InvoiceHistoryScreen* history) {
+    // The listing is worked out on the ledger's worker after the reload: awaited, not polled.
+    test::awaitTask(history->state().listingSettled());
     QStringList out;
     for (const Invoice& inv : history->state().filteredInvoices()) out << inv.invoiceNumber;
     return out;
@@ -210,6 +212,33 @@ private slots:
         auto* reports = shop.page<ReportsScreen>(kReportsPage);
         QTRY_VERIFY(!reports->state().loading() && reports->state().figures().saleCount == 2);
         QCOMPARE(reports->state().figures().sales, 160.0);
+    }
+
+    // With a period chosen the pages hold lists of their own: they are read again after the reload.
+    void aChosenPeriodShowsTheSaveThatReturnedBeforeItsReload() {
+        Shop shop({{QStringLiteral("Tea"), 120}});
+        const int year = clock::now().date().year();
+        auto* history = shop.page<InvoiceHistoryScreen>(kInvoicesPage);
+        test::awaitTask(history->state().onHistoryYearChanged(year));
+        auto* reports = shop.page<ReportsScreen>(kReportsPage);
+        test::awaitTask(reports->state().onYearChosen(year));
+        QCOMPARE(listedNumbers(history), QStringList{});
+        QCOMPARE(reports->state().figures().saleCount, 0);
+
+        shop.shell->switchTab(kBillPage);
+        shop.product()->setFocus();
+        shop.scan(shop.codeOf(QStringLiteral("Tea")));
+        shop.save(true);
+        QVERIFY(shop.state->reloadPending());
+        QVERIFY(history->state().filteredInvoices().isEmpty());
+        shop.releaseReload();
+        test::awaitTask(shop.state->settled());
+        QCOMPARE(listedNumbers(history), QStringList{QStringLiteral("INV-1001")});
+        QCOMPARE(history->state().badge().salesTotal, 120.0);
+        QCOMPARE(history->state().dayGroups().size(), 1);
+        QTRY_VERIFY(!reports->state().loading() && reports->state().figures().saleCount == 1);
+        QCOMPARE(reports->state().figures().sales, 120.0);
+        QCOMPARE(reports->state().periodSales().first().invoiceNumber, QStringLiteral("INV-1001"));
     }
 
     void aRestoredBackupShowsItsOwnFigures() {

@@ -48,11 +48,9 @@ TodayFigures computeTodayFigures(const QList<Invoice>& documents, const QDate& t
     return f;
 }
 
-QList<Invoice> salesOf(const QList<Invoice>& documents) {
-    QList<Invoice> out;
-    for (const Invoice& inv : documents)
-        if (isSaleInvoice(inv)) out.append(inv);
-    return out;
+PeriodSales::PeriodSales(QList<Invoice> documents) : documents_(std::move(documents)) {
+    for (qsizetype i = 0; i < documents_.size(); ++i)
+        if (isSaleInvoice(documents_.at(i))) rows_.append(i);
 }
 
 QList<StatTileSpec> periodTiles(const ReportFigures& f, const QString& periodLabel, TaxRegime regime,

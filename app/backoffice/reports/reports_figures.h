@@ -51,8 +51,30 @@ struct TodayFigures {
 };
 TodayFigures computeTodayFigures(const QList<Invoice>& documents, const QDate& today);
 
-// The sales among the documents, in their order.
-QList<Invoice> salesOf(const QList<Invoice>& documents);
+// The sales among a period's documents, in their order. They are held as positions in the
+// documents, which the list shares: a copy of fifty thousand records would touch every one of
+// their texts, once to make and once to free.
+class PeriodSales {
+public:
+    PeriodSales() = default;
+    explicit PeriodSales(QList<Invoice> documents);
+
+    qsizetype size() const { return rows_.size(); }
+    bool isEmpty() const { return rows_.isEmpty(); }
+    const Invoice& at(qsizetype i) const { return documents_.at(rows_.at(i)); }
+    const Invoice& operator[](qsizetype i) const { return at(i); }
+    const Invoice& first() const { return at(0); }
+    const Invoice& last() const { return at(size() - 1); }
+    // The same lists, not only equal ones (a list is replaced, never changed in place).
+    bool isSameAs(const PeriodSales& other) const {
+        return documents_.constData() == other.documents_.constData() && rows_.constData() == other.rows_.constData() &&
+               rows_.size() == other.rows_.size();
+    }
+
+private:
+    QList<Invoice> documents_;
+    QList<qsizetype> rows_;
+};
 
 // One figure tile: its label, the figure and whether it is the highlighted one.
 struct StatTileSpec {

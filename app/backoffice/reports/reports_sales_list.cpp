@@ -88,7 +88,7 @@ void ReportsSalesList::bind(Row& row, int index) {
     row.divider->setVisible(index + 1 < sales_.size());
 }
 
-void ReportsSalesList::setSales(const QList<Invoice>& sales) {
+void ReportsSalesList::setSales(const PeriodSales& sales) {
     sales_ = sales;
     for (Row& r : rows_) r.index = -1;
     setFixedHeight(std::min<qint64>(kMaxHeight, qint64(sales_.size()) * kRowHeight));

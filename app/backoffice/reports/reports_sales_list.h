@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/backoffice/reports/reports_figures.h"
 #include "app/core/records/invoice.h"
 
 #include <QAbstractScrollArea>
@@ -26,8 +27,8 @@ public:
 
     explicit ReportsSalesList(const AppState& app, QWidget* parent = nullptr);
 
-    void setSales(const QList<Invoice>& sales);
-    const QList<Invoice>& sales() const { return sales_; }
+    void setSales(const PeriodSales& sales);
+    const PeriodSales& sales() const { return sales_; }
     // Re-reads the theme's colours and the money texts.
     void applyLook();
 
@@ -61,7 +62,7 @@ private:
     const Row* rowOf(int index) const;
 
     const AppState& app_;
-    QList<Invoice> sales_;
+    PeriodSales sales_;
     QList<Row> rows_;
 };
 

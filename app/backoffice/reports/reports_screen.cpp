@@ -201,9 +201,8 @@ void ReportsScreen::syncSales() {
     salesDivider_->setVisible(open);
     salesList_->setVisible(open);
     // Only an open list is bound; a closed one keeps no rows of an old period.
-    const QList<Invoice>& sales = open ? state_->periodSales() : QList<Invoice>();
-    if (sales.constData() != salesList_->sales().constData() || sales.size() != salesList_->sales().size())
-        salesList_->setSales(sales);
+    const PeriodSales& sales = open ? state_->periodSales() : PeriodSales();
+    if (!sales.isSameAs(salesList_->sales())) salesList_->setSales(sales);
 }
 
 void ReportsScreen::syncExpenses() {

@@ -134,12 +134,12 @@ QCoro::Task<> ReportsScreenState::fetchPeriod(bool refresh) {
     struct Digest {
         QList<Invoice> documents;
         QList<Expense> expenses;
-        QList<Invoice> sales;
+        PeriodSales sales;
         ReportFigures figures;
     };
     auto job = app->digestPeriod(start, end, [](QList<Invoice> documents, QList<Expense> expenses) {
         Digest d;
-        d.sales = salesOf(documents);
+        d.sales = PeriodSales(documents);
         d.figures = computeReportFigures(documents, expenses);
         d.documents = std::move(documents);
         d.expenses = std::move(expenses);

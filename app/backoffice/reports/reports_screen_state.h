@@ -72,7 +72,7 @@ public:
     const QList<Invoice>& periodInvoices() const { return invoices_; }
     const QList<Expense>& periodExpenses() const { return expenses_; }
     // The sales among the period's documents, in their order, and their figures.
-    const QList<Invoice>& periodSales() const { return sales_; }
+    const PeriodSales& periodSales() const { return sales_; }
     const ReportFigures& figures() const { return figures_; }
     // Today's figures from the app state's documents, whatever the period.
     TodayFigures todayFigures() const;
@@ -103,7 +103,7 @@ private:
     bool stale_ = true;  // the ledger changed since the All Time read (or there was none yet)
     QList<Invoice> invoices_;
     QList<Expense> expenses_;
-    QList<Invoice> sales_;
+    PeriodSales sales_;
     ReportFigures figures_;
     bool withLines_ = false;
     std::optional<std::optional<DateTimeRange>> heldPeriod_;  // what invoices_ was read for

@@ -280,7 +280,7 @@ void InvoiceHistoryFilterBar::syncControls(Controls& c, bool narrow) {
     c.customDates->setToolTip(ranged ? dates : QString());
     c.clear->setVisible(state_.hasPeriod());
 
-    const QString badge = historyBadgeText(historyBadgeFor(state_.filteredInvoices()), app);
+    const QString badge = historyBadgeText(state_.badge(), app);
     if (c.badge->text() != badge) c.badge->setText(badge);
     c.badgeStack->setCurrentIndex(state_.loading() ? 1 : 0);
     c.badgeStack->setFixedSize(state_.loading() ? QSize(34, c.badge->sizeHint().height())

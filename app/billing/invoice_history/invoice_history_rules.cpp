@@ -25,15 +25,33 @@ const QStringList& historyStatusFilters() {
 
 bool isSaleInvoice(const Invoice& invoice) { return invoice.docType == DocKind::sale; }
 
-bool matchesHistoryFilter(const Invoice& invoice, const QString& statusFilter, const QString& searchText) {
+namespace {
+// The test with the search text already trimmed and lower-cased.
+bool matchesPrepared(const Invoice& invoice, const QString& statusFilter, const QString& query) {
     if (statusFilter == DocKind::estimate) {
         if (invoice.docType != DocKind::estimate) return false;
     } else if (statusFilter != QLatin1String("all")) {
         if (invoice.status != statusFilter) return false;
     }
-    const QString query = searchText.trimmed().toLower();
     if (query.isEmpty()) return true;
     return invoice.invoiceNumber.toLower().contains(query) || invoice.partyName.toLower().contains(query);
+}
+}  // namespace
+
+bool matchesHistoryFilter(const Invoice& invoice, const QString& statusFilter, const QString& searchText) {
+    return matchesPrepared(invoice, statusFilter, searchText.trimmed().toLower());
+}
+
+HistoryListing listHistory(const QList<Invoice>& source, const QString& statusFilter, const QString& searchText) {
+    const QString query = searchText.trimmed().toLower();
+    HistoryListing out;
+    out.invoices.reserve(source.size());
+    for (const Invoice& inv : source)
+        if (matchesPrepared(inv, statusFilter, query)) out.invoices.append(inv);
+    out.invoices.squeeze();
+    out.groups = groupInvoicesByDay(out.invoices);
+    out.badge = historyBadgeFor(out.invoices);
+    return out;
 }
 
 QString englishMonthName(int month, bool shortForm) {
@@ -78,16 +96,22 @@ QString historyPeriodLabel(const std::optional<CustomDayRange>& customRange, std
 QList<HistoryDayGroup> groupInvoicesByDay(const QList<Invoice>& invoices) {
     QList<HistoryDayGroup> groups;
     QHash<QString, qsizetype> indexOf;
+    // Listed newest first, a day's documents come together: its label is made once for them.
+    QDate lastDay;
+    qsizetype index = -1;
     for (const Invoice& inv : invoices) {
-        const QString label = historyDayLabel(inv.issueDate.date());
-        auto it = indexOf.constFind(label);
-        qsizetype index;
-        if (it == indexOf.constEnd()) {
-            index = groups.size();
-            indexOf.insert(label, index);
-            groups.append({label, {}, 0});
-        } else {
-            index = *it;
+        const QDate day = inv.issueDate.date();
+        if (index < 0 || day != lastDay) {
+            lastDay = day;
+            const QString label = historyDayLabel(day);
+            auto it = indexOf.constFind(label);
+            if (it == indexOf.constEnd()) {
+                index = groups.size();
+                indexOf.insert(label, index);
+                groups.append({label, {}, 0});
+            } else {
+                index = *it;
+            }
         }
         HistoryDayGroup& group = groups[index];
         group.invoices.append(inv);

@@ -64,6 +64,15 @@ struct HistoryBadge {
     double salesTotal = 0;
 };
 HistoryBadge historyBadgeFor(const QList<Invoice>& invoices);
+// What the list shows for a source and its filters: the documents that pass, their day groups
+// and the badge, worked out in one go (off the UI thread: a year of a busy shop is thousands).
+struct HistoryListing {
+    QList<Invoice> invoices;
+    QList<HistoryDayGroup> groups;
+    HistoryBadge badge;
+};
+HistoryListing listHistory(const QList<Invoice>& source, const QString& statusFilter, const QString& searchText);
+
 // "3 bills • ₹200.00".
 QString historyBadgeText(const HistoryBadge& badge, const AppState& app);
 

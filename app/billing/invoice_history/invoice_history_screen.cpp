@@ -165,9 +165,9 @@ void InvoiceHistoryScreen::syncList() {
         listKey_ = key;
         tileBudget_ = kTilesPerStep;
     }
-    const QList<Invoice> listed = state_->filteredInvoices();
-    body_->setCurrentWidget(listed.isEmpty() ? empty_ : static_cast<QWidget*>(scroll_));
-    const QList<HistoryDayGroup> groups = groupInvoicesByDay(listed);
+    // The listing was worked out on the ledger's worker: only the tiles in reach are built here.
+    body_->setCurrentWidget(state_->filteredInvoices().isEmpty() ? empty_ : static_cast<QWidget*>(scroll_));
+    const QList<HistoryDayGroup> groups = state_->dayGroups();
 
     QHash<QString, InvoiceHistoryDayCard*> old;
     for (InvoiceHistoryDayCard* card : std::as_const(cards_)) old.insert(card->dayLabel(), card);

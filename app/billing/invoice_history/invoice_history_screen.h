@@ -32,11 +32,13 @@ class InvoiceHistoryState;
 // typed search text.
 //
 // The list builds tiles as they are scrolled to (a first screenful and more near the bottom),
-// so five thousand documents do not become fifty thousand widgets at once.
+// so five thousand documents do not become fifty thousand widgets at once. It grows by a dozen
+// tiles per turn of the event loop, so that a new period or search never holds the window for
+// the whole first screenful at once.
 class InvoiceHistoryScreen : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kTilesPerStep = 40;
+    static constexpr int kTilesPerStep = 12;
 
     // `onNewBill` selects the bill page (the empty state's button and the edit action use it).
     InvoiceHistoryScreen(AppState& app, const PlatformServices& services, std::function<void()> onNewBill,
@@ -62,6 +64,8 @@ public:
     QList<InvoiceHistoryDayCard*> dayCards() const { return cards_; }
     InvoiceHistoryTile* tileFor(qint64 invoiceId) const;
     int builtTileCount() const;
+    // More tiles are on their way in a later turn (the list is not yet filled to below the view).
+    bool isGrowing() const { return moreToBuild_ && buildMoreQueued_; }
 
     QSize minimumSizeHint() const override { return {340, 320}; }
 

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QFuture>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -25,9 +26,15 @@ class MessageSink;
 //
 // With no period the source is the app state's newest documents. With a period it is the list
 // fetched for it. That list is fetched again, quietly, whenever the app state notifies, so a
-// document saved, paid, converted or deleted shows in it at once (the app state's own lists are
-// reloaded on every change; the period list would otherwise go stale and offer actions on
-// documents that no longer exist).
+// document saved, paid, converted or deleted shows in it once the fetch lands (the app state's own
+// lists are reloaded on every change; the period list would otherwise go stale and offer actions
+// on documents that no longer exist).
+//
+// What the list shows (the documents passing the chip and the search, their day groups, the
+// badge) is worked out on the ledger's worker, never on this thread: a new source or filter sends
+// one job over the held source, and the listing it gives replaces the shown one (a later job's
+// listing wins; an earlier one that ends later is dropped). A period's listing comes with its
+// fetch, in the same state update.
 class InvoiceHistoryState : public QObject {
     Q_OBJECT
 public:
@@ -74,10 +81,18 @@ public:
     // The documents before filtering: the app state's list, the period list, or empty while the
     // first fetch of a period runs.
     const QList<Invoice>& source() const;
-    // The source passed through the status chip and the search text, in its order. Worked out
-    // once for each source list and filter: the list, the badge and the day cards share it.
-    const QList<Invoice>& filteredInvoices() const;
+    // The listing shown: the source passed through the status chip and the search text, in its
+    // order, grouped by day, and its badge. It follows the source and the filters one worker job
+    // later (at once for an empty source).
+    const QList<Invoice>& filteredInvoices() const { return listing_.invoices; }
+    const QList<HistoryDayGroup>& dayGroups() const { return listing_.groups; }
+    const HistoryBadge& badge() const { return listing_.badge; }
     bool matchesHistoryFilter(const Invoice& invoice) const;
+    // The listing is worked out from the current source and filters, and no fetch of the period
+    // (a first one or a refresh after a ledger change) is on its way.
+    bool listingCurrent() const;
+    // Resolves once listingCurrent() holds (or the state is gone).
+    QCoro::Task<> listingSettled();
 
     // How many period fetches have been started (the view and tests watch it).
     int fetchCount() const { return fetchCount_; }
@@ -87,8 +102,21 @@ signals:
     void changed();
 
 private:
+    // What a listing is worked out from. The source is held, so that its data cannot be freed and
+    // reused by another list while it names the listing.
+    struct ListedFrom {
+        QList<Invoice> source;
+        QString status;
+        QString search;
+    };
+    bool isCurrent(const ListedFrom& from) const;
     QCoro::Task<> fetchPeriod(bool refresh);
     void onAppChanged();
+    // Starts the listing of the current source and filters, unless it is shown or on its way.
+    void relist();
+    QCoro::Task<> runListing(ListedFrom from, quint64 generation);
+    QFuture<HistoryListing> listOnWorker(AppState& app, const ListedFrom& from) const;
+    void storeListing(ListedFrom from, HistoryListing listing);
 
     QPointer<AppState> app_;
     MessageSink* messages_;
@@ -100,20 +128,16 @@ private:
     std::optional<int> week_;
     std::optional<CustomDayRange> customRange_;
     bool loading_ = false;
+    bool fetchRunning_ = false;
     std::optional<QList<Invoice>> rangeInvoices_;
     std::optional<DateTimeRange> heldRange_;  // the period that rangeInvoices_ was fetched for
     // Only the newest fetch may set the period list; an earlier one that ends later is dropped.
     quint64 fetchGeneration_ = 0;
     int fetchCount_ = 0;
-    // The last filtered list, with what it was worked out from: the source list (held, so that its
-    // data cannot be freed and reused by another list) and the filters.
-    struct Filtered {
-        std::optional<QList<Invoice>> source;
-        QString status;
-        QString search;
-        QList<Invoice> invoices;
-    };
-    mutable Filtered filtered_;
+    HistoryListing listing_;
+    std::optional<ListedFrom> listedFrom_;  // what listing_ was worked out from
+    std::optional<ListedFrom> sentListing_;  // what the listing job on its way works out
+    quint64 listGeneration_ = 0;
 };
 
 }  // namespace quillet

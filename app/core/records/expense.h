@@ -25,3 +25,7 @@ struct Expense {
 };
 
 }  // namespace quillet
+
+// Moves by its bytes, as Invoice does.
+Q_DECLARE_TYPEINFO(quillet::Expense, Q_RELOCATABLE_TYPE);
+

@@ -46,3 +46,8 @@ struct Invoice {
 };
 
 }  // namespace quillet
+
+// Every member moves by its bytes (Qt's strings, lists and date-times do): a list of a whole
+// ledger's documents grows by reallocation, not by moving each document over.
+Q_DECLARE_TYPEINFO(quillet::Invoice, Q_RELOCATABLE_TYPE);
+

@@ -34,3 +34,7 @@ struct InvoiceLine {
 };
 
 }  // namespace quillet
+
+// Moves by its bytes, as Invoice does.
+Q_DECLARE_TYPEINFO(quillet::InvoiceLine, Q_RELOCATABLE_TYPE);
+

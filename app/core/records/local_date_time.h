@@ -56,3 +56,7 @@ void setNowForTesting(std::function<LocalDateTime()> source);
 }  // namespace clock
 
 }  // namespace quillet
+
+// Moves by its bytes (QDateTime does).
+Q_DECLARE_TYPEINFO(quillet::LocalDateTime, Q_RELOCATABLE_TYPE);
+

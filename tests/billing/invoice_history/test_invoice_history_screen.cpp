@@ -76,8 +76,11 @@ public:
         screen->resize(size);
         window.show();
         if (!QTest::qWaitForWindowExposed(&window)) qFatal("window not shown");
+        listed();
         settle();
     }
+    // The listing follows the filters and the ledger one worker job later: awaited by its signal.
+    void listed() const { test::awaitTask(screen->state().listingSettled()); }
     static void settle() {
         for (int i = 0; i < 4; ++i) QTest::qWait(5);
     }
@@ -170,13 +173,16 @@ private slots:
         QCOMPARE(search->placeholderText(), QStringLiteral("Search invoice # or customer..."));
         search->setFocus();
         QTest::keyClicks(search, QStringLiteral("asha"));
+        ui.listed();
         QCOMPARE(ui.tileNumbers(), (QStringList{"INV-504", "EST-503"}));
         QTest::mouseClick(chip(bar, QStringLiteral("estimate")), Qt::LeftButton);
+        ui.listed();
         QCOMPARE(ui.tileNumbers(), QStringList{"EST-503"});
         QCOMPARE(bar->badgeLabel()->text(), QStringLiteral("1 bills \u2022 ") + f.app->formatMoney(0));
         QTest::mouseClick(chip(bar, QStringLiteral("all")), Qt::LeftButton);
         QVERIFY(chip(bar, QStringLiteral("all"))->isChecked());
         search->clear();
+        ui.listed();
         QCOMPARE(ui.tileNumbers().size(), 5);
 
         // Collapsing a day keeps its header and drops its tiles; it stays collapsed when listed again.
@@ -185,10 +191,12 @@ private slots:
         QVERIFY(ui.screen->dayCards()[0]->header()->isCollapsedShown());
         QTest::keyClicks(search, QStringLiteral("inv"));
         QTest::mouseClick(chip(bar, QStringLiteral("paid")), Qt::LeftButton);
+        ui.listed();
         QCOMPARE(ui.dayLabels().first(), QStringLiteral("20 Mar 2025"));
         QVERIFY(ui.screen->dayCards()[0]->tiles().isEmpty());
         QTest::mouseClick(chip(bar, QStringLiteral("all")), Qt::LeftButton);
         search->clear();
+        ui.listed();
         QTest::mouseClick(ui.screen->dayCards()[0]->header(), Qt::LeftButton);
         QCOMPARE(ui.tileNumbers().size(), 5);
 
@@ -196,15 +204,18 @@ private slots:
         search->setFocus();
         QTest::keyClicks(search, QStringLiteral("INV-5"));
         search->setCursorPosition(3);
+        ui.listed();
         InvoiceHistoryTile* before = ui.tile(docs.partSale);
         test::awaitTask(f.app->recordPayment(*docs.partSale.id, QStringLiteral("cash"), 100));
         test::awaitTask(f.app->settled());
+        ui.listed();
         QCOMPARE(ui.tile(docs.partSale), before);
         QCOMPARE(before->balanceLabel()->text(), QStringLiteral("Balance Due: ") + f.app->formatMoney(650));
         QCOMPARE(search->text(), QStringLiteral("INV-5"));
         QVERIFY(search->hasFocus());
         QCOMPARE(search->cursorPosition(), 3);
         search->clear();
+        ui.listed();
 
         // Record payment through the real dialog, confirmed unchanged: the whole balance by UPI.
         QTest::mouseClick(ui.button(docs.partSale, HistoryTileAction::recordPayment), Qt::LeftButton);
@@ -254,6 +265,7 @@ private slots:
 
         // Nothing passes: the empty state with its new-bill button.
         QTest::keyClicks(search, QStringLiteral("nobody here"));
+        ui.listed();
         QVERIFY(ui.screen->isEmptyStateShown());
         QTest::mouseClick(ui.screen->emptyNewBillButton(), Qt::LeftButton);
         QCOMPARE(ui.newBill, 2);
@@ -409,8 +421,9 @@ private slots:
         test::awaitTask(f.app->reloadAll());
         Screen ui(f, {1000, 700});
         QCOMPARE(ui.screen->dayCards().first()->header()->countBadge()->text(), QStringLiteral("12"));
+        QTRY_VERIFY(!ui.screen->isGrowing());
         const int first = ui.screen->builtTileCount();
-        QVERIFY2(first >= 20 && first <= 2 * InvoiceHistoryScreen::kTilesPerStep, qPrintable(QString::number(first)));
+        QVERIFY2(first >= InvoiceHistoryScreen::kTilesPerStep && first <= 120, qPrintable(QString::number(first)));
         QScrollBar* scroll = ui.screen->listScroll()->verticalScrollBar();
         for (int i = 0; i < 40 && ui.screen->builtTileCount() < 240; ++i) {
             scroll->setValue(scroll->maximum());
@@ -422,6 +435,7 @@ private slots:
         QCOMPARE(ui.tileNumbers().last(), QStringLiteral("INV-2000"));
         // A new search starts again from a first screenful, at the top.
         QTest::keyClicks(ui.screen->filterBar()->searchEdit(), QStringLiteral("INV-2"));
+        ui.listed();
         QVERIFY(ui.screen->builtTileCount() < 240);
     }
 
@@ -458,6 +472,7 @@ private slots:
                 Screen::settle();
                 QVERIFY(ui.screen->grab().save(shotsFolder() + QStringLiteral("/range_%1.png").arg(tag)));
                 ui.screen->state().setSearchText(QStringLiteral("nothing matches"));
+                ui.listed();
                 Screen::settle();
                 QVERIFY(ui.screen->grab().save(shotsFolder() + QStringLiteral("/empty_%1.png").arg(tag)));
                 ui.screen->state().setSearchText(QString());

@@ -9,6 +9,7 @@
 #include "app/core/ledger/ledger_statement.h"
 
 #include <QProcess>
+#include <QSemaphore>
 #include <QSqlQuery>
 #include <QWidget>
 #include <QtTest>
@@ -63,6 +64,7 @@ private slots:
         QCOMPARE(numbersOf(s.source()), (QStringList{QStringLiteral("INV-1002"), QStringLiteral("INV-1001")}));
         test::awaitTask(f.app->deleteInvoice(*a.id));
         test::awaitTask(f.app->settled());
+        test::awaitTask(s.listingSettled());
         QCOMPARE(numbersOf(s.filteredInvoices()), QStringList{QStringLiteral("INV-1002")});
         QCOMPARE(s.fetchCount(), 0);
     }
@@ -182,6 +184,7 @@ private slots:
         s.setSearchText(QStringLiteral("quiet"));
         s.toggleDayCollapsed(QStringLiteral("05 Mar 2025"));
         QCOMPARE(s.fetchCount(), fetched);
+        test::awaitTask(s.listingSettled());
         QVERIFY(s.filteredInvoices().isEmpty());
 
         // Choosing the period again fetches it.
@@ -223,6 +226,49 @@ private slots:
         QVERIFY(!s.loading());
         QCOMPARE(numbersOf(s.source()), QStringList{QStringLiteral("INV-1007")});
         for (const QStringList& list : shown) QVERIFY2(!list.contains(QStringLiteral("INV-1005")), qPrintable(list.join(',')));
+    }
+
+    // The chip and the search are worked out on the worker: a listing of an earlier search that
+    // ends after a newer one was asked for never shows, and taking a search back drops its job.
+    void aLateListingOfAnEarlierSearchIsDropped() {
+        HistoryFixture f;
+        seedPeriods(f);
+        f.save({.number = QStringLiteral("EST-1"), .when = at(2025, 3, 7), .docType = QStringLiteral("estimate"),
+                .party = QStringLiteral("Asha")});
+        InvoiceHistoryState s(*f.app, &f.messages);
+        test::awaitTask(s.listingSettled());
+        QCOMPARE(s.filteredInvoices().size(), 9);
+        QList<QStringList> shown;
+        connect(&s, &InvoiceHistoryState::changed, &s, [&] { shown << numbersOf(s.filteredInvoices()); });
+        QSemaphore gate;
+        auto held = f.app->worker().read([&gate](LedgerRepository&) { gate.acquire(); });
+        s.setSearchText(QStringLiteral("inv-100"));
+        s.setStatusFilter(QStringLiteral("estimate"));
+        QVERIFY(!s.listingCurrent());
+        gate.release();
+        test::awaitTask(s.listingSettled());
+        QCOMPARE(numbersOf(s.filteredInvoices()), QStringList{});
+        for (const QStringList& list : shown) QVERIFY2(list.size() != 8, qPrintable(list.join(',')));
+        QCOMPARE(s.badge().count, 0);
+
+        // Back to what is shown before its job ran: the list stays, the job's result is dropped
+        // (a read sent after it has ended and its answer has been taken in).
+        auto heldAgain = f.app->worker().read([&gate](LedgerRepository&) { gate.acquire(); });
+        s.setSearchText(QStringLiteral("asha"));
+        s.setSearchText(QStringLiteral("inv-100"));
+        QVERIFY(s.listingCurrent());
+        shown.clear();
+        auto after = f.app->worker().read([](LedgerRepository&) {});
+        gate.release();
+        after.waitForFinished();
+        QCoreApplication::processEvents();
+        QVERIFY(shown.isEmpty());
+        s.setSearchText(QString());
+        test::awaitTask(s.listingSettled());
+        QCOMPARE(numbersOf(s.filteredInvoices()), QStringList{QStringLiteral("EST-1")});
+        QCOMPARE(s.badge().count, 1);
+        QCOMPARE(s.dayGroups().size(), 1);
+        QCOMPARE(s.dayGroups().first().label, QStringLiteral("07 Mar 2025"));
     }
 
     // A failing fetch stops the spinner and reports; the old period's list is not shown as the new.
