@@ -235,7 +235,7 @@ private slots:
         auto* pin = card->findChild<QLineEdit*>(QStringLiteral("syncPin"));
         auto* send = card->findChild<QPushButton*>(QStringLiteral("syncSend"));
         QVERIFY(address && pin && send);
-        address->setText(QStringLiteral("quillet.invalid"));  // fails at once, and reaches no other program
+        address->setText(QStringLiteral("no such pc"));  // not an address: fails at once, asks no name server
         pin->setText(QStringLiteral("123456"));
         settings->scrollArea()->ensureWidgetVisible(send);
         send->setFocus(Qt::TabFocusReason);

@@ -3,6 +3,7 @@
 #include "app/billing/invoice_history/invoice_history_rules.h"
 #include "app/core/records/local_date_time.h"
 #include "app/core/shell/guarded_task.h"
+#include "app/core/shell/record_dialogs.h"
 #include "app/core/state/app_state.h"
 
 #include <qcoro/qcorofuture.h>
@@ -186,8 +187,11 @@ QCoro::Task<Invoice> ReportsScreenState::invoiceWithLines(Invoice invoice) {
         if (held.id == invoice.id) co_return held;
     // Older than the held documents: read its days (a day either side, whatever the stored text's zone).
     const QDate day = invoice.issueDate.date();
+    const RecordHold hold;
     auto read = app->fetchInvoicesBetween(LocalDateTime::fromDate(day.addDays(-1)), LocalDateTime::fromDate(day.addDays(2)));
     const QList<Invoice> around = co_await read;
+    // A ledger replaced meanwhile may give this id to another bill.
+    if (!hold.held()) throw std::runtime_error("This bill is no longer in the ledger.");
     for (const Invoice& stored : around)
         if (stored.id == invoice.id) co_return stored;
     throw std::runtime_error("This bill is no longer in the ledger.");

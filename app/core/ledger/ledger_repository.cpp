@@ -457,9 +457,10 @@ DashboardSummary LedgerRepository::loadDashboardSummary() {
     }
     {
         // What parties owe, and what is due on sales without a stored party (walk-in or typed
-        // customers on credit), which no party balance holds.
+        // customers on credit), which no party balance holds. Balances count as read: to the paisa,
+        // so a residue left by an older file is no debt.
         LedgerStatement st(db, QStringLiteral(
-                                   "SELECT COALESCE(SUM(CASE WHEN balance > 0 THEN balance ELSE 0 END), 0) + "
+                                   "SELECT COALESCE(SUM(CASE WHEN ROUND(balance, 2) > 0 THEN ROUND(balance, 2) ELSE 0 END), 0) + "
                                    "(SELECT COALESCE(SUM(balance_due), 0) FROM invoices "
                                    "WHERE doc_type = 'sale' AND party_id IS NULL AND balance_due > 0) AS total FROM parties"));
         s.receivables = sumOf(st, kTotal);

@@ -1,6 +1,7 @@
 #include "app/core/shell/record_dialogs.h"
 
 #include "app/core/shell/confirm_dialog.h"
+#include "app/core/state/app_state.h"
 
 #include <QDialog>
 #include <QList>
@@ -47,8 +48,10 @@ int cancelRecordDialogs() {
     return int(open.size());
 }
 
-RecordHold::RecordHold() : replacements_(replacements()) {}
+RecordHold::RecordHold() : cancels_(replacements()), replacements_(AppState::ledgerReplacements()) {}
 
-bool RecordHold::held() const { return replacements_ == replacements(); }
+bool RecordHold::held() const {
+    return cancels_ == replacements() && replacements_ == AppState::ledgerReplacements();
+}
 
 }  // namespace quillet

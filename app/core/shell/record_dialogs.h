@@ -19,13 +19,15 @@ bool holdsRecord(const QDialog* dialog);
 int cancelRecordDialogs();
 
 // Taken by a coroutine that keeps a record's id across an await: held() is false once the ledger
-// was replaced meanwhile, and the id must then be dropped.
+// was replaced meanwhile (from the moment the replacement committed, before its reload), and the
+// id must then be dropped.
 class RecordHold {
 public:
     RecordHold();
     bool held() const;
 
 private:
+    quint64 cancels_;
     quint64 replacements_;
 };
 

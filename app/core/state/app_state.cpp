@@ -383,7 +383,16 @@ QCoro::Task<> AppState::replaceLedger(std::function<void(LedgerRepository&)> job
     if (error) std::rethrow_exception(error);
 }
 
+namespace {
+quint64 replacementsCommitted = 0;
+}  // namespace
+
+quint64 AppState::ledgerReplacements() { return replacementsCommitted; }
+
 QCoro::Task<> AppState::afterLedgerReplaced() {
+    // Counted before the first await: a read that finishes after the replacement's job resumes
+    // its caller only after this.
+    ++replacementsCommitted;
     // The old ledger is gone even when the reload fails, so the forms hear of it either way. A
     // pass that was running read the old ledger: it is read again before anything is stored.
     ++writesSent_;

@@ -105,6 +105,10 @@ public:
     // The reload and notice after a replaced ledger, for a caller that ran the job itself (the
     // LAN sync answers its sender in between). ledgerReplaced is emitted even when the reload fails.
     QCoro::Task<> afterLedgerReplaced();
+    // How many times a ledger has been replaced in this process, counted as soon as the
+    // replacement is committed (before its reload and ledgerReplaced): a read that comes back
+    // after a replacement that was counted meanwhile may name other records by the same ids.
+    static quint64 ledgerReplacements();
 
     // State changes without a reload.
     QCoro::Task<> saveProfile(BusinessProfile profile);

@@ -556,6 +556,8 @@ private slots:
         });
         test::awaitTask(shop.app->reloadAll());
         checkSettled(ravi);
+        // Nobody owes anything: the residue is no receivable on the dashboard either.
+        QVERIFY(shop.app->dashboard().receivables == 0.0);
     }
 
     // A replaced ledger (a restore, a received sync) cancels an open edit form and settlement:

@@ -170,6 +170,40 @@ private slots:
         QCOMPARE(test::awaitTask(s.invoiceWithLines(oldest)).invoiceNumber, oldest.invoiceNumber);
     }
 
+    // A ledger replaced while the preview's read is on its way may give the row's id to another
+    // bill: the preview drops the id rather than show that bill.
+    void aPreviewReadAcrossAReplacedLedgerIsDropped() {
+        HistoryFixture f;
+        seedBusyLedger(f);
+        ReportsScreenState s(*f.app, &f.messages);
+        s.setShown(true);
+        QTRY_VERIFY(s.fetchCount() == 1 && !s.loading());
+        test::awaitTask(f.app->settled());
+        const Invoice oldest = s.periodSales().last();
+        QVERIFY(oldest.id);
+
+        // The read waits behind a held read; the replacement, a write, goes ahead of it.
+        QSemaphore gate;
+        auto held = f.app->worker().read([&gate](LedgerRepository&) { gate.acquire(); });
+        auto preview = s.invoiceWithLines(oldest);
+        auto replaced = f.app->replaceLedger([id = *oldest.id](LedgerRepository& r) {
+            QSqlQuery q(r.database());
+            q.prepare(QStringLiteral("UPDATE invoices SET invoice_number = 'OTHER-SHOP-1' WHERE id = ?"));
+            q.addBindValue(id);
+            if (!q.exec()) throw std::runtime_error("update failed");
+        });
+        gate.release();
+        test::awaitTask(std::move(replaced));
+        bool dropped = false;
+        try {
+            const Invoice shown = test::awaitTask(std::move(preview));
+            QVERIFY2(shown.invoiceNumber != QStringLiteral("OTHER-SHOP-1"), "another shop's bill was previewed");
+        } catch (const std::runtime_error& e) {
+            dropped = QString::fromUtf8(e.what()) == QStringLiteral("This bill is no longer in the ledger.");
+        }
+        QVERIFY(dropped);
+    }
+
     // Three GST tiles in India, one "tax" tile elsewhere; an empty period still names itself;
     // the today card ignores the period.
     void tilesByRegimeEmptyPeriodAndTodayCard() {
