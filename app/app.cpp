@@ -132,7 +132,8 @@ QCoro::Task<> reportStartUpFailure(QString stderrText, QString dialogText) {
 QCoro::Task<> startUp(Program program) {
     std::exception_ptr failure;
     try {
-        co_await program.state->initialize();
+        // The window shows once the ledger is open and its profile read; the lists follow.
+        co_await program.state->initialize(AppState::StartLoad::profileFirst);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -156,6 +157,17 @@ QCoro::Task<> startUp(Program program) {
     window.move(kMainWindowOrigin);
     window.resize(kMainWindowSize);
     if (program.hooks && program.hooks->prepareWindow) program.hooks->prepareWindow(window);
+    if (program.hooks && program.hooks->stateLoaded) {
+        const std::function<void()> loaded = program.hooks->stateLoaded;
+        AppState* state = program.state;
+        auto* once = new QObject(&window);
+        QObject::connect(state, &AppState::changed, once, [state, once, loaded] {
+            if (!state->loaded()) return;
+            once->deleteLater();
+            QObject::disconnect(state, nullptr, once, nullptr);
+            loaded();
+        });
+    }
     window.show();
     // From now on closing the window ends the program.
     QApplication::setQuitOnLastWindowClosed(true);

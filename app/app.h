@@ -42,11 +42,13 @@ void prepareApplication(QApplication& app);
 // just before it is first shown (the Windows host sets the outer size and the title-bar theme).
 struct HostHooks {
     std::function<void(QWidget& window)> prepareWindow;
+    // Called once, when every list of the ledger has been read and notified after the window showed.
+    std::function<void()> stateLoaded;
 };
 
 // The whole program on an existing QApplication (already named by nameTheProgram):
 // prepareApplication, the app state in the data folder, start-up, then the main window,
-// shown only after the state has loaded. Returns the exit code: 0 after the window closed, 1
+// shown once the ledger is open and its profile read (the lists follow). Returns the exit code: 0 after the window closed, 1
 // when start-up failed (reported on standard error and in one plain dialog that names the
 // ledger file; the ledger is left as it was) or when another Quillet already runs on the data
 // folder (that dialog says so; the ledger is not touched).

@@ -39,12 +39,24 @@ namespace {
 
 QElapsedTimer sinceMain;
 
-// Reports the first frame of `window` once its first paint event has returned, then closes it.
+// Reports the first frame of `window` once its first paint event has returned, then closes it
+// (with `untilLoaded`, once the program has also reported its lists read and shown).
 class FirstFrame : public QObject {
 public:
-    void watch(QWidget& window) {
+    void watch(QWidget& window, bool untilLoaded = false) {
         window_ = &window;
+        waitForLoad_ = untilLoaded;
         window.installEventFilter(this);
+    }
+    // The lists have been read and notified: their pages update in this turn, shown by the next paint.
+    void loaded() {
+        QTimer::singleShot(0, window_, [this] {
+            QCoreApplication::sendPostedEvents();
+            window_->repaint();
+            report("LOADED");
+            loaded_ = true;
+            if (seen_) window_->close();
+        });
     }
 
 protected:
@@ -52,20 +64,26 @@ protected:
         if (watched == window_ && event->type() == QEvent::Paint && !seen_) {
             seen_ = true;
             QTimer::singleShot(0, window_, [this] {
-                const double ms = double(sinceMain.nsecsElapsed()) / 1e6;
-                rusage usage{};
-                getrusage(RUSAGE_SELF, &usage);
-                std::printf("FRAME %.3f %ld\n", ms, usage.ru_maxrss);
-                std::fflush(stdout);
-                window_->close();
+                report("FRAME");
+                if (!waitForLoad_ || loaded_) window_->close();
             });
         }
         return false;
     }
 
 private:
+    static void report(const char* what) {
+        const double ms = double(sinceMain.nsecsElapsed()) / 1e6;
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("%s %.3f %ld\n", what, ms, usage.ru_maxrss);
+        std::fflush(stdout);
+    }
+
     QWidget* window_ = nullptr;
+    bool waitForLoad_ = false;
     bool seen_ = false;
+    bool loaded_ = false;
 };
 
 // The program, as host/main.cpp starts it.
@@ -74,7 +92,8 @@ int programChild(int& argc, char** argv) {
     nameTheProgram();
     FirstFrame frame;
     HostHooks hooks;
-    hooks.prepareWindow = [&frame](QWidget& window) { frame.watch(window); };
+    hooks.prepareWindow = [&frame](QWidget& window) { frame.watch(window, true); };
+    hooks.stateLoaded = [&frame] { frame.loaded(); };
     return runApplication(app, hooks);
 }
 
@@ -92,6 +111,8 @@ int bareChild(int& argc, char** argv) {
 struct Frame {
     double ms = 0;
     double peakMb = 0;
+    double loadedMs = 0;  // the program's lists read and shown (the bare window has none: 0)
+    double loadedMb = 0;
 };
 
 Frame runChild(const char* mode, const QString& dataHome) {
@@ -106,12 +127,25 @@ Frame runChild(const char* mode, const QString& dataHome) {
         std::fprintf(stderr, "bench_startup: the %s start failed\n", mode);
         std::exit(1);
     }
+    Frame f;
+    bool framed = false;
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() == 3 && parts[0] == "FRAME") return {parts[1].toDouble(), parts[2].toDouble() / 1024};
+        if (parts.size() != 3) continue;
+        if (parts[0] == "FRAME") {
+            f.ms = parts[1].toDouble();
+            f.peakMb = parts[2].toDouble() / 1024;
+            framed = true;
+        } else if (parts[0] == "LOADED") {
+            f.loadedMs = parts[1].toDouble();
+            f.loadedMb = parts[2].toDouble() / 1024;
+        }
     }
-    std::fprintf(stderr, "bench_startup: the %s start reported no frame\n", mode);
-    std::exit(1);
+    if (!framed) {
+        std::fprintf(stderr, "bench_startup: the %s start reported no frame\n", mode);
+        std::exit(1);
+    }
+    return f;
 }
 
 // A data home whose Quillet folder holds a ledger of the given size (built unless already there).
@@ -143,6 +177,7 @@ int main(int argc, char** argv) {
     const QString bareHome = QDir(root).filePath(QStringLiteral("bare"));
 
     std::vector<double> bareMs, bareMb, emptyMs, emptyMb, shopMs, shopMb;
+    std::vector<double> emptyLoadedMs, emptyLoadedMb, shopLoadedMs, shopLoadedMb;
     runChild("--program", empty);  // the first start of each warms the file cache alike
     runChild("--program", shop);
     for (int r = 0; r < runs; ++r) {
@@ -155,6 +190,10 @@ int main(int argc, char** argv) {
         emptyMb.push_back(e.peakMb);
         shopMs.push_back(s.ms);
         shopMb.push_back(s.peakMb);
+        emptyLoadedMs.push_back(e.loadedMs);
+        emptyLoadedMb.push_back(e.loadedMb);
+        shopLoadedMs.push_back(s.loadedMs);
+        shopLoadedMb.push_back(s.loadedMb);
     }
 
     std::printf("\n%d starts each, separate processes, interleaved        min   median      max\n", runs);
@@ -170,5 +209,15 @@ int main(int argc, char** argv) {
     };
     section("first frame (from main)", bareMs, emptyMs, shopMs, "ms");
     section("peak RSS at the first frame", bareMb, emptyMb, shopMb, "MB");
+    // What the window shows once every list is read: the whole ledger's start.
+    const auto loadedSection = [](const char* title, const std::vector<double>& empty, const std::vector<double>& shop,
+                                  const char* unit) {
+        std::printf("%s\n", title);
+        bench::printSpread("empty ledger", empty, unit, 38);
+        bench::printSpread("10000 items + 50000 invoices", shop, unit, 38);
+        bench::printSpread("shop / empty", bench::runRatios(shop, empty), "x", 38);
+    };
+    loadedSection("lists read and shown (from main)", emptyLoadedMs, shopLoadedMs, "ms");
+    loadedSection("peak RSS once the lists are shown", emptyLoadedMb, shopLoadedMb, "MB");
     return 0;
 }

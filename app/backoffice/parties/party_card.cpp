@@ -28,9 +28,11 @@ namespace {
 
 QPixmap logoPixmap(const QString& path, qreal dpr) { return roundedCoverPixmap(path, PartyCard::kPicture, 12, dpr); }
 
-QPixmap badgePixmap(const QString& letter, qreal dpr) {
-    return roundBadgePixmap(PartyCard::kPicture, withOpacity(colors::navy, 0.12), dpr, [&](QPainter& painter) {
-        painter.setPen(colors::navy);
+// The dark theme's navy cards would swallow a navy letter: it takes the theme's primary colour.
+QPixmap badgePixmap(const QString& letter, const Theme& theme, qreal dpr) {
+    const QColor tone = theme.dark ? theme.primary : colors::navy;
+    return roundBadgePixmap(PartyCard::kPicture, withOpacity(tone, theme.dark ? 0.22 : 0.12), dpr, [&](QPainter& painter) {
+        painter.setPen(tone);
         painter.setFont(appFont(18, 800));
         painter.drawText(QRectF(0, 0, PartyCard::kPicture, PartyCard::kPicture), Qt::AlignCenter, letter);
     });
@@ -144,19 +146,22 @@ void PartyCard::showPicture() {
     const QString path = party_.logoPath;
     const bool logo = !path.isEmpty() && QFileInfo(path).isFile();
     // The logo is read again only when its path changes; a gone file shows the letter badge.
-    const QString key = logo ? QStringLiteral("logo:") + path : QStringLiteral("badge:") + partyInitial(party_);
+    const Theme& theme = activeTheme();
+    const QString badgeKey = QLatin1String(theme.dark ? "badge-dark:" : "badge:") + partyInitial(party_);
+    const QString key = logo ? QStringLiteral("logo:") + path : badgeKey;
     if (key == shownPicture_) return;
     QPixmap pixmap = logo ? logoPixmap(path, devicePixelRatioF()) : QPixmap();
     showsLogo_ = !pixmap.isNull();
-    if (!showsLogo_) pixmap = badgePixmap(partyInitial(party_), devicePixelRatioF());
+    if (!showsLogo_) pixmap = badgePixmap(partyInitial(party_), theme, devicePixelRatioF());
     picture_->setPixmap(pixmap);
-    shownPicture_ = showsLogo_ ? key : QStringLiteral("badge:") + partyInitial(party_);
+    shownPicture_ = showsLogo_ ? key : badgeKey;
 }
 
 void PartyCard::applyLook() {
     const Theme& t = activeTheme();
     if (lookDark_ == int(t.dark)) return;
     lookDark_ = int(t.dark);
+    showPicture();  // the letter badge has a colour of each theme
     const QColor accent = t.dark ? t.secondary : t.primary;
     bill_->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; border-radius: 10px;"
                                         " padding: 7px 14px; font-weight: 700; }"

@@ -123,6 +123,10 @@ struct SyncListener::State {
     }
 
     void accept();
+    // Closes the connection that has waited longest without a request under way (idle, or its
+    // head still coming), so that a full house of silent connections cannot keep a sender out;
+    // false when every connection is receiving a body or awaiting its answer.
+    bool evictOne();
     void sessionEnded(Session* session);
     void deliver(std::uint64_t request, int status, std::string text);
     void shutDown();
@@ -180,11 +184,16 @@ public:
     }
 
     void drop() {
+        evictable_ = false;
         error_code ignored;
         socket_.close(ignored);
         timer_.cancel(ignored);
         answerWait_.cancel(ignored);
     }
+
+    // Waiting for a request or its head (see State::evictOne), since when.
+    bool evictable() const { return evictable_; }
+    std::chrono::steady_clock::time_point waitingSince() const { return waitingSince_; }
 
 private:
     enum class Limit { none, idle, head, body };
@@ -215,6 +224,13 @@ private:
     asio::awaitable<void> serve() {
         for (;;) {
             error_code ec;
+            evictable_ = true;
+            waitingSince_ = std::chrono::steady_clock::now();
+            // A full house that was waiting for work to end may take a new connection now.
+            if (state_.acceptPaused && !state_.stopping) {
+                state_.acceptPaused = false;
+                state_.accept();
+            }
             if (buffer_.size() == 0) {
                 // No request under way: an idle connection is closed without a word.
                 arm(limits().idleMs, Limit::idle);
@@ -230,9 +246,20 @@ private:
             // Judged below, once the PIN is known. (This Beast's boost::none would count as a limit
             // below every length.)
             head.body_limit(std::numeric_limits<std::uint64_t>::max());
-            co_await http::async_read_header(socket_, buffer_, head, checked(ec));
+            // Read piece by piece, counting what the parser takes: it may take the fields as they
+            // come, and then its own header limit is not held against their sum.
+            std::size_t headBytes = 0;
+            while (!head.is_header_done()) {
+                headBytes += co_await http::async_read_some(socket_, buffer_, head, checked(ec));
+                if (ec) break;
+                if (headBytes > kSyncHeadLimit) {
+                    ec = http::error::header_limit;
+                    break;
+                }
+            }
             const Limit expired = expired_;
             disarm();
+            evictable_ = false;
             if (ec) {
                 if (expired == Limit::head)
                     co_await respond(http::status::request_timeout, "Request Timeout", false);
@@ -390,6 +417,8 @@ private:
     asio::steady_timer timer_;
     asio::steady_timer answerWait_;
     beast::flat_buffer buffer_;
+    bool evictable_ = false;
+    std::chrono::steady_clock::time_point waitingSince_;
     unsigned armed_ = 0;
     Limit expired_ = Limit::none;
     bool answered_ = false;
@@ -400,9 +429,26 @@ private:
 
 }  // namespace
 
+bool SyncListener::State::evictOne() {
+    std::shared_ptr<Session> oldest;
+    for (auto& [raw, weak] : sessions) {
+        const auto s = weak.lock();
+        if (s && s->evictable() && (!oldest || s->waitingSince() < oldest->waitingSince())) oldest = s;
+    }
+    if (!oldest) return false;
+    oldest->drop();
+    return true;
+}
+
 void SyncListener::State::accept() {
     if (stopping) return;
-    if (open >= limits.maxConnections) {
+    // A full house waits only while every connection is doing real work.
+    const bool anyEvictable = [this] {
+        for (auto& [raw, weak] : sessions)
+            if (const auto s = weak.lock(); s && s->evictable()) return true;
+        return false;
+    }();
+    if (open >= limits.maxConnections && !anyEvictable) {
         acceptPaused = true;
         return;
     }
@@ -416,6 +462,7 @@ void SyncListener::State::accept() {
             });
             return;
         }
+        if (open >= limits.maxConnections) evictOne();
         ++open;
         auto session = std::make_shared<Session>(*this, std::move(socket));
         sessions[session.get()] = session;

@@ -73,7 +73,7 @@ void AppState::writeDarkModePreference(bool value) const {
                                  preferencesPathIn(dataFolder_).toStdString());
 }
 
-QCoro::Task<> AppState::initialize() {
+QCoro::Task<> AppState::initialize(StartLoad load) {
     darkMode_ = readDarkModePreference();
     // A ledger that another program holds locked is waited for once, kStartUpLockWaitMs in all:
     // without the one deadline the open and each of the seven reads would wait on their own.
@@ -84,16 +84,27 @@ QCoro::Task<> AppState::initialize() {
     });
     co_await bound;
     std::exception_ptr failure;
+    std::optional<BusinessProfile> profile;
     try {
-        co_await reloadAll();
+        if (load == StartLoad::whole) {
+            co_await reloadAll();
+        } else {
+            // The first read opens the ledger (created, checked or upgraded): a ledger that cannot
+            // be used fails here, before any window shows it.
+            auto read = worker_->read([](LedgerRepository& r) { return r.loadBusinessProfile(); });
+            profile = co_await read;
+        }
     } catch (...) {
         failure = std::current_exception();
     }
     auto unbound = worker_->run([](LedgerRepository&) { setLedgerLockDeadline(std::nullopt); });
     co_await unbound;
     if (failure) std::rethrow_exception(failure);
+    // A pass that has stored its lists already holds the newest profile.
+    if (profile && !loaded_) profile_ = std::move(*profile);
     ready_ = true;
     notify();
+    if (load == StartLoad::profileFirst) requestReload();
 }
 
 QCoro::Task<> AppState::reloadAll() {
@@ -199,6 +210,7 @@ QCoro::Task<bool> AppState::reloadPass() {
     worker.dispose(std::exchange(self->expenses_, std::move(*expenses)));
     self->dashboard_ = std::move(*dashboard);
     self->years_ = std::move(*years);
+    self->loaded_ = true;
     self->notify();
     co_return true;
 }

@@ -62,10 +62,19 @@ public:
     const QList<int>& years() const { return years_; }
     const DashboardSummary& dashboard() const { return dashboard_; }
 
-    // Start-up: reads the theme preference, loads everything, marks the state ready, notifies. A
-    // ledger that another program holds locked fails it within kStartUpLockWaitMs in all, with a
-    // LedgerError whose isBusy() is true.
-    QCoro::Task<> initialize();
+    // How much of the ledger start-up reads before the state is ready.
+    enum class StartLoad {
+        whole,         // everything: ready and loaded together
+        profileFirst,  // the profile (the ledger opened and checked), then the rest on its own
+    };
+    // Start-up: reads the theme preference and the ledger as `load` says, marks the state ready,
+    // notifies. A ledger that cannot be opened fails it; one that another program holds locked
+    // fails it within kStartUpLockWaitMs in all, with a LedgerError whose isBusy() is true. With
+    // profileFirst the window can show its pages while the lists are read: they follow with the
+    // next notification (loaded() then holds), and a failure of that read reaches reloadFailed.
+    QCoro::Task<> initialize(StartLoad load = StartLoad::whole);
+    // Every list has been read from the ledger at least once.
+    bool loaded() const { return loaded_; }
     // Reloads everything and resolves once the contents are stored and notified (a pass already
     // running goes on, and one more follows it); fails with the read's error, keeping the old
     // contents.
@@ -184,6 +193,7 @@ private:
     QString dataFolder_;
     std::unique_ptr<LedgerWorker> worker_;
     bool ready_ = false;
+    bool loaded_ = false;
     bool darkMode_ = false;
     std::optional<Invoice> pendingInvoice_;
     std::optional<QString> pendingPartyName_;

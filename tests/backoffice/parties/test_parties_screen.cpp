@@ -25,6 +25,7 @@
 #include "app/core/shell/image_picker_tile.h"
 #include "app/core/shell/root_app.h"
 #include "app/core/shell/theme.h"
+#include "support/contrast.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -584,6 +585,23 @@ private slots:
         QCOMPARE(shop.party(*asha.id).phone, QStringLiteral("2222"));
         QCOMPARE(shop.party(*asha.id).balance, 100.0);
         QVERIFY(page.messages.texts.isEmpty());
+    }
+
+    // The letter badge of a party without a logo stays readable on the card in both themes,
+    // also after the theme changes while the page shows.
+    void letterBadgesStandOutInBothThemes() {
+        Shop shop;
+        shop.addParty({.name = "Asha", .phone = "2222"});
+        Page page(shop);
+        page.show();
+        for (const bool dark : {true, false, true}) {
+            const Theme& theme = dark ? darkTheme() : lightTheme();
+            applyTheme(*qApp, theme);
+            settle();
+            const double contrast = test::strongestContrast(page.card(shop, "Asha")->picture()->grab().toImage(), theme.surface);
+            QVERIFY2(contrast >= 3.0, qPrintable(QStringLiteral("%1: %2").arg(dark ? "dark" : "light").arg(contrast)));
+        }
+        applyTheme(*qApp, lightTheme());
     }
 
     void picturesInBothThemesWidthsAndLanguages() {

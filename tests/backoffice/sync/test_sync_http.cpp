@@ -136,6 +136,10 @@ private slots:
                                     << QByteArray("Bad Request") << plenty;
         QTest::newRow("head over 64 KiB") << head("GET / HTTP/1.1", {"X-Long: " + QByteArray(70000, 'a')}) << 400
                                           << QByteArray("Bad Request") << plenty;
+        QList<QByteArray> shortFields;
+        for (int i = 0; i < 200; ++i) shortFields << "X-" + QByteArray::number(i) + ": " + QByteArray(400, 'b');
+        QTest::newRow("head of many short fields over 64 KiB") << head("GET / HTTP/1.1", shortFields) << 400
+                                                               << QByteArray("Bad Request") << plenty;
     }
     void headsAreJudgedBeforeTheirBodies() {
         QFETCH(QByteArray, request);
@@ -370,24 +374,50 @@ private slots:
         QCOMPARE(request("GET", receiver.port(), "/").status, 200);
     }
 
-    void connectionsBeyondTheLimitWait() {
+    // A full house of silent connections gives way: a newcomer closes the one that has waited
+    // longest for a request. Connections receiving a body are never closed for it: a newcomer
+    // then waits until one of them has its answer.
+    void silentConnectionsGiveWayBusyOnesDoNot() {
         SyncReceiverLimits limits = loopbackLimits();
         limits.maxConnections = 2;
         Receiver receiver(limits);
-        auto first = std::make_unique<RawClient>(receiver.port());
+        RawClient first(receiver.port());
+        QTRY_COMPARE(receiver.server.openConnections(), 1);
         RawClient second(receiver.port());
         QTRY_COMPARE(receiver.server.openConnections(), 2);
-        RawClient third(receiver.port());  // taken by the system, not yet by the receiver
+        RawClient third(receiver.port());
         third.send(head("GET / HTTP/1.1", {}));
-        second.send(head("GET / HTTP/1.1", {}));
-        QVERIFY(second.next());
-        QCOMPARE(receiver.server.openConnections(), 2);
-        QVERIFY(third.in.isEmpty());
-        first.reset();
         const auto a = third.next();
         QVERIFY(a);
         QCOMPARE(a->status, 200);
-        QVERIFY(receiver.server.openConnections() <= 2);
+        QVERIFY(first.waitClosed());
+        QVERIFY(!second.closed);
+
+        // Two bodies under way fill the house (second and third, silent, give way to them).
+        const QByteArray pin = receiver.pin.toUtf8();
+        const QByteArray payload = "{\"format\":\"not ours\"}";
+        RawClient busy1(receiver.port());
+        busy1.send(syncHead(pin, payload.size()) + payload.left(5));
+        QVERIFY(second.waitClosed());
+        RawClient busy2(receiver.port());
+        busy2.send(syncHead(pin, payload.size()) + payload.left(5));
+        QVERIFY(third.waitClosed());
+        RawClient late(receiver.port());
+        late.send(head("GET / HTTP/1.1", {}));
+        // The first body completes and is answered; only then is there room for the newcomer,
+        // and neither body was cut off for it.
+        busy1.send(payload.mid(5));
+        const auto refused = busy1.next();
+        QVERIFY(refused);
+        QCOMPARE(refused->status, 500);
+        const auto served = late.next();
+        QVERIFY(served);
+        QCOMPARE(served->status, 200);
+        QVERIFY(!busy2.closed);
+        busy2.send(payload.mid(5));
+        const auto second500 = busy2.next();
+        QVERIFY(second500);
+        QCOMPARE(second500->status, 500);
     }
 
     void fiveWrongPinsStopTheReceiver() {

@@ -71,6 +71,42 @@ private slots:
         QCOMPARE(spy.count(), 2);
     }
 
+    // The program's start: ready once the ledger is open and its profile read, so the window can
+    // show; the lists follow with the next notification. A ledger that cannot be opened still
+    // fails the start itself.
+    void aStartThatShowsTheProfileFirstLoadsTheListsAfter() {
+        QTemporaryDir dir;
+        {
+            AppState first(dir.path());
+            test::awaitTask(first.initialize());
+            BusinessProfile profile = first.profile();
+            profile.name = QStringLiteral("Asha Stores");
+            test::awaitTask(first.saveProfile(profile));
+            Item rice;
+            rice.name = QStringLiteral("Rice");
+            test::awaitTask(first.saveItem(rice));
+        }
+        AppState state(dir.path());
+        QSignalSpy spy(&state, &AppState::changed);
+        test::awaitTask(state.initialize(AppState::StartLoad::profileFirst));
+        QVERIFY(state.ready());
+        QCOMPARE(state.profile().name, QStringLiteral("Asha Stores"));
+        test::awaitTask(state.settled());
+        QVERIFY(state.loaded());
+        QCOMPARE(state.items().size(), 1);
+        QCOMPARE(spy.count(), 2);  // ready, then the lists
+
+        QTemporaryDir broken;
+        {
+            QFile f(ledgerPathIn(broken.path()));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("not a ledger at all\n").repeated(300));
+        }
+        AppState refused(broken.path());
+        QVERIFY_THROWS_EXCEPTION(std::exception, test::awaitTask(refused.initialize(AppState::StartLoad::profileFirst)));
+        QVERIFY(!refused.ready());
+    }
+
     void corruptLedgerFailsStartupAndStaysUnchanged() {
         QTemporaryDir dir;
         QByteArray garbage = "This is not a ledger, just some bytes that a shop owner would not lose.\n";
