@@ -24,7 +24,8 @@
 namespace quillet {
 
 // Every query and transaction of the ledger, on one connection, synchronous. In the program it
-// lives on the LedgerWorker's thread; tests use it directly on a temporary file.
+// lives on the LedgerWorker's thread; tests use it directly on a temporary file. Its definitions
+// are split by table family into the ledger_*.cpp files named below, all on the one connection.
 class LedgerRepository {
 public:
     explicit LedgerRepository(QString databasePath);
@@ -36,11 +37,39 @@ public:
     // The open connection; opened (created or upgraded) on first use.
     QSqlDatabase& database();
 
-    // Reads.
+    // Business profile (ledger_profile.cpp).
     BusinessProfile loadBusinessProfile();
+    void upsertBusinessProfile(const BusinessProfile& profile);
+
+    // Catalogue (ledger_catalogue.cpp).
     QList<Item> fetchItems();
+    qint64 countItems();
+    // A new item is inserted as given; a stored one gets every column, its stock as `stock` says.
+    qint64 upsertItem(const Item& item, ItemStockWrite stock = ItemStockWrite::asGiven());
+    void removeItem(qint64 itemId);
+    void incrementItemStock(qint64 itemId, double qty);
+    int mergeImportedItems(const QList<Item>& items);
+    // The same merge over entries given one at a time (none: the end), read inside the one
+    // transaction, so that a large file is streamed rather than held; `next` may throw, which
+    // rolls the whole import back.
+    int mergeImportedItems(const std::function<std::optional<Item>()>& next);
+
+    // Parties and settlements (ledger_parties.cpp).
     QList<Party> fetchParties();
+    // A new party is inserted as given; an existing one keeps its stored balance and creation
+    // time, which sales, settlements and syncs move while an edit form is open.
+    qint64 upsertParty(const Party& party);
+    void removeParty(qint64 partyId);
+    void settlePartyBalance(const QString& direction, const QString& method, qint64 partyId, double amount);
+
+    // Expenses (ledger_expenses.cpp).
     QList<Expense> fetchExpenses();
+    // Expenses with from <= expense_date < to (a missing bound does not limit), newest first.
+    QList<Expense> fetchExpensesBetween(std::optional<LocalDateTime> from, std::optional<LocalDateTime> to);
+    qint64 insertExpense(const Expense& expense);
+    void removeExpense(qint64 expenseId);
+
+    // Invoices: their reads, and the transactions on one invoice (ledger_invoices.cpp).
     // Newest first; `limit` none means no limit.
     QList<Invoice> fetchInvoices(std::optional<LocalDateTime> from = std::nullopt,
                                  std::optional<LocalDateTime> to = std::nullopt,
@@ -50,17 +79,11 @@ public:
     QList<Invoice> fetchInvoiceRows(std::optional<int> limit = std::nullopt);
     // Reads the lines of the given invoices (all in one statement) into their `lines`.
     void attachLines(QList<Invoice>& invoices);
-    // Expenses with from <= expense_date < to (a missing bound does not limit), newest first.
-    QList<Expense> fetchExpensesBetween(std::optional<LocalDateTime> from, std::optional<LocalDateTime> to);
     // Every document linked to the party, newest first, without their lines (a statement).
     QList<Invoice> fetchPartyInvoices(qint64 partyId);
     QList<int> fetchInvoiceYears();
-    DashboardSummary loadDashboardSummary();
     // Every stored invoice number that starts with "EST-" (a new estimate takes a free one).
     QSet<QString> fetchEstimateNumbers();
-    qint64 countItems();
-
-    // Invoice transactions.
     Invoice insertInvoice(const Invoice& invoice);
     // Replaces the stored invoice with the same id, its effects undone and done again; none when
     // that row is gone (deleted meanwhile), in which case nothing is written. Without an id it
@@ -75,26 +98,10 @@ public:
     bool convertEstimateToSale(qint64 invoiceId);
     void applyInvoicePayment(qint64 invoiceId, const QString& method, double amount);
 
-    // Catalogue, party, expense and profile writes.
-    void upsertBusinessProfile(const BusinessProfile& profile);
-    // A new item is inserted as given; a stored one gets every column, its stock as `stock` says.
-    qint64 upsertItem(const Item& item, ItemStockWrite stock = ItemStockWrite::asGiven());
-    void removeItem(qint64 itemId);
-    void incrementItemStock(qint64 itemId, double qty);
-    int mergeImportedItems(const QList<Item>& items);
-    // The same merge over entries given one at a time (none: the end), read inside the one
-    // transaction, so that a large file is streamed rather than held; `next` may throw, which
-    // rolls the whole import back.
-    int mergeImportedItems(const std::function<std::optional<Item>()>& next);
-    // A new party is inserted as given; an existing one keeps its stored balance and creation
-    // time, which sales, settlements and syncs move while an edit form is open.
-    qint64 upsertParty(const Party& party);
-    void removeParty(qint64 partyId);
-    void settlePartyBalance(const QString& direction, const QString& method, qint64 partyId, double amount);
-    qint64 insertExpense(const Expense& expense);
-    void removeExpense(qint64 expenseId);
+    // Dashboard (ledger_dashboard.cpp).
+    DashboardSummary loadDashboardSummary();
 
-    // Backup and restore.
+    // Backup and restore (ledger_snapshot.cpp; forgetting the totals: ledger_repository.cpp).
     // Every row of the seven tables, all columns in table order and rows in storage order, read
     // in one read transaction so that no table holds rows the others lack.
     void exportSnapshot(SnapshotSink& sink);
@@ -139,6 +146,7 @@ public:
     bool inTransactionNow() const { return transactionDepth_ > 0; }
 
 private:
+    // The all-time totals, row upserts and transactions (ledger_repository.cpp).
     // The dashboard's all-time figures (every sale line's product, every incoming payment's
     // method, every document's year), read once and then kept up to date by this repository's own
     // writes: each transaction collects what it changes and adds it on commit, a rollback drops
@@ -169,15 +177,18 @@ private:
     void commit();
     void rollback();
 
+    // Invoice effects and numbering (ledger_invoices.cpp).
     void undoStoredInvoice(const Invoice& stored);
     // What a stored invoice does besides its own row: its lines, and unless it is an estimate,
     // the stock they move, the party's balance and the payment of what was paid.
     void writeInvoiceEffects(qint64 invoiceId, const Invoice& invoice, const QString& paymentNote);
     void insertLines(qint64 invoiceId, const QList<InvoiceLine>& lines, bool moveStock, double stockSign);
+    void advanceInvoiceCounter();
+
+    // Party balances and payment rows, moved by invoices and settlements (ledger_parties.cpp).
     void addToPartyBalance(qint64 partyId, double amount);
     void insertPayment(std::optional<qint64> partyId, std::optional<qint64> invoiceId, const QString& direction,
                        double amount, const QString& method, const QString& paidAt, const QString& notes);
-    void advanceInvoiceCounter();
 
     struct DepthGuard {
         explicit DepthGuard(int& d) : depth(d) { ++depth; }
