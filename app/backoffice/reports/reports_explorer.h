@@ -29,7 +29,7 @@ public:
     ReportsExplorer(ReportsScreenState& state, MessageSink* messages, QWidget* parent = nullptr);
 
     // Re-reads the state (texts, chips, drop-down values, counts) in place.
-    void sync();
+    void showState();
     bool isCompact() const { return compact_; }
 
     QPushButton* exportButton() const { return export_; }

@@ -25,7 +25,7 @@ class BillSummaryCard : public QFrame {
 public:
     explicit BillSummaryCard(BillScreenState& state, QWidget* parent = nullptr);
 
-    void sync();
+    void showState();
     // The width the screen gives the card; the GST choice and its switch stack below 330.
     void setCardWidth(int width);
 

@@ -80,7 +80,7 @@ public:
     StockInPanel(StockInFields& state, FileDialogs* fileDialogs, VoiceSearch voiceSearch = {}, QWidget* parent = nullptr);
 
     bool isWide() const { return wide_; }
-    void sync();
+    void showState();
 
     QLineEdit* nameEdit() const { return name_; }
     QLineEdit* qtyEdit() const { return qty_; }
