@@ -39,7 +39,6 @@ public:
     QComboBox* yearBox() const { return year_; }
     QComboBox* monthBox() const { return month_; }
     QComboBox* weekBox() const { return week_; }
-    QProgressBar* progressBar() const { return progress_; }
     QString summaryText() const;
     QPushButton* viewButton() const { return view_; }
 

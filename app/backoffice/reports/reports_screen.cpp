@@ -250,7 +250,6 @@ void ReportsScreen::maybeBuildMoreExpenses() {
 }
 
 QLabel* ReportsScreen::expensesTitle() const { return expensesTitle_; }
-bool ReportsScreen::isNoExpensesTextShown() const { return !noExpenses_->isHidden(); }
 
 QCoro::Task<> ReportsScreen::exportTaxCsv() {
     const QPointer<ReportsScreen> self(this);

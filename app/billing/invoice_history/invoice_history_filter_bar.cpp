@@ -295,7 +295,6 @@ QComboBox* InvoiceHistoryFilterBar::weekBox() const { return shown().week; }
 QPushButton* InvoiceHistoryFilterBar::customDatesButton() const { return shown().customDates; }
 QPushButton* InvoiceHistoryFilterBar::clearButton() const { return shown().clear; }
 QLabel* InvoiceHistoryFilterBar::badgeLabel() const { return shown().badge; }
-bool InvoiceHistoryFilterBar::isSpinnerShown() const { return shown().badgeStack->currentIndex() == 1; }
 
 QSize InvoiceHistoryFilterBar::minimumSizeHint() const {
     // The narrow form's minimum: the wide one is used only where it fits.

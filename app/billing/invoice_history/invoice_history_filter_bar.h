@@ -47,7 +47,6 @@ public:
     QPushButton* customDatesButton() const;
     QPushButton* clearButton() const;
     QLabel* badgeLabel() const;
-    bool isSpinnerShown() const;
 
     QSize minimumSizeHint() const override;
 

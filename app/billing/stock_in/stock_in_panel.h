@@ -91,7 +91,6 @@ public:
     QPushButton* csvButton() const { return csv_; }
     QProgressBar* importProgressBar() const { return importProgress_; }
     QLineEdit* searchEdit() const { return search_; }
-    QToolButton* voiceButton() const { return voice_; }
     QLabel* countLabel() const { return count_; }
     QLabel* emptyLabel() const { return empty_; }
     QWidget* formCard() const { return formCard_; }
