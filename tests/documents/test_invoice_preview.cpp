@@ -18,6 +18,29 @@
 using namespace quillet;
 using namespace quillet::testing;
 
+namespace {
+
+// Whether the view shows a rendered page: until a page's image is ready it is drawn plain white
+// on the view's ground.
+bool pageDrawn(QPdfView* view) {
+    const QImage shown = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb ground = view->palette().color(QPalette::Dark).rgb() | 0xFF000000u;
+    for (int y = 0; y < shown.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        for (int x = 0; x < shown.width(); ++x)
+            if (const QRgb px = row[x] | 0xFF000000u; px != ground && px != 0xFFFFFFFFu) return true;
+    }
+    return false;
+}
+
+// Runs what the last action posted (queued calls and resumes) before a test looks.
+void runPosted() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
 class InvoicePreviewTest : public QObject {
     Q_OBJECT
 
@@ -125,7 +148,7 @@ private slots:
                                       "5. Custom Page"}));
         QVERIFY(window->chips()[0]->isChecked());
         if (!qEnvironmentVariableIsEmpty("QUILLET_KEEP_DOCS")) {
-            QTest::qWait(300);  // the view renders its pages on a thread of its own
+            QTRY_VERIFY(pageDrawn(window->pdfView()));  // the view renders its pages on a thread of its own
             host_->grab().save(QDir(qEnvironmentVariable("QUILLET_KEEP_DOCS")).filePath(QStringLiteral("preview.png")));
         }
 
@@ -223,7 +246,8 @@ private slots:
         dialogs_.answer.reset();
         QTest::mouseClick(window->saveButton(), Qt::LeftButton);
         QTRY_COMPARE(dialogs_.saves.size(), 3);
-        QTest::qWait(50);
+        // The fake dialog answers at once, so the save has ended in the call that recorded it.
+        runPosted();
         QCOMPARE(messages_.texts.size(), 2);
     }
 
@@ -247,7 +271,9 @@ private slots:
     }
 
     void aDocumentThatCannotBeBuiltShowsItsError() {
-        auto failing = [](Invoice, BusinessProfile) -> QCoro::Task<QByteArray> {
+        int builds = 0;
+        auto failing = [&builds](Invoice, BusinessProfile) -> QCoro::Task<QByteArray> {
+            ++builds;
             throw std::runtime_error("The font asset :/fonts/PlusJakartaSans-Regular.ttf cannot be read");
         };
         // Made here without the await that would delete it, so it is deleted here.
@@ -261,8 +287,11 @@ private slots:
         QVERIFY(window->shownPdf().isEmpty());
         QVERIFY(!window->printButton()->isEnabled() && !window->shareButton()->isEnabled());
         dialogs_.answer = temp_.filePath(QStringLiteral("never.pdf"));
+        const int shownBuilds = builds;
         QTest::mouseClick(window->saveButton(), Qt::LeftButton);
-        QTest::qWait(50);
+        // The save builds the document again; its failure ends the save.
+        QTRY_COMPARE(builds, shownBuilds + 1);
+        runPosted();
         QVERIFY(dialogs_.saves.isEmpty());
         QVERIFY(messages_.texts.isEmpty());
         QVERIFY(!QFile::exists(*dialogs_.answer));

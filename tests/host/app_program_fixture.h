@@ -27,6 +27,7 @@
 #include "app/core/state/app_state.h"
 
 #include "support/await_task.h"
+#include "support/settle_layouts.h"
 
 #include <QDialog>
 #include <QFile>
@@ -43,9 +44,7 @@ namespace quillet::apptest {
 // Opens what is asked for and writes what is saved, as the system's file dialogs would.
 using FolderFileDialogs = test::AnsweringFileDialogs;
 
-inline void settle() {
-    for (int i = 0; i < 4; ++i) QTest::qWait(5);
-}
+inline void settle() { test::settleLayouts(); }
 
 // The program as startUp builds it, around a ledger set up with the sample shop.
 struct Program {
@@ -72,7 +71,8 @@ struct Program {
     Screen* show(int page) {
         shell()->switchTab(page);
         Screen* screen = nullptr;
-        if (!QTest::qWaitFor([&] { return (screen = qobject_cast<Screen*>(shell()->currentPage())) && screen->isVisible(); }, 10000))
+        if (!QTest::qWaitFor([&] { return (screen = qobject_cast<Screen*>(shell()->currentPage())) && screen->isVisible(); },
+                               quillet::test::kAwaitMs))
             qFatal("page %d not shown", page);
         settle();
         return screen;
@@ -117,7 +117,8 @@ inline StockInPanel* showStockIn(Program& p) {
     auto* bill = p.show<BillScreen>(kBillPage);
     QTest::mouseClick(bill->modeBar()->segment(QStringLiteral("purchase")), Qt::LeftButton);
     auto* panel = qobject_cast<StockInPanel*>(bill->stockInPanel());
-    if (!QTest::qWaitFor([&] { return panel && panel->isVisible() && !panel->listedRows().isEmpty(); }, 10000))
+    if (!QTest::qWaitFor([&] { return panel && panel->isVisible() && !panel->listedRows().isEmpty(); },
+                           quillet::test::kAwaitMs))
         qFatal("stock-in panel not shown");
     settle();
     return panel;

@@ -75,7 +75,7 @@ public:
 // A scanner's burst into the focused field, delivered whole.
 bool scan(QWidget* target, const QString& keys) {
     KeyBurst burst(target, keys);
-    return QTest::qWaitFor([&burst] { return burst.delivered(); });
+    return QTest::qWaitFor([&burst] { return burst.delivered(); }, quillet::test::kAwaitMs);
 }
 
 // A key as the keyboard gives it: to the focused widget, shortcuts first.

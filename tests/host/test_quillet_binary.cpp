@@ -65,7 +65,7 @@ bool startHolding(QProcess& quillet, const QTemporaryDir& home) {
     quillet.start(kBinary, {});
     if (!quillet.waitForStarted()) return false;
     return QTest::qWaitFor([&] { return lockHolder(home) == quillet.processId() || quillet.state() != QProcess::Running; },
-                           20000) &&
+                           quillet::test::kAwaitMs) &&
            lockHolder(home) == quillet.processId();
 }
 
@@ -81,7 +81,7 @@ void expectRefused(const QTemporaryDir& home) {
     QVERIFY2(err.contains("Quillet is already running for this data folder."), err.constData());
     QCOMPARE(second.state(), QProcess::Running);  // the dialog waits for the user
     second.terminate();
-    QVERIFY(second.waitForFinished(15000));
+    QVERIFY(second.waitForFinished(quillet::test::kAwaitMs));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 1);
 }
@@ -103,10 +103,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ledgerIn(home)), 120000);
         // The default profile is written by the first load, right before the window shows.
         QTRY_VERIFY_WITH_TIMEOUT(profileRows(ledgerIn(home)) == 1, 120000);
-        QTest::qWait(500);
         QCOMPARE(quillet.state(), QProcess::Running);
 
-        quillet.terminate();  // SIGTERM
+        // The program answers SIGTERM from its event loop: a normal exit 0 says that it ran on
+        // into that loop after the first load without failing.
+        quillet.terminate();
         QVERIFY(quillet.waitForFinished(-1));
         QCOMPARE(quillet.exitStatus(), QProcess::NormalExit);
         QCOMPARE(quillet.exitCode(), 0);
@@ -131,7 +132,7 @@ private slots:
 
         // Once the first one has ended, the next start takes the folder.
         first.terminate();
-        QVERIFY(first.waitForFinished(15000));
+        QVERIFY(first.waitForFinished(quillet::test::kAwaitMs));
         QCOMPARE(first.exitCode(), 0);
         QProcess next;
         QVERIFY(startHolding(next, home));
@@ -139,13 +140,13 @@ private slots:
 
         // A killed program leaves its lock file behind; its process id shows it is stale.
         next.kill();
-        QVERIFY(next.waitForFinished(15000));
+        QVERIFY(next.waitForFinished(quillet::test::kAwaitMs));
         QVERIFY(QFile::exists(lockIn(home)));
         QProcess afterKill;
         QVERIFY(startHolding(afterKill, home));
         expectRefused(home);
         afterKill.terminate();
-        QVERIFY(afterKill.waitForFinished(15000));
+        QVERIFY(afterKill.waitForFinished(quillet::test::kAwaitMs));
         QCOMPARE(afterKill.exitCode(), 0);
         QVERIFY2(afterKill.readAllStandardError().indexOf("could not start") < 0, "start-up reported a failure");
     }
@@ -172,7 +173,7 @@ private slots:
             QVERIFY2(err.contains("Error: The ledger is in use by another program."), err.constData());
             QCOMPARE(quillet.state(), QProcess::Running);
             quillet.terminate();
-            QVERIFY(quillet.waitForFinished(15000));
+            QVERIFY(quillet.waitForFinished(quillet::test::kAwaitMs));
             QCOMPARE(quillet.exitCode(), 1);
 
             QVERIFY(QSqlQuery(other).exec(QStringLiteral("ROLLBACK")));

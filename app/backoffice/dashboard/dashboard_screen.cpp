@@ -87,13 +87,13 @@ DashboardScreen::DashboardScreen(AppState& app, std::function<void(int)> onSelec
     page_->addSpacing(60 - kSectionGap);
     page_->addStretch(1);
 
-    connect(&app_, &AppState::changed, this, &DashboardScreen::sync);
-    connect(state_, &DashboardScreenState::changed, this, &DashboardScreen::sync);
+    connect(&app_, &AppState::changed, this, &DashboardScreen::showState);
+    connect(state_, &DashboardScreenState::changed, this, &DashboardScreen::showState);
     applyWidth(1000);
-    sync();
+    showState();
 }
 
-void DashboardScreen::sync() {
+void DashboardScreen::showState() {
     const Translator tr = app_.translator();
     const DashboardSummary& summary = app_.dashboard();
     AppState* app = &app_;

@@ -53,7 +53,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void sync();
+    void showState();
     void applyWidth(int width);
 
     AppState& app_;

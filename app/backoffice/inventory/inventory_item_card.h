@@ -34,7 +34,6 @@ public:
     QLabel* stockLabel() const { return hasStock_ ? stock_ : nullptr; }
     QLabel* nameLabel() const { return name_; }
     QLabel* picture() const { return picture_; }
-    QLabel* summaryLabel() const { return summary_; }
     QToolButton* editButton() const { return edit_; }
     QToolButton* deleteButton() const { return delete_; }
     bool showsPhoto() const { return showsPhoto_; }

@@ -34,14 +34,9 @@ public:
 
     QLineEdit* nameEdit() const { return name_; }
     QLineEdit* priceEdit() const { return price_; }
-    QLineEdit* taxEdit() const { return tax_; }
-    QLineEdit* unitEdit() const { return unit_; }
-    QLineEdit* hsnEdit() const { return hsn_; }
     QLineEdit* skuEdit() const { return sku_; }
     QLineEdit* stockEdit() const { return stock_; }
     QWidget* stockField() const { return stockField_; }
-    ToggleSwitch* serviceSwitch() const { return service_; }
-    ToggleSwitch* taxInclusiveSwitch() const { return inclusive_; }
     ImagePickerTile* photoTile() const { return photo_; }
 
 private:

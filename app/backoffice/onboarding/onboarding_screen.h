@@ -35,15 +35,11 @@ public:
     // The parts, for tests and the screenshots.
     QLineEdit* businessNameField() const { return name_; }
     QLineEdit* phoneField() const { return phone_; }
-    QLineEdit* taxIdField() const { return taxId_; }
     QLineEdit* upiField() const { return upi_; }
-    QLineEdit* addressField() const { return address_; }
-    QLineEdit* websiteField() const { return website_; }
     QComboBox* regionBox() const { return region_; }
     QLabel* nameErrorLabel() const { return nameError_; }
     QPushButton* startButton() const { return start_; }
     ChoiceChip* languageChip(QuilletLocale locale) const;
-    ChoiceChip* noLogoChip() const { return noLogo_; }
     ChoiceChip* showLogoChip() const { return showLogo_; }
     ImagePickerTile* logoTile() const { return logoTile_; }
     ToggleSwitch* demoSwitch() const { return demo_; }

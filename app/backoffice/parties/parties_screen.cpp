@@ -50,12 +50,12 @@ PartiesScreen::PartiesScreen(AppState& app, const PlatformServices& services, st
     list_ = parts.list;
 
     connect(search_, &QLineEdit::textChanged, state_, &PartiesScreenState::setSearchText);
-    connect(state_, &PartiesScreenState::searchTextChanged, this, &PartiesScreen::sync);
-    connect(&app_, &AppState::changed, this, &PartiesScreen::sync);
+    connect(state_, &PartiesScreenState::searchTextChanged, this, &PartiesScreen::showState);
+    connect(&app_, &AppState::changed, this, &PartiesScreen::showState);
     connect(add_, &QPushButton::clicked, this,
             [this] { startGuarded(openPartyForm(std::nullopt), services_.messages); });
     growth_ = new ScrollGrowth(scroll_, kCardsPerStep, [this] { syncList(); }, this);
-    sync();
+    showState();
 }
 
 PartyCard* PartiesScreen::cardFor(qint64 partyId) const {
@@ -64,7 +64,7 @@ PartyCard* PartiesScreen::cardFor(qint64 partyId) const {
     return nullptr;
 }
 
-void PartiesScreen::sync() {
+void PartiesScreen::showState() {
     // A hidden page only remembers that it is behind; showing it catches up.
     if (!isVisible()) {
         stale_ = true;
@@ -259,7 +259,7 @@ void PartiesScreen::copyReminder(const Party& party) {
 
 void PartiesScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (stale_) sync();
+    if (stale_) showState();
     else applyTexts();  // the width may have changed while another page showed
 }
 

@@ -63,7 +63,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void sync();
+    void showState();
     void syncList();
     void applyTexts();
     void applyLookIfChanged();

@@ -33,8 +33,6 @@ public:
     QLineEdit* nameEdit() const { return name_; }
     QLineEdit* companyEdit() const { return company_; }
     QLineEdit* phoneEdit() const { return phone_; }
-    QLineEdit* taxIdEdit() const { return taxId_; }
-    QLineEdit* addressEdit() const { return address_; }
     ImagePickerTile* logoTile() const { return logo_; }
     QPushButton* saveButton() const { return save_; }
     QPushButton* cancelButton() const { return cancel_; }

@@ -25,7 +25,6 @@ public:
     QString amountText() const;
     QString method() const;
 
-    PartySegmentedControl* directionControl() const { return direction_; }
     QLineEdit* amountEdit() const { return amount_; }
     QComboBox* methodBox() const { return methods_; }
     QPushButton* saveButton() const { return save_; }

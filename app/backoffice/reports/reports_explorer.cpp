@@ -140,11 +140,11 @@ ReportsExplorer::ReportsExplorer(ReportsScreenState& state, MessageSink* message
     connect(customDates_, &QPushButton::clicked, this, &ReportsExplorer::pickRangeRequested);
     connect(all_, &QAbstractButton::clicked, this, [this, s, messages] {
         startGuarded(s->chooseAll(), messages);
-        sync();  // a click on the chip already chosen must not leave it unchecked
+        showState();  // a click on the chip already chosen must not leave it unchecked
     });
     connect(today_, &QAbstractButton::clicked, this, [this, s, messages] {
         startGuarded(s->chooseToday(), messages);
-        sync();
+        showState();
     });
     QComboBox* year = year_;
     QComboBox* month = month_;
@@ -158,7 +158,7 @@ ReportsExplorer::ReportsExplorer(ReportsScreenState& state, MessageSink* message
     connect(view_, &QPushButton::clicked, s, &ReportsScreenState::toggleShowRows);
 
     applyWidth(width());
-    sync();
+    showState();
 }
 
 void ReportsExplorer::applyWidth(int width) {
@@ -200,7 +200,7 @@ void ReportsExplorer::applyWidth(int width) {
     gapAfterChips_->setFixedHeight(compact ? 8 : 10);
     gapAfterBoxes_->setFixedHeight(compact ? 8 : 12);
     lookDark_ = -1;  // the icon's size follows the form
-    sync();
+    showState();
 }
 
 void ReportsExplorer::applyLook() {
@@ -220,7 +220,7 @@ void ReportsExplorer::applyLook() {
     view_->setProperty("arrowFor", QVariant());  // redraw the arrow below
 }
 
-void ReportsExplorer::sync() {
+void ReportsExplorer::showState() {
     applyLook();
     const AppState& app = state_.app();
     const Translator tr = app.translator();
@@ -292,7 +292,7 @@ void ReportsExplorer::resizeEvent(QResizeEvent* event) {
 void ReportsExplorer::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) {
-        QTimer::singleShot(0, this, [this] { sync(); });
+        QTimer::singleShot(0, this, [this] { showState(); });
     }
 }
 

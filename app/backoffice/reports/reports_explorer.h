@@ -29,7 +29,7 @@ public:
     ReportsExplorer(ReportsScreenState& state, MessageSink* messages, QWidget* parent = nullptr);
 
     // Re-reads the state (texts, chips, drop-down values, counts) in place.
-    void sync();
+    void showState();
     bool isCompact() const { return compact_; }
 
     QPushButton* exportButton() const { return export_; }
@@ -39,7 +39,6 @@ public:
     QComboBox* yearBox() const { return year_; }
     QComboBox* monthBox() const { return month_; }
     QComboBox* weekBox() const { return week_; }
-    QProgressBar* progressBar() const { return progress_; }
     QString summaryText() const;
     QPushButton* viewButton() const { return view_; }
 

@@ -164,7 +164,7 @@ void ReportsScreen::setPrompts(ReportsPrompts* prompts) { prompts_ = prompts ? p
 void ReportsScreen::syncAll() {
     applyLook();
     const Translator tr = app_.translator();
-    explorer_->sync();
+    explorer_->showState();
     syncTiles(periodTiles_, periodFlow_, periodTilesHost_,
               quillet::periodTiles(state_->figures(), state_->periodLabel(), app_.profile().taxRegime, tr));
     syncTiles(todayTiles_, todayFlow_, todayTilesHost_, quillet::todayTiles(state_->todayFigures()));
@@ -250,7 +250,6 @@ void ReportsScreen::maybeBuildMoreExpenses() {
 }
 
 QLabel* ReportsScreen::expensesTitle() const { return expensesTitle_; }
-bool ReportsScreen::isNoExpensesTextShown() const { return !noExpenses_->isHidden(); }
 
 QCoro::Task<> ReportsScreen::exportTaxCsv() {
     const QPointer<ReportsScreen> self(this);

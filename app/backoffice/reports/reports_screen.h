@@ -61,7 +61,6 @@ public:
     QList<ExpenseRow*> expenseRows() const { return expenseRows_; }
     QLabel* expensesTitle() const;
     QPushButton* addExpenseButton() const { return addExpense_; }
-    bool isNoExpensesTextShown() const;
     QScrollArea* pageScroll() const { return scroll_; }
 
     QSize minimumSizeHint() const override { return {320, 320}; }

@@ -58,10 +58,4 @@ void ReportsStatTile::applyLook() {
 QString ReportsStatTile::label() const { return label_->text(); }
 QString ReportsStatTile::valueText() const { return value_->text(); }
 
-ReportsStatTile* buildStatTile(const QString& label, const QString& valueText, bool highlight, QWidget* parent) {
-    auto* tile = new ReportsStatTile(parent);
-    tile->set(label, valueText, highlight);
-    return tile;
-}
-
 }  // namespace quillet

@@ -19,15 +19,11 @@ public:
 
     QString label() const;
     QString valueText() const;
-    bool highlighted() const { return highlight_; }
 
 private:
     QLabel* label_;
     QLabel* value_;
     bool highlight_ = false;
 };
-
-ReportsStatTile* buildStatTile(const QString& label, const QString& valueText, bool highlight = false,
-                               QWidget* parent = nullptr);
 
 }  // namespace quillet

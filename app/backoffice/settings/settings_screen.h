@@ -62,12 +62,10 @@ public:
     QWidget* backupButtons() const { return backupButtons_; }
     QFrame* businessCard() const { return businessCard_; }
     QLabel* businessTitle() const { return businessTitle_; }
-    QFrame* designCard() const { return designCard_; }
     QFrame* preferencesCard() const { return preferencesCard_; }
     // The nine fields in the order of BusinessFields.
     const std::array<QLineEdit*, 9>& fields() const { return fields_; }
     QComboBox* taxRegimeBox() const { return regime_; }
-    const std::array<ImagePickerTile*, 3>& imageTiles() const { return imageTiles_; }
     QPushButton* saveButton() const { return save_; }
     QPushButton* secondSaveButton() const { return saveDesign_; }
     QPushButton* previewButton() const { return preview_; }
@@ -83,7 +81,6 @@ public:
     QSlider* opacitySlider() const { return opacitySlider_; }
     QLabel* opacityValue() const { return opacityValue_; }
     QComboBox* uiLanguageBox() const { return uiLanguage_; }
-    QComboBox* invoiceLanguageBox() const { return invoiceLanguage_; }
     ToggleSwitch* darkModeSwitch() const { return darkMode_; }
 
 protected:

@@ -57,7 +57,7 @@ BillModeBar::BillModeBar(BillScreenState& state, QWidget* parent) : QFrame(paren
         const QString mode = modes().at(i);
         connect(b, &QPushButton::clicked, this, [this, mode] {
             if (state_.mode() != mode) state_.switchBillMode(mode);
-            else sync();  // the selection cannot be emptied
+            else showState();  // the selection cannot be emptied
         });
     }
 
@@ -87,7 +87,7 @@ BillModeBar::BillModeBar(BillScreenState& state, QWidget* parent) : QFrame(paren
     bannerLayout_->addStretch(1);
 
     arrange();
-    sync();
+    showState();
 }
 
 QPushButton* BillModeBar::segment(const QString& mode) const {
@@ -100,7 +100,7 @@ void BillModeBar::setAvailableWidth(int width) {
     if (wide == wide_ && arranged_) return;
     wide_ = wide;
     arrange();
-    sync();
+    showState();
 }
 
 void BillModeBar::arrange() {
@@ -143,7 +143,7 @@ void BillModeBar::elideSegments() {
     }
 }
 
-void BillModeBar::sync() {
+void BillModeBar::showState() {
     const Theme& t = activeTheme();
     if (styledTheme_ != (t.dark ? 1 : 0)) {
         styledTheme_ = t.dark ? 1 : 0;

@@ -22,7 +22,7 @@ class BillModeBar : public QFrame {
 public:
     explicit BillModeBar(BillScreenState& state, QWidget* parent = nullptr);
 
-    void sync();
+    void showState();
     void setAvailableWidth(int width);
     bool isWide() const { return wide_; }
 

@@ -219,10 +219,10 @@ void BillScreen::pageSelected() {
 void BillScreen::syncAll() {
     const bool purchase = state_->mode() == BillMode::purchase;
     billparts::showStackPage(body_, purchase ? stockInHost_ : static_cast<QWidget*>(salePanel_));
-    modeBar_->sync();
-    entry_->sync();
-    cart_->sync();
-    summary_->sync();
+    modeBar_->showState();
+    entry_->showState();
+    cart_->showState();
+    summary_->showState();
     orderTabChain();
 }
 

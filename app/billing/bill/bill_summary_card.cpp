@@ -217,7 +217,7 @@ BillSummaryCard::BillSummaryCard(BillScreenState& state, QWidget* parent) : QFra
     busyTimer_ = new QTimer(this);
     busyTimer_->setInterval(60);
     connect(busyTimer_, &QTimer::timeout, this, &BillSummaryCard::tickBusy);
-    sync();
+    showState();
 }
 
 QPushButton* BillSummaryCard::paymentChip(const QString& method) const {
@@ -301,7 +301,7 @@ void BillSummaryCard::setRows(const QList<std::pair<QString, QString>>& rows) {
     }
 }
 
-void BillSummaryCard::sync() {
+void BillSummaryCard::showState() {
     restyle();
     const Translator tr = state_.translator();
     const AppState& app = state_.app();

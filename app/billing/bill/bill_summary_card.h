@@ -25,7 +25,7 @@ class BillSummaryCard : public QFrame {
 public:
     explicit BillSummaryCard(BillScreenState& state, QWidget* parent = nullptr);
 
-    void sync();
+    void showState();
     // The width the screen gives the card; the GST choice and its switch stack below 330.
     void setCardWidth(int width);
 
@@ -35,9 +35,6 @@ public:
     QToolButton* shareButton() const { return share_; }
     QToolButton* clearButton() const { return clear_; }
     QLineEdit* amountEdit() const { return amount_; }
-    QLineEdit* notesEdit() const { return notes_; }
-    QPushButton* withGstButton() const { return withGst_; }
-    QPushButton* withoutGstButton() const { return withoutGst_; }
     ToggleSwitch* interstateSwitch() const { return interstate_; }
     QPushButton* paymentChip(const QString& method) const;
     // The shown rows as "label: value" texts, top to bottom (for checks and reading aloud).

@@ -386,13 +386,13 @@ CartCard::CartCard(BillScreenState& state, QWidget* parent) : QFrame(parent), st
     scroll_->viewport()->installEventFilter(this);
     body_->addWidget(scroll_);
     outer->addWidget(body_, 1);
-    sync();
+    showState();
 }
 
 void CartCard::setNarrow(bool narrow) {
     if (narrow == narrow_) return;
     narrow_ = narrow;
-    sync();
+    showState();
 }
 
 bool CartCard::eventFilter(QObject* watched, QEvent* event) {
@@ -444,7 +444,7 @@ void CartCard::applyBoxHeight() {
     body_->setMaximumHeight(height);
 }
 
-void CartCard::sync() {
+void CartCard::showState() {
     const Theme& theme = activeTheme();
     if (iconTheme_ != (theme.dark ? 1 : 0)) {
         iconTheme_ = theme.dark ? 1 : 0;

@@ -80,7 +80,7 @@ class CartCard : public QFrame {
 public:
     explicit CartCard(BillScreenState& state, QWidget* parent = nullptr);
 
-    void sync();
+    void showState();
     void setNarrow(bool narrow);
     void setFillsHeight(bool fills);
     bool eventFilter(QObject* watched, QEvent* event) override;

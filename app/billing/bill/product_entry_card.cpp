@@ -140,7 +140,7 @@ ProductEntryCard::ProductEntryCard(BillScreenState& state, QWidget* overlayHost,
     setTabOrder(priceEdit_, addButton_);
 
     setPanelWidth(1000);
-    sync();
+    showState();
 }
 
 void ProductEntryCard::setVoiceButton(QWidget* button) {
@@ -213,7 +213,7 @@ void ProductEntryCard::resizeEvent(QResizeEvent* event) {
     applyCustomerRowWidth(contentsRect().width() - 32);
 }
 
-void ProductEntryCard::sync() {
+void ProductEntryCard::showState() {
     const Translator tr = state_.translator();
     const bool estimate = state_.mode() == BillMode::estimate;
     setTextIfChanged(customerCaption_,

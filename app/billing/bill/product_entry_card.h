@@ -27,7 +27,7 @@ public:
     ProductEntryCard(BillScreenState& state, QWidget* overlayHost, QWidget* parent = nullptr);
 
     // Rebuilds what the state shows (labels, scanner look, unit, language, currency).
-    void sync();
+    void showState();
     // The width given to the sale panel decides the add button's form (label from 460).
     void setPanelWidth(int width);
     // Puts the Voice toggle before the Scan toggle.

@@ -80,7 +80,7 @@ InvoiceHistoryFilterBar::InvoiceHistoryFilterBar(InvoiceHistoryState& state, Mes
     bindControls(wideForm_);
     bindControls(narrowForm_);
     narrowForm_.host->hide();
-    sync();
+    showState();
 }
 
 InvoiceHistoryFilterBar::Controls InvoiceHistoryFilterBar::buildControls(bool narrow) {
@@ -190,7 +190,7 @@ void InvoiceHistoryFilterBar::bindControls(Controls& c) {
         connect(chip, &QAbstractButton::clicked, this, [this, state, filter] {
             state->setStatusFilter(filter);
             // A click on the chip already chosen must not leave it unchecked.
-            sync();
+            showState();
         });
     }
     QComboBox* year = c.year;
@@ -210,7 +210,7 @@ void InvoiceHistoryFilterBar::bindControls(Controls& c) {
             [state, messages] { startGuarded(state->setHistoryFilters(), messages); });
 }
 
-void InvoiceHistoryFilterBar::sync() {
+void InvoiceHistoryFilterBar::showState() {
     const Theme& t = activeTheme();
     if (!lookApplied_ || lookDark_ != t.dark) {
         lookApplied_ = true;
@@ -295,7 +295,6 @@ QComboBox* InvoiceHistoryFilterBar::weekBox() const { return shown().week; }
 QPushButton* InvoiceHistoryFilterBar::customDatesButton() const { return shown().customDates; }
 QPushButton* InvoiceHistoryFilterBar::clearButton() const { return shown().clear; }
 QLabel* InvoiceHistoryFilterBar::badgeLabel() const { return shown().badge; }
-bool InvoiceHistoryFilterBar::isSpinnerShown() const { return shown().badgeStack->currentIndex() == 1; }
 
 QSize InvoiceHistoryFilterBar::minimumSizeHint() const {
     // The narrow form's minimum: the wide one is used only where it fits.

@@ -35,7 +35,7 @@ public:
     InvoiceHistoryFilterBar(InvoiceHistoryState& state, MessageSink* messages, QWidget* parent = nullptr);
 
     // Re-reads the state (texts, chips, drop-down values, badge) without touching typed text.
-    void sync();
+    void showState();
     bool isNarrow() const { return narrow_; }
 
     // The controls of the form shown.
@@ -47,7 +47,6 @@ public:
     QPushButton* customDatesButton() const;
     QPushButton* clearButton() const;
     QLabel* badgeLabel() const;
-    bool isSpinnerShown() const;
 
     QSize minimumSizeHint() const override;
 

@@ -153,7 +153,7 @@ void InvoiceHistoryScreen::syncAll() {
     emptyText_->setText(tr.translate(QStringLiteral("cart_empty")));
     fitEmptyText();
     emptyNewBill_->setText(tr.newBill());
-    filterBar_->sync();
+    filterBar_->showState();
     syncList();
 }
 
@@ -234,7 +234,7 @@ void InvoiceHistoryScreen::applyLookIfChanged() {
     emptyIcon_->setPixmap(glyphPixmap(Glyph::receipt, withOpacity(t.textSecondary, 0.55), 84, false, devicePixelRatioF()));
     emptyNewBill_->setIcon(glyphIcon(Glyph::add, t.filledButtonText, false, 20));
     for (InvoiceHistoryDayCard* card : std::as_const(cards_)) card->applyLook();
-    filterBar_->sync();
+    filterBar_->showState();
 }
 
 void InvoiceHistoryScreen::fitEmptyText() {

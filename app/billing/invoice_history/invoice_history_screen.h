@@ -57,7 +57,6 @@ public:
 
     InvoiceHistoryFilterBar* filterBar() const { return filterBar_; }
     QScrollArea* listScroll() const { return scroll_; }
-    QWidget* emptyState() const { return empty_; }
     QPushButton* emptyNewBillButton() const { return emptyNewBill_; }
     bool isEmptyStateShown() const;
     // The day cards in the order shown, and the tile of a document when it is built.

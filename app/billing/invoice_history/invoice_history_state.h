@@ -48,7 +48,6 @@ public:
     const QString& searchText() const { return searchText_; }
     void setSearchText(const QString& text);
 
-    const QSet<QString>& collapsedDays() const { return collapsedDays_; }
     bool isDayCollapsed(const QString& dayLabel) const { return collapsedDays_.contains(dayLabel); }
     void toggleDayCollapsed(const QString& dayLabel);
 

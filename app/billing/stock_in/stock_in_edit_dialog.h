@@ -23,7 +23,6 @@ public:
     QLineEdit* priceEdit() const { return price_; }
     QLineEdit* stockEdit() const { return stock_; }
     QLineEdit* skuEdit() const { return sku_; }
-    QLineEdit* hsnEdit() const { return hsn_; }
     QComboBox* unitBox() const { return unit_; }
     QComboBox* taxBox() const { return tax_; }
     // Tries to save, as the "Save Changes" button does.

@@ -186,12 +186,12 @@ StockInPanel::StockInPanel(StockInFields& state, FileDialogs* fileDialogs, Voice
     buildForm();
     buildList();
 
-    state_.onFieldsChanged(this, [this] { sync(); });
-    connect(&state_.app(), &AppState::changed, this, &StockInPanel::sync);
-    connect(&state_.stockSearchField(), &BillScreenField::changed, this, &StockInPanel::sync);
+    state_.onFieldsChanged(this, [this] { showState(); });
+    connect(&state_.app(), &AppState::changed, this, &StockInPanel::showState);
+    connect(&state_.stockSearchField(), &BillScreenField::changed, this, &StockInPanel::showState);
 
     applyWidth(1000);
-    sync();
+    showState();
 }
 
 void StockInPanel::buildForm() {
@@ -395,7 +395,7 @@ void StockInPanel::applyWidth(int width) {
     if (focused) focused->setFocus(Qt::OtherFocusReason);
 }
 
-void StockInPanel::sync() {
+void StockInPanel::showState() {
     syncLook();
     const int unitIndex = int(unitChoices().indexOf(state_.stockInUnit()));
     if (unitIndex >= 0 && unit_->currentIndex() != unitIndex) unit_->setCurrentIndex(unitIndex);

@@ -80,7 +80,7 @@ public:
     StockInPanel(StockInFields& state, FileDialogs* fileDialogs, VoiceSearch voiceSearch = {}, QWidget* parent = nullptr);
 
     bool isWide() const { return wide_; }
-    void sync();
+    void showState();
 
     QLineEdit* nameEdit() const { return name_; }
     QLineEdit* qtyEdit() const { return qty_; }
@@ -91,7 +91,6 @@ public:
     QPushButton* csvButton() const { return csv_; }
     QProgressBar* importProgressBar() const { return importProgress_; }
     QLineEdit* searchEdit() const { return search_; }
-    QToolButton* voiceButton() const { return voice_; }
     QLabel* countLabel() const { return count_; }
     QLabel* emptyLabel() const { return empty_; }
     QWidget* formCard() const { return formCard_; }

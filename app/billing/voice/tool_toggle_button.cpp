@@ -37,12 +37,6 @@ void ToolToggleButton::setGlyph(BillGlyph glyph) {
     update();
 }
 
-void ToolToggleButton::setLabel(const QString& label) {
-    label_ = label;
-    setAccessibleName(label);
-    update();
-}
-
 void ToolToggleButton::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;

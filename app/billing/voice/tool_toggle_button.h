@@ -19,7 +19,6 @@ public:
                               QWidget* parent = nullptr);
 
     void setGlyph(BillGlyph glyph);
-    void setLabel(const QString& label);
     void setActive(bool active);
     bool isActive() const { return active_; }
     void setColors(const QColor& activeColor, const QColor& background, const QColor& foreground);

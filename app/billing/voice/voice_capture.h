@@ -74,7 +74,6 @@ public:
     // One line of the protocol.
     void handleSpeechOutputLine(const QString& line);
 
-    bool listeningSeen() const { return listeningSeen_; }
     const std::optional<QString>& text() const { return text_; }
     const std::optional<QString>& error() const { return error_; }
 

@@ -12,12 +12,12 @@ VoiceToggleButton::VoiceToggleButton(BillScreenState& state, ProcessRunner& runn
     : ToolToggleButton(BillGlyph::microphone, QStringLiteral("Voice"), QString(), parent), state_(state), runner_(runner) {
     setObjectName(QStringLiteral("voiceToggle"));
     connect(this, &ToolToggleButton::clicked, this, &VoiceToggleButton::startVoiceInput);
-    connect(&state_, &BillScreenState::changed, this, &VoiceToggleButton::sync);
-    connect(&state_.app(), &AppState::changed, this, &VoiceToggleButton::sync);
-    sync();
+    connect(&state_, &BillScreenState::changed, this, &VoiceToggleButton::showState);
+    connect(&state_.app(), &AppState::changed, this, &VoiceToggleButton::showState);
+    showState();
 }
 
-void VoiceToggleButton::sync() {
+void VoiceToggleButton::showState() {
     const QString tip = state_.translator().translate(QStringLiteral("voice_speak")) +
                         QStringLiteral(" (EN / বাংলা / हिन्दी)");
     if (toolTip() != tip) setToolTip(tip);

@@ -15,7 +15,7 @@ public:
     explicit VoiceToggleButton(BillScreenState& state, ProcessRunner& runner = desktopProcessRunner(),
                                QWidget* parent = nullptr);
 
-    void sync();
+    void showState();
 
 private:
     void startVoiceInput();

@@ -11,7 +11,6 @@ class LogoMark : public QWidget {
 public:
     explicit LogoMark(int size, QWidget* parent = nullptr);
 
-    int logoSize() const { return size_; }
     // The corner radius of a mark of this size: 0.24 × size.
     static double cornerRadiusFor(int size) { return 0.24 * size; }
     // The logo image (1024 × 1024), loaded once.

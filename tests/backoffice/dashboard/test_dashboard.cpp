@@ -700,7 +700,8 @@ private slots:
                     test::awaitTask(std::move(langTask));
                     for (const QSize size : {QSize(1360, 840), QSize(420, 860)}) {
                         ShellWithDashboard ui(*f.state, size);
-                        QTest::qWait(120);
+                        test::awaitTask(f.state->settled());
+                        test::settleLayouts();
                         const QString name = QStringLiteral("%1/%2_%3_%4_%5")
                                                  .arg(dir, sample ? QStringLiteral("sample") : QStringLiteral("empty"),
                                                       dark ? QStringLiteral("dark") : QStringLiteral("light"),

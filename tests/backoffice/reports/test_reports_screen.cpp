@@ -4,6 +4,7 @@
 // view; and pictures of the page in both themes, both widths and the three languages.
 
 #include "reports_fixture.h"
+#include "support/settle_layouts.h"
 #include "support/small_disk.h"
 
 #include "app/backoffice/reports/expense_dialog.h"
@@ -46,9 +47,7 @@ QString shotsFolder() {
     return dir;
 }
 
-void settle() {
-    for (int i = 0; i < 4; ++i) QTest::qWait(5);
-}
+void settle() { test::settleLayouts(); }
 
 QFileDialog* visibleFileDialog() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -347,7 +346,7 @@ private slots:
         QScrollBar* bar = ui.screen->pageScroll()->verticalScrollBar();
         for (int i = 0; i < 40 && ui.screen->expenseRows().size() < 300; ++i) {
             bar->setValue(bar->maximum());
-            QTest::qWait(5);
+            settle();  // the list grows one turn of the loop after the scroll
         }
         QCOMPARE(ui.screen->expenseRows().size(), 300);
         QCOMPARE(ui.screen->expenseRows().last()->titleText(), QStringLiteral("E0"));

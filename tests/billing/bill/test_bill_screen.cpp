@@ -4,6 +4,7 @@
 
 #include "bill_state_fixture.h"
 #include "support/contrast.h"
+#include "support/settle_layouts.h"
 
 #include "app/billing/bill/bill_mode_bar.h"
 #include "app/billing/bill/bill_screen.h"
@@ -632,8 +633,7 @@ private slots:
                 for (const Look& size : sizes) {
                     screen.resize(size.width, size.height);
                     screen.show();
-                    // Let the nested layouts settle (each pass may post another).
-                    for (int i = 0; i < 4; ++i) QTest::qWait(10);
+                    test::settleLayouts();
                     const QImage img = screen.grab().toImage();
                     QCOMPARE(img.size(), QSize(size.width, size.height));
                     QVERIFY(img.save(shotsFolder() + QStringLiteral("/%1_%2_%3.png").arg(look, QLatin1String(size.name), theme)));

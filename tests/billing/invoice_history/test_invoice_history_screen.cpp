@@ -4,6 +4,7 @@
 // themes and in English, Bengali and Hindi.
 
 #include "invoice_history_fixture.h"
+#include "support/settle_layouts.h"
 
 #include "app/billing/invoice_history/invoice_history_day_card.h"
 #include "app/billing/invoice_history/invoice_history_filter_bar.h"
@@ -81,9 +82,7 @@ public:
     }
     // The listing follows the filters and the ledger one worker job later: awaited by its signal.
     void listed() const { test::awaitTask(screen->state().listingSettled()); }
-    static void settle() {
-        for (int i = 0; i < 4; ++i) QTest::qWait(5);
-    }
+    static void settle() { test::settleLayouts(); }
     InvoiceHistoryTile* tile(const Invoice& inv) const { return screen->tileFor(*inv.id); }
     QAbstractButton* button(const Invoice& inv, HistoryTileAction action) const {
         InvoiceHistoryTile* t = tile(inv);

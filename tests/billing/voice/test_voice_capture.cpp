@@ -23,14 +23,19 @@ struct Capture {
     qint64 elapsedMs = 0;
 };
 
-// Runs one capture through the real process runner; `onSession` may act on the session.
+// Runs one capture through the real process runner; `onSession` may act on the session and
+// `onListening` on the process's word that it listens.
 Capture capture(QStringList hints, const QString& language, std::chrono::milliseconds limit = kSpeechTimeLimit,
-                std::function<void(VoiceSession)> onSession = {}) {
+                std::function<void(VoiceSession)> onSession = {}, std::function<void()> onListening = {}) {
     Capture c;
     QElapsedTimer clock;
     clock.start();
     c.result = QCoro::waitFor(captureSpeech(
-        desktopProcessRunner(), std::move(hints), language, [&c] { ++c.listeningCalls; },
+        desktopProcessRunner(), std::move(hints), language,
+        [&c, onListening] {
+            ++c.listeningCalls;
+            if (onListening) onListening();
+        },
         [&c, onSession](VoiceSession s) {
             ++c.sessions;
             if (onSession) onSession(s);
@@ -209,9 +214,11 @@ private slots:
     void cancelWhileListeningKillsAndGivesNothing() {
         SpeechStandIn standIn;
         standIn.setMode("silent");
-        const Capture c = capture({}, QStringLiteral("en"), kSpeechTimeLimit, [](VoiceSession s) {
-            QTimer::singleShot(300, [s] { s.cancel(); });
-        });
+        // Cancelled from the loop once the process has said that it listens.
+        std::optional<VoiceSession> session;
+        const Capture c = capture(
+            {}, QStringLiteral("en"), kSpeechTimeLimit, [&session](VoiceSession s) { session = s; },
+            [&session] { QTimer::singleShot(0, [s = *session] { s.cancel(); }); });
         QCOMPARE(c.result, SpeechResult{});
         QVERIFY(!SpeechStandIn::processAlive(standIn.recordedPid()));
     }

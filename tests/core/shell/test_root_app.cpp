@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QTimer>
 
 using namespace quillet;
 using namespace quillet::testing;
@@ -188,16 +189,31 @@ private slots:
         window.show();
         MessageBar* bar = window.messageBar();
         QVERIFY(!bar->isVisible());
+        // A new message 2.5 s in replaces the shown one and has its own 4 seconds. Each look at
+        // the bar is a timer started before the message it looks past and due sooner than that
+        // message's end: due timers run in the order they fall due, so a late loop cannot
+        // reorder them.
+        bool shownAtSecond = false;
+        bool shownLater = false;
+        bool looked = false;
+        MessageSink::Tone secondTone = MessageSink::Tone::neutral;
+        QTimer::singleShot(2500, Qt::PreciseTimer, bar, [&] {
+            shownAtSecond = bar->isVisible();
+            QTimer::singleShot(2500, Qt::PreciseTimer, bar, [&] {
+                shownLater = bar->isVisible();
+                looked = true;
+            });
+            bar->showMessage(QStringLiteral("Sync failed: timeout"), MessageSink::Tone::error);
+            secondTone = bar->tone();
+        });
         bar->showMessage(QStringLiteral("Saved INV-1001"), MessageSink::Tone::success);
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->text(), QStringLiteral("Saved INV-1001"));
         QVERIFY(bar->geometry().bottom() < window.height());
-        QTest::qWait(2500);
-        // A new message replaces the shown one and has its own 4 seconds.
-        bar->showMessage(QStringLiteral("Sync failed: timeout"), MessageSink::Tone::error);
-        QCOMPARE(bar->tone(), MessageSink::Tone::error);
-        QTest::qWait(2500);
-        QVERIFY(bar->isVisible());
+        QTRY_VERIFY(looked);
+        QVERIFY(shownAtSecond);
+        QCOMPARE(secondTone, MessageSink::Tone::error);
+        QVERIFY(shownLater);
         QTRY_VERIFY(!bar->isVisible());
     }
 };

@@ -23,8 +23,6 @@ QFrame* makeCard(QWidget* parent, int padding, int spacing) {
     return card;
 }
 
-QVBoxLayout* cardLayout(QFrame* card) { return static_cast<QVBoxLayout*>(card->layout()); }
-
 QLabel* makeTitle(QWidget* parent, const QString& text) {
     auto* title = new QLabel(text, parent);
     title->setFont(appFont(16, 700, -0.2));

@@ -23,7 +23,6 @@ namespace dashboardparts {
 
 // A card of the theme ("card" role) with a vertical layout of the given inner space.
 QFrame* makeCard(QWidget* parent, int padding, int spacing);
-QVBoxLayout* cardLayout(QFrame* card);
 
 // The card title (16, bold).
 QLabel* makeTitle(QWidget* parent, const QString& text = {});
