@@ -5,8 +5,6 @@
 #include "app/core/ledger/ledger_error.h"
 #include "app/core/records/ledger_words.h"
 #include "app/core/records/local_date_time.h"
-#include "app/core/rules/fixed_decimals.h"
-#include "app/core/rules/number_input.h"
 #include "app/core/shell/guarded_task.h"
 #include "app/core/state/app_state.h"
 
@@ -16,7 +14,6 @@
 
 #include <cmath>
 #include <exception>
-#include <limits>
 
 namespace quillet {
 
@@ -27,20 +24,6 @@ const QStringList& unitChoices() {
     return units;
 }
 
-QString entryPriceText(double price) {
-    if (std::isfinite(price) && price == std::floor(price)) return formatFixedDecimals(price, 0);
-    return formatFixedDecimals(price, 2);
-}
-
-QString cartQtyText(double qty) {
-    if (std::isfinite(qty) && qty == std::floor(qty)) return formatFixedDecimals(qty, 0);
-    return QString::number(qty, 'f', QLocale::FloatingPointShortest);
-}
-
-namespace {
-constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
-}  // namespace
-
 BillScreenState::BillScreenState(AppState& app, MessageSink* messages, QObject* parent)
     : QObject(parent), app_(&app), messages_(messages) {}
 
@@ -49,12 +32,11 @@ BillScreenState::~BillScreenState() = default;
 void BillScreenState::start() {
     if (started_) return;
     started_ = true;
-    notesField_.setControllerText(app_->profile().defaultTerms);
-    gstOn_ = app_->profile().taxRegime != TaxRegime::none;
+    summary_.start(app_->profile().defaultTerms, app_->profile().taxRegime != TaxRegime::none);
     connect(app_, &AppState::changed, this, &BillScreenState::applyBillEditorRequest);
     // A replaced ledger may give the edited document's id to another document, or to none.
     connect(app_, &AppState::ledgerReplaced, this, [this] {
-        if (!editingInvoice_ || busy_) return;
+        if (!mode_.editingInvoice() || busy_) return;
         cancelBillEdit();
         showMessage(QStringLiteral("The ledger was replaced, so the bill being edited was closed without saving"),
                     MessageSink::Tone::neutral);
@@ -71,33 +53,18 @@ void BillScreenState::showMessage(const QString& text, MessageSink::Tone tone) c
     if (messages_) messages_->showMessage(text, tone);
 }
 
-BillScreenField& BillScreenState::refillQtyField(qint64 itemId) {
-    auto& slot = refillQtyFields_[itemId];
-    if (!slot) slot = std::make_unique<BillScreenField>();
-    return *slot;
-}
-
 CartTotals BillScreenState::totals() const {
-    const QList<Item>& items = app_->items();
-    return computeCartTotals(cart_, gstOn_, interstate_, regime(), [&items](const CartLine& line) {
-        return quillet::findItemForLine(items, line.name);
-    });
+    return cart_.totals(summary_.gstOn(), summary_.interstate(), regime(), app_->items());
 }
 
 // ---- Bill requests and editing -------------------------------------------------------------
 
 void BillScreenState::autoFillAmountReceived() {
-    if (amountTyped_) return;
-    if (paymentMethod_ == PaymentMethod::credit)
-        amountReceivedField_.setControllerText(QStringLiteral("0.00"));
-    else
-        amountReceivedField_.setControllerText(formatFixedDecimals(totals().grandTotal, 2));
+    summary_.autoFillAmount([this] { return totals().grandTotal; });
 }
 
 void BillScreenState::applyBillEditorRequest() {
-    const qint64 serial = app_->billRequestSerial();
-    if (serial == lastRequestSerial_) return;
-    lastRequestSerial_ = serial;
+    if (!mode_.takeRequest(app_->billRequestSerial())) return;
     const std::optional<Invoice> invoice = app_->pendingInvoice();
     const std::optional<QString> mode = app_->pendingMode();
     const std::optional<QString> name = app_->pendingPartyName();
@@ -111,51 +78,24 @@ void BillScreenState::applyBillEditorRequest() {
 
 void BillScreenState::applyNewBillRequest(std::optional<QString> mode, std::optional<QString> partyName,
                                           std::optional<QString> partyPhone) {
-    editingInvoice_.reset();
-    if (mode) mode_ = *mode;
-    if (partyName) {
-        customerField_.setControllerText(*partyName);
-        phoneField_.setControllerText(partyPhone.value_or(QString()));
-        selectedParty_ = findPartyByLabel(*partyName);
-    }
+    mode_.endEdit();
+    if (mode) mode_.setMode(*mode);
+    if (partyName) customer_.takeRequested(*partyName, partyPhone.value_or(QString()), app_->parties());
     if (mode && *mode == BillMode::sale) {
         cart_.clear();
-        amountTyped_ = false;
+        summary_.untypeAmount();
         autoFillAmountReceived();
     }
     notifyChanged();
 }
 
 void BillScreenState::loadInvoiceForEdit(const Invoice& invoice) {
-    editingInvoice_ = invoice;
-    mode_ = invoice.docType;
-    gstOn_ = invoice.taxApplied;
-    interstate_ = invoice.isInterstate;
-    paymentMethod_ = invoice.paymentMethod == PaymentMethod::quote ? PaymentMethod::cash : invoice.paymentMethod;
-
-    customerField_.setControllerText(invoice.partyCompanyName.isEmpty()
-                                         ? invoice.partyName
-                                         : invoice.partyCompanyName + QStringLiteral(" (") + invoice.partyName +
-                                               QLatin1Char(')'));
-    phoneField_.setControllerText(invoice.partyPhone);
-    notesField_.setControllerText(invoice.notes);
-    amountReceivedField_.setControllerText(formatFixedDecimals(invoice.paidAmount, 2));
-    amountTyped_ = true;
-
-    selectedParty_.reset();
-    if (invoice.partyId) {
-        for (const Party& p : app_->parties())
-            if (p.id == invoice.partyId) {
-                selectedParty_ = p;
-                break;
-            }
-    }
-
-    cart_.clear();
-    // The stored unit stays, also outside the unit list (its drop-down then shows it after the
-    // list), so that saving the edit does not rewrite it.
-    for (const InvoiceLine& stored : invoice.lines)
-        cart_.append(cartLineFromStored(stored, findItemForLine(stored.itemName, stored.itemId)));
+    mode_.startEdit(invoice);
+    summary_.takeStoredOptions(invoice);
+    customer_.showStored(invoice);
+    summary_.showStored(invoice);
+    customer_.linkStored(invoice, app_->parties());
+    cart_.loadStored(invoice, app_->items());
     notifyChanged();
 }
 
@@ -178,44 +118,31 @@ QStringList BillScreenState::productSuggestions(const QString& text) const {
 void BillScreenState::applyMatchedItemDefaults(const QString& text) {
     const std::optional<Item> match = findItemByText(text);
     if (!match) return;
-    priceField_.setControllerText(entryPriceText(match->salePrice));
-    // The item's own unit, also one outside the list ("pack"): the line must not say "pcs".
-    if (!match->unit.trimmed().isEmpty()) entryUnit_ = match->unit;
-    entryTaxRate_ = match->taxRate;
+    entry_.takeItemDefaults(*match);
     notifyChanged();
 }
 
 void BillScreenState::productTextEdited(const QString& text) {
-    productField_.setText(text);
+    entry_.productField().setText(text);
     applyMatchedItemDefaults(text);
 }
 
 void BillScreenState::chooseProductSuggestion(const QString& name) {
-    productField_.setControllerText(name);
+    entry_.productField().setControllerText(name);
     applyMatchedItemDefaults(name);
 }
 
 void BillScreenState::setEntryUnit(const QString& unit) {
-    if (unit == entryUnit_) return;
-    entryUnit_ = unit;
-    notifyChanged();
-}
-
-void BillScreenState::resetAfterEntry() {
-    productField_.clear();
-    qtyField_.setControllerText(QStringLiteral("1"));
-    priceField_.clear();
-    scannerMode_ = false;
+    if (entry_.setUnit(unit)) notifyChanged();
 }
 
 bool BillScreenState::addTypedProduct() {
-    const QString name = productField_.trimmed();
+    const QString name = entry_.productField().trimmed();
     if (name.isEmpty()) return false;
     const std::optional<Item> match = findItemByText(name);
 
-    double qty = parseTypedNumber(qtyField_.trimmed(), 1);
-    if (!(qty > 0)) qty = 1;
-    const double typedPrice = parseTypedNumber(priceField_.trimmed(), kNoNumber);
+    const double qty = entry_.typedQty();
+    const double typedPrice = entry_.typedPrice();
     if (typedPrice < 0) {
         // A negative price never reaches the cart; the fields stay for the user to correct.
         showMessage(QStringLiteral("Price cannot be negative — enter 0 or more, then tap + Add."),
@@ -223,30 +150,8 @@ bool BillScreenState::addTypedProduct() {
         return false;
     }
     const double price = std::isnan(typedPrice) ? (match ? match->salePrice : 0.0) : typedPrice;
-    const QString unit = entryUnit_;
-    const double rate = match ? match->taxRate : entryTaxRate_;
-    const QString lineName = match ? match->name : name;
-
-    bool merged = false;
-    for (CartLine& line : cart_) {
-        if (line.name.toLower() == lineName.toLower() && line.unit == unit &&
-            std::abs(line.unitPrice - price) < 0.001) {
-            line.qty += qty;
-            merged = true;
-            break;
-        }
-    }
-    if (!merged) {
-        // A matched item keeps its name, code and tax; the unit and price are the typed ones.
-        CartLine line = match ? cartLineForItem(*match, qty, scannerMode_) : CartLine{};
-        line.name = lineName;
-        line.unit = unit;
-        line.unitPrice = price;
-        line.taxRate = rate;
-        line.qty = qty;
-        cart_.append(line);
-    }
-    resetAfterEntry();
+    cart_.addTyped(entry_.lineFor(match, name, qty, price));
+    entry_.resetAfterAdd();
     autoFillAmountReceived();
     notifyChanged();
     return true;
@@ -265,27 +170,15 @@ void BillScreenState::addScannedCode(const QString& rawCode) {
     if (code.isEmpty()) return;
     const std::optional<Item> item = findItemByCode(app_->items(), code);
     if (!item) {
-        productField_.setControllerText(code);
-        priceField_.clear();
-        scannerMode_ = false;
+        entry_.keepUnknownCode(code);
         notifyChanged();
         showMessage(QStringLiteral("Barcode \"") + code +
                     QStringLiteral("\" not in stock — enter name & manual price, then tap + Add."));
         return;
     }
-    bool merged = false;
-    for (CartLine& line : cart_) {
-        const bool sameItem = item->id && line.item && line.item->id == item->id;
-        const bool sameName = line.name.toLower() == item->name.toLower() && line.unit == item->unit;
-        if (sameItem || sameName) {
-            line.qty += 1;
-            merged = true;
-            break;
-        }
-    }
-    if (!merged) cart_.append(cartLineForItem(*item, 1, true));
+    cart_.addScanned(*item);
     autoFillAmountReceived();
-    resetAfterEntry();
+    entry_.resetAfterAdd();
     notifyChanged();
     showMessage(QStringLiteral("Scanned & Added: ") + item->name + QStringLiteral(" (") +
                     app_->formatMoney(item->salePrice) + QLatin1Char(')'),
@@ -293,68 +186,51 @@ void BillScreenState::addScannedCode(const QString& rawCode) {
 }
 
 void BillScreenState::enableScannerMode() {
-    scannerMode_ = true;
+    entry_.setScannerMode(true);
     notifyChanged();
-    emit productFocusRequested(!productField_.isEmpty());
+    emit productFocusRequested(!entry_.productField().isEmpty());
     showMessage(QStringLiteral("USB Hand Scanner Ready: Scan barcode or type SKU and press Enter."));
 }
 
 // ---- Cart lines ----------------------------------------------------------------------------
 
 void BillScreenState::decrementLine(int index) {
-    if (!validIndex(index)) return;
-    if (cart_[index].qty > 1)
-        cart_[index].qty -= 1;
-    else
-        cart_.removeAt(index);
+    if (!cart_.decrement(index)) return;
     autoFillAmountReceived();
     notifyChanged();
 }
 
 void BillScreenState::incrementLine(int index) {
-    if (!validIndex(index)) return;
-    cart_[index].qty += 1;
+    if (!cart_.increment(index)) return;
     autoFillAmountReceived();
     notifyChanged();
 }
 
 void BillScreenState::setLineQtyText(int index, const QString& text) {
-    if (!validIndex(index)) return;
-    const double qty = parseTypedNumber(text.trimmed(), kNoNumber);
-    if (!(qty > 0)) return;
-    if (qty == cart_[index].qty) return;
-    cart_[index].qty = qty;
+    if (!cart_.setQtyText(index, text)) return;
     autoFillAmountReceived();
     notifyChanged();
 }
 
 void BillScreenState::setLineUnit(int index, const QString& unit) {
-    if (!validIndex(index)) return;
-    cart_[index].unit = unit;
-    notifyChanged();
+    if (cart_.setUnit(index, unit)) notifyChanged();
 }
 
 void BillScreenState::setLinePriceText(int index, const QString& text) {
-    if (!validIndex(index)) return;
-    const double price = parseTypedNumber(text.trimmed(), kNoNumber);
-    if (!(price >= 0)) return;
-    if (price == cart_[index].unitPrice) return;
-    cart_[index].unitPrice = price;
+    if (!cart_.setPriceText(index, text)) return;
     autoFillAmountReceived();
     notifyChanged();
 }
 
 void BillScreenState::removeLine(int index) {
-    if (!validIndex(index)) return;
-    cart_.removeAt(index);
+    if (!cart_.remove(index)) return;
     autoFillAmountReceived();
     notifyChanged();
 }
 
 void BillScreenState::clearCart() {
     cart_.clear();
-    amountReceivedField_.clear();
-    amountTyped_ = false;
+    summary_.clearAmount();
     notifyChanged();
 }
 
@@ -369,97 +245,45 @@ QStringList BillScreenState::customerSuggestions(const QString& text) const {
 }
 
 void BillScreenState::customerTextEdited(const QString& text) {
-    customerField_.setText(text);
-    selectedParty_ = findPartyByLabel(text);
+    customer_.textEdited(text, app_->parties());
 }
 
 void BillScreenState::chooseCustomerSuggestion(const QString& label) {
-    customerField_.setControllerText(label);
-    if (const std::optional<Party> party = findPartyByLabel(label)) {
-        selectedParty_ = party;
-        if (!party->phone.isEmpty()) phoneField_.setControllerText(party->phone);
-        notifyChanged();
-    }
+    if (customer_.chooseSuggestion(label, app_->parties())) notifyChanged();
 }
 
 void BillScreenState::setGstOn(bool on) {
-    gstOn_ = on;
+    summary_.setGstOn(on);
     autoFillAmountReceived();
     notifyChanged();
 }
 
 void BillScreenState::setInterstate(bool on) {
-    interstate_ = on;
+    summary_.setInterstate(on);
     autoFillAmountReceived();
     notifyChanged();
 }
 
 void BillScreenState::setPaymentMethod(const QString& method) {
-    paymentMethod_ = method;
-    amountTyped_ = false;
+    summary_.choosePaymentMethod(method);
     autoFillAmountReceived();
     notifyChanged();
 }
 
 void BillScreenState::amountTextEdited(const QString& text) {
-    amountReceivedField_.setText(text);
-    amountTyped_ = true;
+    summary_.amountEdited(text);
 }
 
 Invoice BillScreenState::buildInvoice(const CartTotals& totals) const {
-    const bool estimate = mode_ == BillMode::estimate;
-    const double grand = totals.grandTotal;
-    const BillPayment payment = computeBillPayment(estimate, amountReceivedField_.text(), paymentMethod_, grand);
-
-    const QString customerText = customerField_.trimmed();
-    const std::optional<Party> party = selectedParty_ ? selectedParty_ : findPartyByLabel(customerText);
-
     Invoice inv;
-    if (editingInvoice_) {
-        inv.id = editingInvoice_->id;
-        inv.invoiceNumber = editingInvoice_->invoiceNumber;
-        inv.issueDate = editingInvoice_->issueDate;
-    }
-    inv.docType = mode_;
-    if (party) {
-        inv.partyId = party->id;
-        inv.partyCompanyName = party->companyName;
-        inv.partyLogoPath = party->logoPath;
-        inv.partyTaxId = party->taxId;
-    } else {
-        inv.partyId.reset();
-        inv.partyCompanyName.clear();
-        inv.partyLogoPath.clear();
-        inv.partyTaxId.clear();
-    }
-    if (customerText.isEmpty())
-        inv.partyName = translator().translate(QStringLiteral("walk_in_customer"));
-    else
-        inv.partyName = party ? party->name : customerText;
-    const QString phone = phoneField_.trimmed();
-    inv.partyPhone = !phone.isEmpty() ? phone : (party ? party->phone : QString());
-    inv.isInterstate = gstOn_ ? interstate_ : false;
-    inv.taxApplied = gstOn_;
-    inv.subtotal = totals.subtotal;
-    inv.discountTotal = totals.discountTotal;
-    double taxTotal = 0;
-    for (const InvoiceLine& line : totals.lines) taxTotal += line.taxAmount;
-    inv.taxTotal = taxTotal;
-    inv.cgstTotal = totals.cgstTotal;
-    inv.sgstTotal = totals.sgstTotal;
-    inv.igstTotal = totals.igstTotal;
-    inv.grandTotal = grand;
-    inv.paidAmount = payment.paid;
-    inv.balanceDue = payment.balance;
-    inv.status = payment.status;
-    inv.paymentMethod = estimate ? PaymentMethod::quote : paymentMethod_;
-    inv.notes = notesField_.trimmed();
-    inv.lines = totals.lines;
+    mode_.fillInvoice(inv);
+    customer_.fillInvoice(inv, app_->parties(), translator().translate(QStringLiteral("walk_in_customer")));
+    summary_.fillInvoice(inv, totals, mode_.estimate());
     return inv;
 }
 
 QCoro::Task<QString> BillScreenState::invoiceNumberForNewBill() {
-    if (mode_ == BillMode::estimate) {
+    if (mode_.estimate()) {
         // The time-based number repeats every 100 seconds; take the next free one of the same form.
         const qint64 now = clock::now().dateTime().toMSecsSinceEpoch();
         AppState* app = app_;
@@ -488,7 +312,7 @@ QString saveFailureText(std::exception_ptr error, const QString& number) {
 QCoro::Task<> BillScreenState::saveBill(SavePostAction action) {
     if (cart_.isEmpty() || busy_) co_return;
     // A typo must not record the bill as paid in full: the bill stays for the amount to be mended.
-    if (mode_ != BillMode::estimate && amountTextUnreadable(amountReceivedField_.text())) {
+    if (!mode_.estimate() && summary_.amountUnreadable()) {
         showMessage(QStringLiteral("Amount received is not a number"), MessageSink::Tone::error);
         co_return;
     }
@@ -497,8 +321,8 @@ QCoro::Task<> BillScreenState::saveBill(SavePostAction action) {
 
     QPointer<BillScreenState> self(this);
     AppState* app = app_;
-    const bool editing = editingInvoice_.has_value();
-    const QString editedNumber = editing ? editingInvoice_->invoiceNumber : QString();
+    const bool editing = mode_.editingInvoice().has_value();
+    const QString editedNumber = editing ? mode_.editingInvoice()->invoiceNumber : QString();
     QString number = editedNumber;
     std::exception_ptr failure;
     std::optional<Invoice> stored;
@@ -535,7 +359,7 @@ QCoro::Task<> BillScreenState::saveBill(SavePostAction action) {
     }
     if (editTargetGone) {
         // Keep the bill but end the edit, so that the next save stores it as a new bill.
-        editingInvoice_.reset();
+        mode_.endEdit();
         busy_ = false;
         notifyChanged();
         showMessage(QStringLiteral("Invoice ") + editedNumber +
@@ -562,13 +386,11 @@ QCoro::Task<> BillScreenState::saveBill(SavePostAction action) {
         if (!self) co_return;
     }
 
-    editingInvoice_.reset();
+    mode_.endEdit();
     cart_.clear();
-    selectedParty_.reset();
-    customerField_.clear();
-    phoneField_.clear();
-    amountReceivedField_.clear();
-    amountTyped_ = false;
+    customer_.unlink();
+    customer_.clearFields();
+    summary_.clearAmount();
     notifyChanged();
     const QString savedText = (editing ? QStringLiteral("Updated ") : QStringLiteral("Saved ")) + stored->invoiceNumber;
     if (documentError.isEmpty())
@@ -585,19 +407,18 @@ QCoro::Task<> BillScreenState::saveBill(SavePostAction action) {
 // ---- Modes ---------------------------------------------------------------------------------
 
 void BillScreenState::switchBillMode(const QString& mode) {
-    mode_ = mode;
-    amountTyped_ = false;
+    mode_.setMode(mode);
+    summary_.untypeAmount();
     autoFillAmountReceived();
     notifyChanged();
 }
 
 void BillScreenState::cancelBillEdit() {
-    editingInvoice_.reset();
+    mode_.endEdit();
     cart_.clear();
-    customerField_.clear();
-    phoneField_.clear();
-    selectedParty_.reset();
-    amountTyped_ = false;
+    customer_.clearFields();
+    customer_.unlink();
+    summary_.untypeAmount();
     autoFillAmountReceived();
     notifyChanged();
 }
@@ -611,18 +432,16 @@ void BillScreenState::setListening(bool on) {
 }
 
 void BillScreenState::setCsvImportProgress(std::optional<double> progress) {
-    if (progress == csvImportProgress_) return;
-    csvImportProgress_ = progress;
-    emit csvImportProgressChanged();
+    if (stockIn_.setCsvImportProgress(progress)) emit csvImportProgressChanged();
 }
 
 void BillScreenState::setStockInUnit(const QString& unit) {
-    stockInUnit_ = unit;
+    stockIn_.setUnit(unit);
     notifyChanged();
 }
 
 void BillScreenState::setStockInTaxRate(double rate) {
-    stockInTaxRate_ = rate;
+    stockIn_.setTaxRate(rate);
     notifyChanged();
 }
 

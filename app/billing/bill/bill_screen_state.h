@@ -1,6 +1,12 @@
 #pragma once
 
+#include "app/billing/bill/bill_cart.h"
+#include "app/billing/bill/bill_customer.h"
+#include "app/billing/bill/bill_entry.h"
+#include "app/billing/bill/bill_mode_state.h"
 #include "app/billing/bill/bill_screen_field.h"
+#include "app/billing/bill/bill_stock_in.h"
+#include "app/billing/bill/bill_summary.h"
 #include "app/billing/stock_in/stock_in_fields.h"
 #include "app/core/records/invoice.h"
 #include "app/core/records/item.h"
@@ -19,8 +25,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <map>
-#include <memory>
 #include <optional>
 
 namespace quillet {
@@ -44,7 +48,9 @@ public:
 // screen's areas (product entry, cart, customer and summary, modes; voice capture and the
 // stock-in panel read and change it too). No widgets: the view binds to it and rebuilds on
 // changed(), which fires once after each change of state. The stock-in panel sees only its
-// StockInFields.
+// StockInFields. Each area's fields and rules are a plain part (BillEntry, BillCart,
+// BillCustomer, BillSummary, BillModeState, BillStockIn); this class runs the operations that
+// span them, reaches the app state and the message bar, and alone emits the signals.
 class BillScreenState : public QObject, public StockInFields {
     Q_OBJECT
 public:
@@ -74,38 +80,38 @@ public:
     void showMessage(const QString& text, MessageSink::Tone tone = MessageSink::Tone::neutral) const override;
 
     // Text fields.
-    BillScreenField& customerField() { return customerField_; }
-    BillScreenField& phoneField() { return phoneField_; }
-    BillScreenField& productField() { return productField_; }
-    BillScreenField& qtyField() { return qtyField_; }
-    BillScreenField& priceField() { return priceField_; }
-    BillScreenField& amountReceivedField() { return amountReceivedField_; }
-    BillScreenField& notesField() { return notesField_; }
-    BillScreenField& stockSearchField() override { return stockSearchField_; }
-    BillScreenField& newProductNameField() override { return newProductNameField_; }
-    BillScreenField& addQtyField() override { return addQtyField_; }
-    BillScreenField& salePriceField() override { return salePriceField_; }
+    BillScreenField& customerField() { return customer_.nameField(); }
+    BillScreenField& phoneField() { return customer_.phoneField(); }
+    BillScreenField& productField() { return entry_.productField(); }
+    BillScreenField& qtyField() { return entry_.qtyField(); }
+    BillScreenField& priceField() { return entry_.priceField(); }
+    BillScreenField& amountReceivedField() { return summary_.amountReceivedField(); }
+    BillScreenField& notesField() { return summary_.notesField(); }
+    BillScreenField& stockSearchField() override { return stockIn_.searchField(); }
+    BillScreenField& newProductNameField() override { return stockIn_.newProductNameField(); }
+    BillScreenField& addQtyField() override { return stockIn_.addQtyField(); }
+    BillScreenField& salePriceField() override { return stockIn_.salePriceField(); }
     // The "+ Qty" field of a stock-in row, created empty on first use and kept until the screen
     // ends (also after the item is deleted).
-    BillScreenField& refillQtyField(qint64 itemId) override;
+    BillScreenField& refillQtyField(qint64 itemId) override { return stockIn_.refillQtyField(itemId); }
 
     // The bill.
-    const QList<CartLine>& cart() const { return cart_; }
-    const QString& mode() const { return mode_; }
-    const std::optional<Party>& selectedParty() const { return selectedParty_; }
-    const QString& entryUnit() const { return entryUnit_; }
-    double entryTaxRate() const { return entryTaxRate_; }
-    bool gstOn() const { return gstOn_; }
-    bool interstate() const { return interstate_; }
-    const QString& paymentMethod() const { return paymentMethod_; }
+    const QList<CartLine>& cart() const { return cart_.lines(); }
+    const QString& mode() const { return mode_.mode(); }
+    const std::optional<Party>& selectedParty() const { return customer_.party(); }
+    const QString& entryUnit() const { return entry_.unit(); }
+    double entryTaxRate() const { return entry_.taxRate(); }
+    bool gstOn() const { return summary_.gstOn(); }
+    bool interstate() const { return summary_.interstate(); }
+    const QString& paymentMethod() const { return summary_.paymentMethod(); }
     bool busy() const { return busy_; }
-    bool amountTyped() const { return amountTyped_; }
+    bool amountTyped() const { return summary_.amountTyped(); }
     bool listening() const override { return listening_; }
-    bool scannerMode() const { return scannerMode_; }
-    const std::optional<Invoice>& editingInvoice() const { return editingInvoice_; }
-    qint64 lastRequestSerial() const { return lastRequestSerial_; }
-    const QString& stockInUnit() const override { return stockInUnit_; }
-    double stockInTaxRate() const override { return stockInTaxRate_; }
+    bool scannerMode() const { return entry_.scannerMode(); }
+    const std::optional<Invoice>& editingInvoice() const { return mode_.editingInvoice(); }
+    qint64 lastRequestSerial() const { return mode_.lastRequestSerial(); }
+    const QString& stockInUnit() const override { return stockIn_.unit(); }
+    double stockInTaxRate() const override { return stockIn_.taxRate(); }
 
     // The totals of the cart as the bill stands (computed anew on every call).
     CartTotals totals() const;
@@ -167,7 +173,7 @@ public:
     // For voice capture and the stock-in panel.
     void setListening(bool on);
     // The stock CSV import's progress while it runs (0 to 1 of the file read), none otherwise.
-    const std::optional<double>& csvImportProgress() const override { return csvImportProgress_; }
+    const std::optional<double>& csvImportProgress() const override { return stockIn_.csvImportProgress(); }
     void setCsvImportProgress(std::optional<double> progress) override;
     void setStockInUnit(const QString& unit) override;
     void setStockInTaxRate(double rate) override;
@@ -184,51 +190,21 @@ signals:
 
 private:
     void notifyChanged() { emit changed(); }
-    void resetAfterEntry();
-    bool validIndex(int index) const { return index >= 0 && index < cart_.size(); }
     QCoro::Task<QString> invoiceNumberForNewBill();
 
     AppState* app_;
     MessageSink* messages_;
     BillDocumentSteps* documents_ = nullptr;
 
-    BillScreenField customerField_;
-    BillScreenField phoneField_;
-    BillScreenField productField_;
-    BillScreenField qtyField_{QStringLiteral("1")};
-    BillScreenField priceField_;
-    BillScreenField amountReceivedField_;
-    BillScreenField notesField_;
-    BillScreenField stockSearchField_;
-    BillScreenField newProductNameField_;
-    BillScreenField addQtyField_;
-    BillScreenField salePriceField_;
-    std::map<qint64, std::unique_ptr<BillScreenField>> refillQtyFields_;
-
-    QList<CartLine> cart_;
-    QString mode_ = BillMode::sale;
-    std::optional<Party> selectedParty_;
-    QString entryUnit_ = QStringLiteral("pcs");
-    double entryTaxRate_ = 5.0;
-    bool gstOn_ = true;
-    bool interstate_ = false;
-    QString paymentMethod_ = PaymentMethod::cash;
+    BillEntry entry_;
+    BillCart cart_;
+    BillCustomer customer_;
+    BillSummary summary_;
+    BillModeState mode_;
+    BillStockIn stockIn_;
     bool busy_ = false;
-    bool amountTyped_ = false;
     bool listening_ = false;
-    std::optional<double> csvImportProgress_;
-    bool scannerMode_ = false;
-    std::optional<Invoice> editingInvoice_;
-    qint64 lastRequestSerial_ = -1;
-    QString stockInUnit_ = QStringLiteral("kg");
-    double stockInTaxRate_ = 5.0;
     bool started_ = false;
 };
-
-// Text helpers of the bill screen's fields.
-// A price as the entry shows it: 250 for a whole number, else two decimals (18.50).
-QString entryPriceText(double price);
-// A quantity as a cart line shows it: 2 for a whole number, else its shortest text (1.5).
-QString cartQtyText(double qty);
 
 }  // namespace quillet

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
+
 using namespace quillet;
 using namespace quillet::testing;
 
@@ -410,6 +412,82 @@ private slots:
         QCOMPARE(s.customerField().text(), QString());
         QCOMPARE(s.amountReceivedField().text(), QStringLiteral("0.00"));
         QCOMPARE(s.mode(), QStringLiteral("estimate"));
+    }
+
+    // The view rebuilds on every changed(): an operation that changes the state emits it once, one
+    // that changes nothing (or only a field the user is typing in) not at all.
+    void changedFiresOncePerChange() {
+        BillFixture f;
+        f.addItem(kPen);
+        f.addParty(QStringLiteral("Asha"), {}, QStringLiteral("9800022222"));
+        BillScreenState& s = f.startState();
+        type(s, QStringLiteral("Thing"), QStringLiteral("2"), QStringLiteral("10"));
+        s.addTypedProduct();
+
+        struct Step {
+            const char* what;
+            std::function<void()> run;
+            int changed;
+        };
+        const QList<Step> steps{
+            {"same entry unit", [&] { s.setEntryUnit(QStringLiteral("pcs")); }, 0},
+            {"new entry unit", [&] { s.setEntryUnit(QStringLiteral("kg")); }, 1},
+            {"typed text naming no item", [&] { s.productTextEdited(QStringLiteral("Gadget")); }, 0},
+            {"typed text naming an item", [&] { s.productTextEdited(QStringLiteral("pen")); }, 1},
+            {"negative price", [&] { s.priceField().setText(QStringLiteral("-1")); s.addTypedProduct(); }, 0},
+            {"typed add", [&] { s.priceField().setText(QStringLiteral("10")); s.addTypedProduct(); }, 1},
+            {"blank add", [&] { s.addTypedProduct(); }, 0},
+            {"scan", [&] { s.addScannedCode(QStringLiteral("ABC-7")); }, 1},
+            {"unknown code", [&] { s.addScannedCode(QStringLiteral("000")); }, 1},
+            {"blank code", [&] { s.addScannedCode(QStringLiteral("  ")); }, 0},
+            {"scanner mode", [&] { s.enableScannerMode(); }, 1},
+            {"line outside the cart", [&] { s.incrementLine(9); s.decrementLine(-1); s.removeLine(9); }, 0},
+            {"increment", [&] { s.incrementLine(0); }, 1},
+            {"same or bad quantity",
+             [&] {
+                 s.setLineQtyText(0, QStringLiteral("3"));
+                 s.setLineQtyText(0, QStringLiteral("x"));
+             },
+             0},
+            {"new quantity", [&] { s.setLineQtyText(0, QStringLiteral("4")); }, 1},
+            {"same line unit", [&] { s.setLineUnit(0, s.cart()[0].unit); }, 1},
+            {"same or bad price",
+             [&] {
+                 s.setLinePriceText(0, QStringLiteral("10"));
+                 s.setLinePriceText(0, QStringLiteral("-2"));
+             },
+             0},
+            {"customer typing", [&] { s.customerTextEdited(QStringLiteral("Asha")); }, 0},
+            {"suggestion naming no party", [&] { s.chooseCustomerSuggestion(QStringLiteral("Nobody")); }, 0},
+            {"suggestion naming a party", [&] { s.chooseCustomerSuggestion(QStringLiteral("Asha")); }, 1},
+            {"amount typing", [&] { s.amountTextEdited(QStringLiteral("5")); }, 0},
+            {"gst", [&] { s.setGstOn(false); }, 1},
+            {"interstate", [&] { s.setInterstate(true); }, 1},
+            {"payment method", [&] { s.setPaymentMethod(QStringLiteral("upi")); }, 1},
+            {"mode", [&] { s.switchBillMode(QStringLiteral("estimate")); }, 1},
+            {"same listening", [&] { s.setListening(false); }, 0},
+            {"listening", [&] { s.setListening(true); }, 1},
+            {"stock-in unit and rate", [&] { s.setStockInUnit(QStringLiteral("g")); s.setStockInTaxRate(12); }, 2},
+            {"csv progress", [&] { s.setCsvImportProgress(0.5); s.setCsvImportProgress(0.5); }, 0},
+            {"clear cart", [&] { s.clearCart(); }, 1},
+            {"cancel edit", [&] { s.cancelBillEdit(); }, 1},
+        };
+        for (const Step& step : steps) {
+            QSignalSpy changed(&s, &BillScreenState::changed);
+            step.run();
+            if (changed.size() != step.changed)
+                QFAIL(qPrintable(QStringLiteral("%1: changed %2 times, not %3")
+                                     .arg(QLatin1String(step.what))
+                                     .arg(changed.size())
+                                     .arg(step.changed)));
+        }
+
+        // The import's progress has its own signal, once per new value.
+        QSignalSpy progress(&s, &BillScreenState::csvImportProgressChanged);
+        s.setCsvImportProgress(0.75);
+        s.setCsvImportProgress(0.75);
+        s.setCsvImportProgress(std::nullopt);
+        QCOMPARE(progress.size(), 2);
     }
 };
 
