@@ -5,7 +5,7 @@
 #include "app/core/shell/list_pieces.h"
 #include "app/core/shell/flow_layout.h"
 #include "app/billing/invoice_history/invoice_history_icons.h"
-#include "app/billing/invoice_history/invoice_history_rules.h"
+#include "app/core/rules/period_choice.h"
 #include "app/core/shell/choice_chip.h"
 #include "app/core/shell/elided_label.h"
 #include "app/core/shell/guarded_task.h"
@@ -22,8 +22,6 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace quillet {
 
@@ -240,24 +238,11 @@ void ReportsExplorer::showState() {
     const QString dates = ranged ? state_.periodLabel() : QStringLiteral("Custom Dates");
     if (customDates_->text() != dates) customDates_->setText(dates);
 
-    const std::optional<int> year = ranged ? std::nullopt : state_.year();
-    const std::optional<int> month = ranged ? std::nullopt : state_.month();
-    const std::optional<int> week = (!ranged && state_.month()) ? state_.week() : std::nullopt;
-    QList<int> years = app.years();
-    if (year && !years.contains(*year)) {
-        years.append(*year);
-        std::sort(years.begin(), years.end(), std::greater<int>());
-    }
-    QList<std::pair<QString, std::optional<int>>> yearEntries{{QStringLiteral("Years"), std::nullopt}};
-    for (int y : years) yearEntries.append({QString::number(y), y});
-    setComboEntries(year_, yearEntries, year);
-    QList<std::pair<QString, std::optional<int>>> monthEntries{{QStringLiteral("Month"), std::nullopt}};
-    for (int m = 1; m <= 12; ++m) monthEntries.append({englishMonthName(m, compact_), m});
-    setComboEntries(month_, monthEntries, month);
-    QList<std::pair<QString, std::optional<int>>> weekEntries{{QStringLiteral("Week"), std::nullopt}};
-    for (int w = 1; w <= 4; ++w) weekEntries.append({weekOfMonthLabel(w, state_.month(), state_.year(), compact_), w});
-    setComboEntries(week_, weekEntries, week);
-    week_->setEnabled(state_.month().has_value());
+    const PeriodDropDowns boxes = periodDropDowns(state_.period(), app.years(), compact_);
+    setComboEntries(year_, boxes.years, boxes.year);
+    setComboEntries(month_, boxes.months, boxes.month);
+    setComboEntries(week_, boxes.weeks, boxes.week);
+    week_->setEnabled(boxes.weekEnabled);
     // The identity of each drop-down's current filters, as the invoice history names its own.
     year_->setProperty("identity", QStringLiteral("rep_yr_") + orNull(state_.year()) + QLatin1Char('_') + hasRangeText(ranged));
     month_->setProperty("identity", QStringLiteral("rep_mo_") + orNull(state_.year()) + QLatin1Char('_') +

@@ -18,9 +18,10 @@ class MessageSink;
 class ReportsScreenState;
 
 // The sales history explorer at the top of the reports page: title and export button, the
-// "All", "Today" and custom-dates chips, the year / month / week drop-downs (the invoice
-// history's entries and rules), a thin progress bar while a period loads, and the summary strip
-// with the View / Hide button of the sales list. Below 560 logical pixels it is compact.
+// "All", "Today" and custom-dates chips, the year / month / week drop-downs (the entries and
+// rules the invoice history has too: periodDropDowns, PeriodChoice), a thin progress bar while
+// a period loads, and the summary strip with the View / Hide button of the sales list. Below
+// 560 logical pixels it is compact.
 class ReportsExplorer : public QWidget {
     Q_OBJECT
 public:

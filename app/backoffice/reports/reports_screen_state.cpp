@@ -1,6 +1,5 @@
 #include "app/backoffice/reports/reports_screen_state.h"
 
-#include "app/billing/invoice_history/invoice_history_rules.h"
 #include "app/core/records/local_date_time.h"
 #include "app/core/shell/guarded_task.h"
 #include "app/core/shell/record_dialogs.h"
@@ -15,8 +14,6 @@
 namespace quillet {
 
 namespace {
-int currentYear() { return clock::now().date().year(); }
-
 bool samePeriod(const std::optional<DateTimeRange>& a, const std::optional<DateTimeRange>& b) {
     if (a.has_value() != b.has_value()) return false;
     return !a || (a->start == b->start && a->end == b->end);
@@ -28,17 +25,10 @@ ReportsScreenState::ReportsScreenState(AppState& app, MessageSink* messages, QOb
     connect(&app, &AppState::changed, this, &ReportsScreenState::onAppChanged);
 }
 
-bool ReportsScreenState::isTodayChosen() const {
-    const QDate today = clock::now().date();
-    return customRange_ && customRange_->first == today && customRange_->second == today;
-}
-
 void ReportsScreenState::toggleShowRows() {
     showRows_ = !showRows_;
     emit changed();
 }
-
-QString ReportsScreenState::periodLabel() const { return historyPeriodLabel(customRange_, month_, week_, year_); }
 
 TodayFigures ReportsScreenState::todayFigures() const {
     static const QList<Invoice> kNone;
@@ -47,11 +37,12 @@ TodayFigures ReportsScreenState::todayFigures() const {
 
 QCoro::Task<> ReportsScreenState::setReportFilters(std::optional<int> year, std::optional<int> month,
                                                    std::optional<int> week, std::optional<CustomDayRange> customRange) {
-    if (customRange && customRange->second < customRange->first) std::swap(customRange->first, customRange->second);
-    year_ = year;
-    month_ = month;
-    week_ = week;
-    customRange_ = customRange;
+    auto set = choosePeriod(PeriodChoice(year, month, week, customRange));
+    co_await set;
+}
+
+QCoro::Task<> ReportsScreenState::choosePeriod(PeriodChoice period) {
+    period_ = period;
     auto reload = reloadReportPeriod();
     co_await reload;
 }
@@ -62,39 +53,32 @@ QCoro::Task<> ReportsScreenState::reloadReportPeriod() {
 }
 
 QCoro::Task<> ReportsScreenState::onYearChosen(std::optional<int> year) {
-    const std::optional<int> month = year ? month_ : std::nullopt;
-    const std::optional<int> week = (year && month_) ? week_ : std::nullopt;
-    auto set = setReportFilters(year, month, week, std::nullopt);
+    auto set = choosePeriod(period_.withYear(year));
     co_await set;
 }
 
 QCoro::Task<> ReportsScreenState::onMonthChosen(std::optional<int> month) {
-    std::optional<int> year = year_;
-    if (!year && month) year = currentYear();
-    const std::optional<int> week = month ? week_ : std::nullopt;
-    auto set = setReportFilters(year, month, week, std::nullopt);
+    auto set = choosePeriod(period_.withMonth(month));
     co_await set;
 }
 
 QCoro::Task<> ReportsScreenState::onWeekChosen(std::optional<int> week) {
-    const std::optional<int> year = year_ ? year_ : std::optional<int>(currentYear());
-    auto set = setReportFilters(year, month_, week, std::nullopt);
+    auto set = choosePeriod(period_.withWeek(week));
     co_await set;
 }
 
 QCoro::Task<> ReportsScreenState::chooseAll() {
-    auto set = setReportFilters();
+    auto set = choosePeriod(PeriodChoice());
     co_await set;
 }
 
 QCoro::Task<> ReportsScreenState::chooseToday() {
-    const QDate today = clock::now().date();
-    auto set = setReportFilters(std::nullopt, std::nullopt, std::nullopt, CustomDayRange{today, today});
+    auto set = choosePeriod(PeriodChoice::today());
     co_await set;
 }
 
 QCoro::Task<> ReportsScreenState::applyPickedRange(CustomDayRange range) {
-    auto set = setReportFilters(std::nullopt, std::nullopt, std::nullopt, range);
+    auto set = choosePeriod(PeriodChoice::days(range));
     co_await set;
 }
 
@@ -105,7 +89,7 @@ void ReportsScreenState::setShown(bool shown) {
 
 QCoro::Task<> ReportsScreenState::fetchPeriod(bool refresh) {
     const quint64 generation = ++fetchGeneration_;
-    const std::optional<DateTimeRange> range = periodToDateRange(customRange_, month_, week_, year_);
+    const std::optional<DateTimeRange> range = period_.dateRange();
     QPointer<AppState> app = app_;
     if (!app) co_return;
     if (!range) stale_ = false;

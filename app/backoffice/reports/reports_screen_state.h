@@ -3,7 +3,7 @@
 #include "app/backoffice/reports/reports_figures.h"
 #include "app/core/records/expense.h"
 #include "app/core/records/invoice.h"
-#include "app/core/rules/period_range.h"
+#include "app/core/rules/period_choice.h"
 #include "app/core/state/app_state.h"
 
 #include <QList>
@@ -19,8 +19,9 @@ namespace quillet {
 
 class MessageSink;
 
-// The reports page's fields and rules, without widgets. The period filters (year, month, week,
-// custom range) are only ever set together, by setReportFilters, which then reads the period.
+// The reports page's fields and rules, without widgets. The period (year, month, week, custom
+// range: a PeriodChoice, whose rules the invoice history shares) is only ever replaced whole,
+// then read.
 //
 // Every figure, list and count comes from the ledger, not from the app state's held lists (its
 // newest 5000 documents and 150 expenses would make a busy shop's All Time and older expenses
@@ -37,13 +38,14 @@ public:
 
     AppState& app() const { return *app_; }
 
-    std::optional<int> year() const { return year_; }
-    std::optional<int> month() const { return month_; }
-    std::optional<int> week() const { return week_; }
-    const std::optional<CustomDayRange>& customRange() const { return customRange_; }
-    bool hasPeriod() const { return year_.has_value() || customRange_.has_value(); }
+    const PeriodChoice& period() const { return period_; }
+    std::optional<int> year() const { return period_.year(); }
+    std::optional<int> month() const { return period_.month(); }
+    std::optional<int> week() const { return period_.week(); }
+    const std::optional<CustomDayRange>& customRange() const { return period_.customRange(); }
+    bool hasPeriod() const { return period_.hasPeriod(); }
     // The custom range is today alone (the "Today" chip is selected).
-    bool isTodayChosen() const;
+    bool isTodayChosen() const { return period_.isToday(); }
     bool loading() const { return loading_; }
     bool showRows() const { return showRows_; }
     void toggleShowRows();
@@ -66,7 +68,7 @@ public:
     // Whether the page is shown; showing it reads All Time again when the ledger changed meanwhile.
     void setShown(bool shown);
 
-    QString periodLabel() const;
+    QString periodLabel() const { return period_.label(); }
     // What was read for the period shown: every document (every type) and the expenses, empty
     // until the first read has come back.
     const QList<Invoice>& periodInvoices() const { return invoices_; }
@@ -88,15 +90,13 @@ signals:
     void changed();
 
 private:
+    QCoro::Task<> choosePeriod(PeriodChoice period);
     QCoro::Task<> fetchPeriod(bool refresh);
     void onAppChanged();
 
     QPointer<AppState> app_;
     MessageSink* messages_;
-    std::optional<int> year_;
-    std::optional<int> month_;
-    std::optional<int> week_;
-    std::optional<CustomDayRange> customRange_;
+    PeriodChoice period_;
     bool loading_ = false;
     bool showRows_ = false;
     bool shown_ = false;

@@ -7,6 +7,7 @@
 #include "app/billing/invoice_history/invoice_history_rules.h"
 #include "app/billing/invoice_history/invoice_history_state.h"
 #include "app/core/records/ledger_words.h"
+#include "app/core/rules/period_choice.h"
 #include "app/core/shell/choice_chip.h"
 #include "app/core/shell/guarded_task.h"
 #include "app/core/shell/theme.h"
@@ -26,7 +27,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 namespace quillet {
 
@@ -253,27 +253,11 @@ void InvoiceHistoryFilterBar::syncControls(Controls& c, bool narrow) {
     }
 
     const bool ranged = state_.customRange().has_value();
-    const std::optional<int> year = ranged ? std::nullopt : state_.year();
-    const std::optional<int> month = ranged ? std::nullopt : state_.month();
-    const std::optional<int> week = (!ranged && state_.month()) ? state_.week() : std::nullopt;
-
-    QList<int> years = app.years();
-    if (year && !years.contains(*year)) {
-        years.append(*year);
-        std::sort(years.begin(), years.end(), std::greater<int>());
-    }
-    QList<std::pair<QString, std::optional<int>>> yearEntries{{QStringLiteral("Years"), std::nullopt}};
-    for (int y : years) yearEntries.append({QString::number(y), y});
-    setComboEntries(c.year, yearEntries, year);
-
-    QList<std::pair<QString, std::optional<int>>> monthEntries{{QStringLiteral("Month"), std::nullopt}};
-    for (int m = 1; m <= 12; ++m) monthEntries.append({englishMonthName(m, narrow), m});
-    setComboEntries(c.month, monthEntries, month);
-
-    QList<std::pair<QString, std::optional<int>>> weekEntries{{QStringLiteral("Week"), std::nullopt}};
-    for (int w = 1; w <= 4; ++w) weekEntries.append({weekOfMonthLabel(w, state_.month(), state_.year(), narrow), w});
-    setComboEntries(c.week, weekEntries, week);
-    c.week->setEnabled(state_.month().has_value());
+    const PeriodDropDowns boxes = periodDropDowns(state_.period(), app.years(), narrow);
+    setComboEntries(c.year, boxes.years, boxes.year);
+    setComboEntries(c.month, boxes.months, boxes.month);
+    setComboEntries(c.week, boxes.weeks, boxes.week);
+    c.week->setEnabled(boxes.weekEnabled);
 
     const QString dates = ranged ? state_.periodLabel() : QStringLiteral("Custom Dates");
     if (c.customDates->text() != dates) c.customDates->setText(dates);

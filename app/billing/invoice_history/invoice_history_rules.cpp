@@ -8,12 +8,9 @@
 #include <QHash>
 #include <QLocale>
 
-#include <algorithm>
-
 namespace quillet {
 
 namespace {
-const QString kEnDash = QStringLiteral(" \u2013 ");
 const QString kBullet = QStringLiteral(" \u2022 ");
 }  // namespace
 
@@ -52,45 +49,6 @@ HistoryListing listHistory(const QList<Invoice>& source, const QString& statusFi
     out.groups = groupInvoicesByDay(out.invoices);
     out.badge = historyBadgeFor(out.invoices);
     return out;
-}
-
-QString englishMonthName(int month, bool shortForm) {
-    static const char* const kLong[] = {"January", "February", "March",     "April",   "May",      "June",
-                                        "July",    "August",   "September", "October", "November", "December"};
-    const int m = std::clamp(month, 1, 12);
-    const QString name = QString::fromLatin1(kLong[m - 1]);
-    return shortForm ? name.left(3) : name;
-}
-
-QString historyDayLabel(const QDate& day) {
-    if (!day.isValid()) return {};
-    return QStringLiteral("%1 %2 %3")
-        .arg(day.day(), 2, 10, QLatin1Char('0'))
-        .arg(englishMonthName(day.month(), true))
-        .arg(day.year(), 4, 10, QLatin1Char('0'));
-}
-
-QString weekOfMonthLabel(int week, std::optional<int> month, std::optional<int> year, bool shortForm) {
-    int lastDay = 31;
-    if (month && year) lastDay = QDate(*year, std::clamp(*month, 1, 12), 1).daysInMonth();
-    switch (week) {
-    case 1: return shortForm ? QStringLiteral("W1 (1\u20137)") : QStringLiteral("Week 1 (1\u20137)");
-    case 2: return shortForm ? QStringLiteral("W2 (8\u201314)") : QStringLiteral("Week 2 (8\u201314)");
-    case 3: return shortForm ? QStringLiteral("W3 (15\u201321)") : QStringLiteral("Week 3 (15\u201321)");
-    case 4:
-        return (shortForm ? QStringLiteral("W4 (22\u2013%1)") : QStringLiteral("Last Week (22\u2013%1)")).arg(lastDay);
-    default: return QStringLiteral("Week");
-    }
-}
-
-QString historyPeriodLabel(const std::optional<CustomDayRange>& customRange, std::optional<int> month,
-                           std::optional<int> week, std::optional<int> year) {
-    if (customRange) return historyDayLabel(customRange->first) + kEnDash + historyDayLabel(customRange->second);
-    if (!year) return QStringLiteral("All Time History");
-    if (!month) return QStringLiteral("Full Year %1").arg(*year);
-    QString text = englishMonthName(*month) + QLatin1Char(' ') + QString::number(*year);
-    if (week) text += kBullet + weekOfMonthLabel(*week, month, year);
-    return text;
 }
 
 QList<HistoryDayGroup> groupInvoicesByDay(const QList<Invoice>& invoices) {

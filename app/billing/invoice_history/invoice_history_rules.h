@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/records/invoice.h"
-#include "app/core/rules/period_range.h"
+#include "app/core/rules/period_choice.h"
 
 #include <QDate>
 #include <QList>
@@ -15,8 +15,9 @@ namespace quillet {
 class AppState;
 class Translator;
 
-// The period, status and search rules of the invoice history. The reports list documents by the
-// same rules and labels, so these stay free of any widget.
+// The status and search rules of the invoice history. The reports list documents by the same
+// rules, so these stay free of any widget. The period and its texts (englishMonthName,
+// historyDayLabel, weekOfMonthLabel, historyPeriodLabel) are in period_choice.h.
 
 // The status chips, in their order: "all", "paid", "partial", "unpaid", "estimate".
 const QStringList& historyStatusFilters();
@@ -29,24 +30,6 @@ bool isSaleInvoice(const Invoice& invoice);
 // type). The search text is trimmed and lower-cased; empty passes everything, otherwise the
 // lower-cased invoice number or party name must contain it.
 bool matchesHistoryFilter(const Invoice& invoice, const QString& statusFilter, const QString& searchText);
-
-// The English name of a month, "January" to "December" (or "Jan" to "Dec" when short); a month
-// outside 1..12 is taken as the nearest of them.
-QString englishMonthName(int month, bool shortForm = false);
-
-// A day written "dd MMM yyyy" with English month names (05 Mar 2025): the day groups' label
-// and the custom range's ends.
-QString historyDayLabel(const QDate& day);
-
-// One week of a month: "Week 2 (8–14)" or, short, "W2 (8–14)"; week 4 runs to the month's last
-// day ("Last Week (22–29)" in February 2024), which is 31 unless both month and year are given.
-QString weekOfMonthLabel(int week, std::optional<int> month, std::optional<int> year, bool shortForm = false);
-
-// The period text of the filters: a custom range "01 Mar 2025 – 15 Mar 2025"; no year
-// "All Time History"; a year "Full Year 2025"; a month "March 2025"; a week
-// "March 2025 • Week 2 (8–14)".
-QString historyPeriodLabel(const std::optional<CustomDayRange>& customRange, std::optional<int> month,
-                           std::optional<int> week, std::optional<int> year);
 
 // The documents of one day, in the order listed.
 struct HistoryDayGroup {

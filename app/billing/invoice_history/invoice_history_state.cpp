@@ -13,8 +13,6 @@
 namespace quillet {
 
 namespace {
-int currentYear() { return clock::now().date().year(); }
-
 bool sameRange(const std::optional<DateTimeRange>& a, const std::optional<DateTimeRange>& b) {
     if (a.has_value() != b.has_value()) return false;
     return !a || (a->start == b->start && a->end == b->end);
@@ -49,11 +47,12 @@ void InvoiceHistoryState::toggleDayCollapsed(const QString& dayLabel) {
 QCoro::Task<> InvoiceHistoryState::setHistoryFilters(std::optional<int> year, std::optional<int> month,
                                                      std::optional<int> week,
                                                      std::optional<CustomDayRange> customRange) {
-    if (customRange && customRange->second < customRange->first) std::swap(customRange->first, customRange->second);
-    year_ = year;
-    month_ = month;
-    week_ = week;
-    customRange_ = customRange;
+    auto set = choosePeriod(PeriodChoice(year, month, week, customRange));
+    co_await set;
+}
+
+QCoro::Task<> InvoiceHistoryState::choosePeriod(PeriodChoice period) {
+    period_ = period;
     // The fetch announces the new filters itself (loading, or the dropped period list).
     auto reload = reloadHistoryRange();
     co_await reload;
@@ -65,34 +64,28 @@ QCoro::Task<> InvoiceHistoryState::reloadHistoryRange() {
 }
 
 QCoro::Task<> InvoiceHistoryState::onHistoryYearChanged(std::optional<int> year) {
-    const std::optional<int> month = year ? month_ : std::nullopt;
-    const std::optional<int> week = (year && month_) ? week_ : std::nullopt;
-    auto set = setHistoryFilters(year, month, week, std::nullopt);
+    auto set = choosePeriod(period_.withYear(year));
     co_await set;
 }
 
 QCoro::Task<> InvoiceHistoryState::onHistoryMonthChanged(std::optional<int> month) {
-    std::optional<int> year = year_;
-    if (!year && month) year = currentYear();
-    const std::optional<int> week = month ? week_ : std::nullopt;
-    auto set = setHistoryFilters(year, month, week, std::nullopt);
+    auto set = choosePeriod(period_.withMonth(month));
     co_await set;
 }
 
 QCoro::Task<> InvoiceHistoryState::onHistoryWeekChanged(std::optional<int> week) {
-    const std::optional<int> year = year_ ? year_ : std::optional<int>(currentYear());
-    auto set = setHistoryFilters(year, month_, week, std::nullopt);
+    auto set = choosePeriod(period_.withWeek(week));
     co_await set;
 }
 
 QCoro::Task<> InvoiceHistoryState::applyPickedRange(CustomDayRange range) {
-    auto set = setHistoryFilters(std::nullopt, std::nullopt, std::nullopt, range);
+    auto set = choosePeriod(PeriodChoice::days(range));
     co_await set;
 }
 
 QCoro::Task<> InvoiceHistoryState::fetchPeriod(bool refresh) {
     const quint64 generation = ++fetchGeneration_;
-    const std::optional<DateTimeRange> range = periodToDateRange(customRange_, month_, week_, year_);
+    const std::optional<DateTimeRange> range = period_.dateRange();
     if (!range) {
         rangeInvoices_.reset();
         heldRange_.reset();

@@ -2,7 +2,7 @@
 
 #include "app/billing/invoice_history/invoice_history_rules.h"
 #include "app/core/records/invoice.h"
-#include "app/core/rules/period_range.h"
+#include "app/core/rules/period_choice.h"
 #include "app/core/state/app_state.h"
 
 #include <QList>
@@ -20,9 +20,10 @@ namespace quillet {
 
 class MessageSink;
 
-// The invoice history's fields and rules, without widgets. The period filters (year, month,
-// week, custom range) are only ever set together by setHistoryFilters, which then fetches the
-// period's documents; status chip, search text and collapsed days only filter what is held.
+// The invoice history's fields and rules, without widgets. The period (year, month, week, custom
+// range: a PeriodChoice, whose rules the reports share) is only ever replaced whole, then the
+// period's documents are fetched; status chip, search text and collapsed days only filter what
+// is held.
 //
 // With no period the source is the app state's newest documents. With a period it is the list
 // fetched for it. That list is fetched again, quietly, whenever the app state notifies, so a
@@ -51,11 +52,12 @@ public:
     bool isDayCollapsed(const QString& dayLabel) const { return collapsedDays_.contains(dayLabel); }
     void toggleDayCollapsed(const QString& dayLabel);
 
-    std::optional<int> year() const { return year_; }
-    std::optional<int> month() const { return month_; }
-    std::optional<int> week() const { return week_; }
-    const std::optional<CustomDayRange>& customRange() const { return customRange_; }
-    bool hasPeriod() const { return year_.has_value() || customRange_.has_value(); }
+    const PeriodChoice& period() const { return period_; }
+    std::optional<int> year() const { return period_.year(); }
+    std::optional<int> month() const { return period_.month(); }
+    std::optional<int> week() const { return period_.week(); }
+    const std::optional<CustomDayRange>& customRange() const { return period_.customRange(); }
+    bool hasPeriod() const { return period_.hasPeriod(); }
     bool loading() const { return loading_; }
     const std::optional<QList<Invoice>>& rangeInvoices() const { return rangeInvoices_; }
 
@@ -75,7 +77,7 @@ public:
     QCoro::Task<> applyPickedRange(CustomDayRange range);
 
     // The period text of the current filters.
-    QString periodLabel() const { return historyPeriodLabel(customRange_, month_, week_, year_); }
+    QString periodLabel() const { return period_.label(); }
 
     // The documents before filtering: the app state's list, the period list, or empty while the
     // first fetch of a period runs.
@@ -109,6 +111,7 @@ private:
         QString search;
     };
     bool isCurrent(const ListedFrom& from) const;
+    QCoro::Task<> choosePeriod(PeriodChoice period);
     QCoro::Task<> fetchPeriod(bool refresh);
     void onAppChanged();
     // Starts the listing of the current source and filters, unless it is shown or on its way.
@@ -122,10 +125,7 @@ private:
     QString statusFilter_ = QStringLiteral("all");
     QString searchText_;
     QSet<QString> collapsedDays_;
-    std::optional<int> year_;
-    std::optional<int> month_;
-    std::optional<int> week_;
-    std::optional<CustomDayRange> customRange_;
+    PeriodChoice period_;
     bool loading_ = false;
     bool fetchRunning_ = false;
     std::optional<QList<Invoice>> rangeInvoices_;
