@@ -1,6 +1,5 @@
 #include "app/core/ledger/ledger_row_reader.h"
 
-#include "app/core/records/ledger_words.h"
 #include "app/core/rules/line_tax.h"
 #include <sqlite3.h>
 
@@ -68,14 +67,9 @@ public:
     Fields(const LedgerCursor& c, const std::vector<int>& at, const QStringList& cols, DayMidnights& midnights)
         : c_(c), at_(at), cols_(cols), midnights_(midnights) {}
 
-    QString text(int k, const QString& fallback = {}) const {
+    QString text(int k) const {
         std::optional<QString> t = storedText(k);
-        return t ? std::move(*t) : fallback;
-    }
-    // A fixed word as the fallback: made a QString only when the row has no value.
-    QString text(int k, QLatin1String fallback) const {
-        std::optional<QString> t = storedText(k);
-        return t ? std::move(*t) : QString(fallback);
+        return t ? std::move(*t) : QString();
     }
     qint64 integer(int k, qint64 fallback) const {
         const int i = at_[size_t(k)];
@@ -108,6 +102,26 @@ public:
     }
     LocalDateTime dateTime(int k) const { return readStoredDate(text(k), midnights_); }
 
+    // Field k of kind K into its member, whose initial value is the fallback.
+    template <FieldKind K>
+    void read(int k, FieldType<K>& v) const {
+        if constexpr (K == FieldKind::Id || K == FieldKind::Reference) {
+            v = reference(k);
+        } else if constexpr (K == FieldKind::Integer) {
+            v = integer(k, v);
+        } else if constexpr (K == FieldKind::Number) {
+            v = number(k, v);
+        } else if constexpr (K == FieldKind::Flag) {
+            v = flag(k, v ? 1 : 0);
+        } else if constexpr (K == FieldKind::Text) {
+            if (std::optional<QString> t = storedText(k)) v = std::move(*t);
+        } else if constexpr (K == FieldKind::Date) {
+            v = dateTime(k);
+        } else if constexpr (K == FieldKind::Regime) {
+            if (std::optional<QString> t = storedText(k)) v = taxregime::fromStored(*t);
+        }
+    }
+
 private:
     // The stored text; none for a missing column or NULL. One look at the storage class per value:
     // each sqlite3_column_* call takes the connection's mutex, and a list of items makes tens of
@@ -135,123 +149,30 @@ LocalDateTime readStoredDate(const QString& text, DayMidnights& midnights) {
     return clock::now();
 }
 
-// Each read below mirrors the record's fromMap field by field, in column order.
+namespace {
 
-template <>
-Item RowReader<Item>::read() {
-    const Fields f(c_, at_, Item::columns(), midnights_);
-    Item it;
-    it.id = f.reference(0);
-    it.name = f.text(1);
-    it.sku = f.text(2);
-    it.barcode = f.text(3);
-    it.hsnSac = f.text(4);
-    it.isService = f.flag(5, 0);
-    it.unit = f.text(6, QStringLiteral("pcs"));
-    it.salePrice = f.number(7, 0);
-    it.purchasePrice = f.number(8, 0);
-    it.taxRate = f.number(9, 0);
-    it.taxInclusive = f.flag(10, 0);
-    it.stockQty = f.number(11, 0);
-    it.lowStockAlert = f.number(12, 5);
-    it.imagePath = f.text(13);
-    it.updatedAt = f.dateTime(14);
-    return it;
+// The reader's rule beyond the description: a balance to the paisa, as every write stores it. A
+// file written before that may hold a residue of instalments (1.42e-14) that must read as settled.
+template <typename Record>
+void afterRead(Record&) {}
+void afterRead(Party& p) { p.balance = r2(p.balance) + 0.0; }
+
+}  // namespace
+
+template <typename Record>
+Record RowReader<Record>::read() {
+    const Fields f(c_, at_, Record::columns(), midnights_);
+    Record r;
+    Record::forEachField(r, [&f](auto field, auto& v) { f.read<decltype(field)::kind>(decltype(field)::index, v); });
+    afterRead(r);
+    return r;
 }
 
-template <>
-Party RowReader<Party>::read() {
-    const Fields f(c_, at_, Party::columns(), midnights_);
-    Party p;
-    p.id = f.reference(0);
-    p.name = f.text(1);
-    p.companyName = f.text(2);
-    p.logoPath = f.text(3);
-    p.phone = f.text(4);
-    p.email = f.text(5);
-    p.type = f.text(6, PartyKind::customer);
-    p.taxId = f.text(7);
-    p.stateCode = f.text(8);
-    p.billingAddress = f.text(9);
-    // To the paisa, as every write stores it: a file written before that may hold a residue of
-    // instalments (1.42e-14) that must read as settled.
-    p.balance = r2(f.number(10, 0)) + 0.0;
-    p.createdAt = f.dateTime(11);
-    return p;
-}
-
-template <>
-Expense RowReader<Expense>::read() {
-    const Fields f(c_, at_, Expense::columns(), midnights_);
-    Expense e;
-    e.id = f.reference(0);
-    e.category = f.text(1, QStringLiteral("General"));
-    e.title = f.text(2);
-    e.amount = f.number(3, 0);
-    e.method = f.text(4, PaymentMethod::cash);
-    e.expenseDate = f.dateTime(5);
-    e.notes = f.text(6);
-    return e;
-}
-
-template <>
-Invoice RowReader<Invoice>::read() {
-    const Fields f(c_, at_, Invoice::columns(), midnights_);
-    Invoice v;
-    v.id = f.reference(0);
-    v.invoiceNumber = f.text(1);
-    v.docType = f.text(2, DocKind::sale);
-    v.partyId = f.reference(3);
-    v.partyName = f.text(4, QStringLiteral("Walk-in"));
-    v.partyCompanyName = f.text(5);
-    v.partyLogoPath = f.text(6);
-    v.partyPhone = f.text(7);
-    v.partyTaxId = f.text(8);
-    v.issueDate = f.dateTime(9);
-    v.isInterstate = f.flag(10, 0);
-    v.taxApplied = f.flag(11, 1);
-    v.subtotal = f.number(12, 0);
-    v.discountTotal = f.number(13, 0);
-    v.taxTotal = f.number(14, 0);
-    v.cgstTotal = f.number(15, 0);
-    v.sgstTotal = f.number(16, 0);
-    v.igstTotal = f.number(17, 0);
-    v.grandTotal = f.number(18, 0);
-    v.paidAmount = f.number(19, 0);
-    v.balanceDue = f.number(20, 0);
-    v.status = f.text(21, InvoiceStatus::paid);
-    v.paymentMethod = f.text(22, PaymentMethod::cash);
-    v.notes = f.text(23);
-    return v;
-}
-
-template <>
-InvoiceLine RowReader<InvoiceLine>::read() {
-    const Fields f(c_, at_, InvoiceLine::columns(), midnights_);
-    InvoiceLine l;
-    l.id = f.reference(0);
-    l.invoiceId = f.reference(1);
-    l.itemId = f.reference(2);
-    l.itemName = f.text(3);
-    l.hsnSac = f.text(4);
-    l.qty = f.number(5, 1);
-    l.unit = f.text(6, QStringLiteral("pcs"));
-    l.unitPrice = f.number(7, 0);
-    l.discountAmount = f.number(8, 0);
-    l.taxRate = f.number(9, 0);
-    l.taxInclusive = f.flag(10, 0);
-    l.cgstAmount = f.number(11, 0);
-    l.sgstAmount = f.number(12, 0);
-    l.igstAmount = f.number(13, 0);
-    l.taxAmount = f.number(14, 0);
-    l.lineTotal = f.number(15, 0);
-    return l;
-}
-
-// One row: the record's own fromMap serves.
-template <>
-BusinessProfile RowReader<BusinessProfile>::read() {
-    return BusinessProfile::fromMap(rowMap());
-}
+template Item RowReader<Item>::read();
+template Party RowReader<Party>::read();
+template Expense RowReader<Expense>::read();
+template Invoice RowReader<Invoice>::read();
+template InvoiceLine RowReader<InvoiceLine>::read();
+template BusinessProfile RowReader<BusinessProfile>::read();
 
 }  // namespace quillet

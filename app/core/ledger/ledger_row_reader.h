@@ -35,8 +35,9 @@ LocalDateTime readStoredDate(const QString& text, DayMidnights& midnights);
 
 // Reads the rows of a "SELECT *" into records. The result's columns are matched to the record's
 // column names once per statement (an upgraded table has its added columns last); every row is
-// then read by index with the rules of the record's fromMap: defaults for a missing column or
-// none, RowTypeError on a value of the wrong kind.
+// then read by index, field by field from the record's description, with the rules of the
+// record's fromMap: defaults for a missing column or none, RowTypeError on a value of the wrong
+// kind. Beyond them the reader reads a party's balance to the paisa.
 template <typename Record>
 class RowReader {
 public:
@@ -70,11 +71,12 @@ private:
     DayMidnights midnights_;
 };
 
-template <> Item RowReader<Item>::read();
-template <> Party RowReader<Party>::read();
-template <> Expense RowReader<Expense>::read();
-template <> Invoice RowReader<Invoice>::read();
-template <> InvoiceLine RowReader<InvoiceLine>::read();
-template <> BusinessProfile RowReader<BusinessProfile>::read();
+// read() is made in ledger_row_reader.cpp for these records.
+extern template Item RowReader<Item>::read();
+extern template Party RowReader<Party>::read();
+extern template Expense RowReader<Expense>::read();
+extern template Invoice RowReader<Invoice>::read();
+extern template InvoiceLine RowReader<InvoiceLine>::read();
+extern template BusinessProfile RowReader<BusinessProfile>::read();
 
 }  // namespace quillet

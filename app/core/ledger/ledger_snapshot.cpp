@@ -3,6 +3,11 @@
 #include "app/core/ledger/ledger_cursor.h"
 #include "app/core/ledger/ledger_repository.h"
 #include "app/core/ledger/ledger_statement.h"
+#include "app/core/records/business_profile.h"
+#include "app/core/records/expense.h"
+#include "app/core/records/invoice.h"
+#include "app/core/records/item.h"
+#include "app/core/records/party.h"
 
 #include <QHash>
 #include <QFile>
@@ -11,6 +16,7 @@
 #include <filesystem>
 
 #include <memory>
+#include <optional>
 
 namespace quillet {
 
@@ -32,6 +38,19 @@ const QStringList& deleteOrder() {
                                   QStringLiteral("business_profiles")};
     return t;
 }
+
+// payments has no record type (the repository writes its rows with SQL of its own): its columns,
+// described as the records describe theirs.
+constexpr FieldDescription kPaymentFields[] = {
+    {QLatin1String("id"), FieldKind::Id},
+    {QLatin1String("party_id"), FieldKind::Reference},
+    {QLatin1String("invoice_id"), FieldKind::Reference},
+    {QLatin1String("direction"), FieldKind::Text},
+    {QLatin1String("amount"), FieldKind::Number},
+    {QLatin1String("method"), FieldKind::Text},
+    {QLatin1String("paid_at"), FieldKind::Date},
+    {QLatin1String("notes"), FieldKind::Text},
+};
 
 QString quotedName(const QString& name) {
     QString q = name;
@@ -111,6 +130,17 @@ void LedgerRepository::copyTo(const QString& path) {
     LedgerStatement::run(db, QStringLiteral("COMMIT"));
 }
 
+std::span<const FieldDescription> describedColumns(const QString& table) {
+    if (table == BusinessProfile::kTable) return BusinessProfile::kFields;
+    if (table == Party::kTable) return Party::kFields;
+    if (table == Item::kTable) return Item::kFields;
+    if (table == Invoice::kTable) return Invoice::kFields;
+    if (table == InvoiceLine::kTable) return InvoiceLine::kFields;
+    if (table == QLatin1String("payments")) return kPaymentFields;
+    if (table == Expense::kTable) return Expense::kFields;
+    return {};
+}
+
 int SnapshotTable::columnIndex(std::string_view name) const {
     for (size_t i = 0; i < columns.size(); ++i)
         if (columns[i].utf8Name == name) return int(i);
@@ -119,29 +149,17 @@ int SnapshotTable::columnIndex(std::string_view name) const {
 
 namespace {
 
-// The columns that the records read as flags and as date-times; every other column's kind
-// follows from its declared type.
-bool isFlagColumn(const QString& column) {
-    static const QStringList flags = {
-        QStringLiteral("onboarding_done"), QStringLiteral("show_header_logo"), QStringLiteral("show_watermark"),
-        QStringLiteral("show_signature"),  QStringLiteral("show_seal"),        QStringLiteral("is_service"),
-        QStringLiteral("tax_inclusive"),   QStringLiteral("is_interstate"),    QStringLiteral("tax_applied")};
-    return flags.contains(column);
-}
-
-bool isDateColumn(const QString& table, const QString& column) {
-    static const QStringList dates = {QStringLiteral("parties.created_at"), QStringLiteral("items.updated_at"),
-                                      QStringLiteral("invoices.issue_date"), QStringLiteral("payments.paid_at"),
-                                      QStringLiteral("expenses.expense_date")};
-    return dates.contains(table + QLatin1Char('.') + column);
-}
-
-ColumnKind kindOf(const QString& table, const QString& column, const QString& declared) {
+// Integer, number or text follow from the column's declared type; whether the records read it as
+// a flag or a date-time, from its description.
+ColumnKind kindOf(std::span<const FieldDescription> described, const QString& column, const QString& declared) {
+    std::optional<FieldKind> field;
+    for (const FieldDescription& f : described)
+        if (f.column == column) field = f.kind;
     const QString type = declared.toUpper();
-    if (type.contains(QLatin1String("INT"))) return isFlagColumn(column) ? ColumnKind::Flag : ColumnKind::Integer;
+    if (type.contains(QLatin1String("INT"))) return field == FieldKind::Flag ? ColumnKind::Flag : ColumnKind::Integer;
     if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) || type.contains(QLatin1String("DOUB")))
         return ColumnKind::Number;
-    return isDateColumn(table, column) ? ColumnKind::DateText : ColumnKind::Text;
+    return field == FieldKind::Date ? ColumnKind::DateText : ColumnKind::Text;
 }
 
 }  // namespace
@@ -149,13 +167,14 @@ ColumnKind kindOf(const QString& table, const QString& column, const QString& de
 SnapshotRestore::SnapshotRestore(LedgerRepository& repo) : repo_(repo) {
     for (const QString& table : snapshotTables()) {
         SnapshotTable t{table, table.toStdString(), {}};
+        const std::span<const FieldDescription> described = describedColumns(table);
         LedgerCursor st(repo.database(), QStringLiteral("PRAGMA table_info(%1)").arg(table));
         const int nameAt = st.columnIndex(QStringLiteral("name"));
         const int typeAt = st.columnIndex(QStringLiteral("type"));
         const int notNullAt = st.columnIndex(QStringLiteral("notnull"));
         while (st.next()) {
             const QString name = st.text(nameAt);
-            t.columns.push_back({name, name.toStdString(), kindOf(table, name, st.text(typeAt)), st.integer(notNullAt) != 0});
+            t.columns.push_back({name, name.toStdString(), kindOf(described, name, st.text(typeAt)), st.integer(notNullAt) != 0});
         }
         tables_.push_back(std::move(t));
     }

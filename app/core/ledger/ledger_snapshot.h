@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/records/record_fields.h"
 #include "app/core/records/row_value.h"
 
 #include <QString>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,6 +32,10 @@ public:
     virtual void addRow(const LedgerCursor& row) = 0;
     virtual void endTable() = 0;
 };
+
+// The description of a ledger table's columns: its record's (record_fields.h), and for payments,
+// which has no record type, the ledger's own; empty for any other name.
+std::span<const FieldDescription> describedColumns(const QString& table);
 
 // What a column holds, from its declared type and what the records read from it: a restore
 // refuses any other value, so that a restored ledger always loads.

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "app/core/records/row_value.h"
+#include "app/core/records/record_fields.h"
 #include "app/core/records/tax_regime.h"
-
-#include <QStringList>
 
 #include <optional>
 
@@ -38,43 +36,45 @@ struct ProfileChanges {
     std::optional<double> customPageTopMargin;
 };
 
-// The one business profile (row id 1 of `business_profiles`). The member initialisers are the
-// read defaults of a missing column.
-struct BusinessProfile {
-    qint64 id = 1;
-    QString name = QStringLiteral("My Business");
-    QString countryCode = QStringLiteral("IN");
-    QString stateCode = QStringLiteral("WB");
-    QString currencyCode = QStringLiteral("INR");
-    QString currencySymbol = QStringLiteral("₹");
-    TaxRegime taxRegime = TaxRegime::indiaGst;
-    QString taxId;
-    QString address;
-    QString phone;
-    QString email;
-    QString upiId;
-    QString invoicePrefix = QStringLiteral("INV-");
-    qint64 nextInvoiceNo = 1001;
-    QString uiLocale = QStringLiteral("en");
-    QString invoiceLocale = QStringLiteral("en");
-    bool onboardingDone = false;
-    QString defaultTerms;
-    QString website;
-    QString logoPath;
-    QString sealPath;
-    QString signaturePath;
-    QString brandColorHex = QStringLiteral("#112B75");
-    QString invoiceTemplate = QStringLiteral("wave");
-    bool showHeaderLogo = true;
-    bool showWatermark = true;
-    double watermarkOpacity = 0.09;
-    bool showSignature = true;
-    bool showSeal = true;
-    QString signatoryName;
-    QString customPagePath;
-    double customPageTopMargin = 115.0;
+// The columns of `business_profiles`, in the table's order: X(kind, member, column[, initial value]).
+#define QUILLET_BUSINESS_PROFILE_FIELDS(X)                               \
+    X(Integer, id, "id", 1)                                              \
+    X(Text, name, "name", QStringLiteral("My Business"))                 \
+    X(Text, countryCode, "country_code", QStringLiteral("IN"))           \
+    X(Text, stateCode, "state_code", QStringLiteral("WB"))               \
+    X(Text, currencyCode, "currency_code", QStringLiteral("INR"))        \
+    X(Text, currencySymbol, "currency_symbol", QStringLiteral("₹"))      \
+    X(Regime, taxRegime, "tax_regime", TaxRegime::indiaGst)              \
+    X(Text, taxId, "tax_id")                                             \
+    X(Text, address, "address")                                          \
+    X(Text, phone, "phone")                                              \
+    X(Text, email, "email")                                              \
+    X(Text, upiId, "upi_id")                                             \
+    X(Text, invoicePrefix, "invoice_prefix", QStringLiteral("INV-"))     \
+    X(Integer, nextInvoiceNo, "next_invoice_no", 1001)                   \
+    X(Text, uiLocale, "ui_locale", QStringLiteral("en"))                 \
+    X(Text, invoiceLocale, "invoice_locale", QStringLiteral("en"))       \
+    X(Flag, onboardingDone, "onboarding_done", false)                    \
+    X(Text, defaultTerms, "default_terms")                               \
+    X(Text, website, "website")                                          \
+    X(Text, logoPath, "logo_path")                                       \
+    X(Text, sealPath, "seal_path")                                       \
+    X(Text, signaturePath, "signature_path")                             \
+    X(Text, brandColorHex, "brand_color_hex", QStringLiteral("#112B75")) \
+    X(Text, invoiceTemplate, "invoice_template", QStringLiteral("wave")) \
+    X(Flag, showHeaderLogo, "show_header_logo", true)                    \
+    X(Flag, showWatermark, "show_watermark", true)                       \
+    X(Number, watermarkOpacity, "watermark_opacity", 0.09)               \
+    X(Flag, showSignature, "show_signature", true)                       \
+    X(Flag, showSeal, "show_seal", true)                                 \
+    X(Text, signatoryName, "signatory_name")                             \
+    X(Text, customPagePath, "custom_page_path")                          \
+    X(Number, customPageTopMargin, "custom_page_top_margin", 115.0)
 
-    static const QStringList& columns();
+// The one business profile (row id 1 of `business_profiles`); its id is always written.
+struct BusinessProfile {
+    QUILLET_STORED_FIELDS("business_profiles", QUILLET_BUSINESS_PROFILE_FIELDS)
+
     static BusinessProfile fromMap(const RowMap& map);
     RowMap toMap() const;
     BusinessProfile copyWith(const ProfileChanges& changes = {}) const;

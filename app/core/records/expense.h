@@ -1,24 +1,24 @@
 #pragma once
 
 #include "app/core/records/ledger_words.h"
-#include "app/core/records/local_date_time.h"
-#include "app/core/records/row_value.h"
-
-#include <QStringList>
+#include "app/core/records/record_fields.h"
 
 namespace quillet {
 
+// The columns of `expenses`, in the table's order: X(kind, member, column[, initial value]).
+#define QUILLET_EXPENSE_FIELDS(X)                            \
+    X(Id, id, "id")                                          \
+    X(Text, category, "category", QStringLiteral("General")) \
+    X(Text, title, "title")                                  \
+    X(Number, amount, "amount", 0)                           \
+    X(Text, method, "method", PaymentMethod::cash)           \
+    X(Date, expenseDate, "expense_date")                     \
+    X(Text, notes, "notes")
+
 // Money spent by the business (`expenses`).
 struct Expense {
-    std::optional<qint64> id;
-    QString category = QStringLiteral("General");
-    QString title;
-    double amount = 0;
-    QString method = PaymentMethod::cash;
-    LocalDateTime expenseDate;
-    QString notes;
+    QUILLET_STORED_FIELDS("expenses", QUILLET_EXPENSE_FIELDS)
 
-    static const QStringList& columns();
     static Expense fromMap(const RowMap& map);
     RowMap toMap() const;
     bool operator==(const Expense&) const = default;
@@ -28,4 +28,3 @@ struct Expense {
 
 // Moves by its bytes, as Invoice does.
 Q_DECLARE_TYPEINFO(quillet::Expense, Q_RELOCATABLE_TYPE);
-

@@ -1,31 +1,31 @@
 #pragma once
 
-#include "app/core/records/local_date_time.h"
-#include "app/core/records/row_value.h"
-
-#include <QStringList>
+#include "app/core/records/record_fields.h"
 
 namespace quillet {
 
+// The columns of `items`, in the table's order: X(kind, member, column[, initial value]).
+#define QUILLET_ITEM_FIELDS(X)                     \
+    X(Id, id, "id")                                \
+    X(Text, name, "name")                          \
+    X(Text, sku, "sku")                            \
+    X(Text, barcode, "barcode")                    \
+    X(Text, hsnSac, "hsn_sac")                     \
+    X(Flag, isService, "is_service", false)        \
+    X(Text, unit, "unit", QStringLiteral("pcs"))   \
+    X(Number, salePrice, "sale_price", 0)          \
+    X(Number, purchasePrice, "purchase_price", 0)  \
+    X(Number, taxRate, "tax_rate", 0)              \
+    X(Flag, taxInclusive, "tax_inclusive", false)  \
+    X(Number, stockQty, "stock_qty", 0)            \
+    X(Number, lowStockAlert, "low_stock_alert", 5) \
+    X(Text, imagePath, "image_path")               \
+    X(Date, updatedAt, "updated_at")
+
 // A product or service (`items`). Services never carry stock.
 struct Item {
-    std::optional<qint64> id;
-    QString name;
-    QString sku;
-    QString barcode;
-    QString hsnSac;
-    bool isService = false;
-    QString unit = QStringLiteral("pcs");
-    double salePrice = 0;
-    double purchasePrice = 0;
-    double taxRate = 0;
-    bool taxInclusive = false;
-    double stockQty = 0;
-    double lowStockAlert = 5;
-    QString imagePath;
-    LocalDateTime updatedAt;
+    QUILLET_STORED_FIELDS("items", QUILLET_ITEM_FIELDS)
 
-    static const QStringList& columns();
     static Item fromMap(const RowMap& map);
     RowMap toMap() const;
     bool operator==(const Item&) const = default;

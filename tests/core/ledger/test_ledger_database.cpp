@@ -1,6 +1,7 @@
 #include "ledger_fixture.h"
 
 #include "app/core/ledger/ledger_database.h"
+#include "app/core/ledger/ledger_snapshot.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -126,6 +127,45 @@ private slots:
         f.reopen();
         QCOMPARE(f.scalar(QStringLiteral("PRAGMA schema_version")).toInt(), schemaVersion);
         QCOMPARE(f.count(QStringLiteral("business_profiles")), 1);
+    }
+
+    void everyTableIsAsDescribed() {
+        // The records' descriptions, and the one of payments, name every column of a new ledger
+        // in the table's order, each of a kind that its declared type holds.
+        LedgerFixture f;
+        for (const QString& table : snapshotTables()) {
+            const std::span<const FieldDescription> described = describedColumns(table);
+            QStringList names;
+            for (const FieldDescription& d : described) names << QString(d.column);
+            QCOMPARE(names, columnsOf(f, table));
+            LedgerStatement st(f.repo().database(), QStringLiteral("SELECT type FROM pragma_table_info(?)"));
+            st.bind(table).exec();
+            for (const FieldDescription& d : described) {
+                QVERIFY(st.next());
+                const bool whole = d.kind == FieldKind::Id || d.kind == FieldKind::Reference ||
+                                   d.kind == FieldKind::Integer || d.kind == FieldKind::Flag;
+                const QString declared = whole ? QStringLiteral("INTEGER")
+                                         : d.kind == FieldKind::Number ? QStringLiteral("REAL")
+                                                                       : QStringLiteral("TEXT");
+                QVERIFY2(st.value(0).toString() == declared, qPrintable(table + QLatin1Char('.') + QString(d.column)));
+            }
+        }
+
+        // The columns that a restore takes as flags and as date-times.
+        SnapshotRestore restore(f.repo());
+        QStringList flags, dates;
+        for (const SnapshotTable& t : restore.tables()) {
+            for (const SnapshotColumn& c : t.columns) {
+                if (c.kind == ColumnKind::Flag) flags << t.name + QLatin1Char('.') + c.name;
+                if (c.kind == ColumnKind::DateText) dates << t.name + QLatin1Char('.') + c.name;
+            }
+        }
+        QCOMPARE(flags, QStringList({"business_profiles.onboarding_done", "business_profiles.show_header_logo",
+                                     "business_profiles.show_watermark", "business_profiles.show_signature",
+                                     "business_profiles.show_seal", "items.is_service", "items.tax_inclusive",
+                                     "invoices.is_interstate", "invoices.tax_applied", "invoice_items.tax_inclusive"}));
+        QCOMPARE(dates, QStringList({"parties.created_at", "items.updated_at", "invoices.issue_date", "payments.paid_at",
+                                     "expenses.expense_date"}));
     }
 
     void samePathSharesOneConnection() {
