@@ -166,6 +166,8 @@ private slots:
         QCOMPARE(folderState(pc.files.media()).keys(), QStringList({"sync_evil.png"}));
         QVERIFY(!QFileInfo::exists(QDir(pc.files.data()).filePath("../evil.png")));
         QVERIFY(!QFileInfo::exists(QDir(pc.files.data()).filePath("../../evil.png")));
+        // The reload that the applied sync started ends before the state goes.
+        awaitTask(pc.state->settled());
     }
 
     void aReceiverThatDoesNotAnswerFailsTheSend() {
