@@ -4,6 +4,7 @@
 #include "app/core/state/app_state.h"
 
 #include <QFile>
+#include <QSemaphore>
 #include <QSettings>
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -179,10 +180,17 @@ private slots:
         QSignalSpy spy(&state, &AppState::changed);
 
         // Each operation resolves once its write is committed; the reload and its notice follow.
-        test::awaitTask(state.saveItem(good(QStringLiteral("Pen"), 10)));
+        // A read queued behind the write holds the reload, so the moment between the two is seen
+        // whatever the machine's speed.
+        auto save = state.saveItem(good(QStringLiteral("Pen"), 10));
+        QSemaphore gate;
+        auto held = state.worker().read([&gate](LedgerRepository&) { gate.acquire(); });
+        test::awaitTask(std::move(save));
         QCOMPARE(spy.count(), 0);
         QVERIFY(state.reloadPending());
         QVERIFY(state.items().isEmpty());
+        gate.release();
+        held.waitForFinished();
         test::awaitTask(state.settled());
         QVERIFY(!state.reloadPending());
         QCOMPARE(spy.count(), 1);
