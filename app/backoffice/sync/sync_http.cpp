@@ -127,6 +127,7 @@ struct SyncListener::State {
     // head still coming), so that a full house of silent connections cannot keep a sender out;
     // false when every connection is receiving a body or awaiting its answer.
     bool evictOne();
+    std::shared_ptr<Session> oldestEvictable() const;
     void sessionEnded(Session* session);
     void deliver(std::uint64_t request, int status, std::string text);
     void shutDown();
@@ -429,12 +430,17 @@ private:
 
 }  // namespace
 
-bool SyncListener::State::evictOne() {
+std::shared_ptr<Session> SyncListener::State::oldestEvictable() const {
     std::shared_ptr<Session> oldest;
-    for (auto& [raw, weak] : sessions) {
+    for (const auto& [raw, weak] : sessions) {
         const auto s = weak.lock();
         if (s && s->evictable() && (!oldest || s->waitingSince() < oldest->waitingSince())) oldest = s;
     }
+    return oldest;
+}
+
+bool SyncListener::State::evictOne() {
+    const auto oldest = oldestEvictable();
     if (!oldest) return false;
     oldest->drop();
     return true;
@@ -443,12 +449,7 @@ bool SyncListener::State::evictOne() {
 void SyncListener::State::accept() {
     if (stopping) return;
     // A full house waits only while every connection is doing real work.
-    const bool anyEvictable = [this] {
-        for (auto& [raw, weak] : sessions)
-            if (const auto s = weak.lock(); s && s->evictable()) return true;
-        return false;
-    }();
-    if (open >= limits.maxConnections && !anyEvictable) {
+    if (open >= limits.maxConnections && !oldestEvictable()) {
         acceptPaused = true;
         return;
     }

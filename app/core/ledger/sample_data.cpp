@@ -2,8 +2,8 @@
 
 #include "app/core/ledger/ledger_repository.h"
 #include "app/core/records/ledger_words.h"
-#include "app/core/records/ledger_words.h"
 #include "app/core/records/local_date_time.h"
+#include "app/core/rules/cart_line.h"
 #include "app/core/rules/line_tax.h"
 
 #include <cmath>
@@ -91,21 +91,7 @@ QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 Invoice saleOf(const Item& item, double qty, TaxRegime regime, const Party& party, qint64 partyId) {
     const LineTaxSplit split =
         computeLineTax(false, regime, item.taxInclusive, qty, item.taxRate, item.salePrice, 0);
-    InvoiceLine line;
-    line.itemId = item.id;
-    line.itemName = item.name;
-    line.hsnSac = item.hsnSac;
-    line.qty = qty;
-    line.unit = item.unit;
-    line.unitPrice = item.salePrice;
-    line.discountAmount = 0;
-    line.taxRate = item.taxRate;
-    line.taxInclusive = item.taxInclusive;
-    line.cgstAmount = split.cgst;
-    line.sgstAmount = split.sgst;
-    line.igstAmount = split.igst;
-    line.taxAmount = split.taxAmount;
-    line.lineTotal = split.lineTotal;
+    const InvoiceLine line = storedLineFor(cartLineForItem(item, qty, false), item.id, item.taxRate, split);
 
     Invoice inv;
     inv.docType = DocKind::sale;

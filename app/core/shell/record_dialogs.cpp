@@ -16,11 +16,6 @@ QList<QPointer<QDialog>>& recordDialogs() {
     return dialogs;
 }
 
-quint64& replacements() {
-    static quint64 count = 0;
-    return count;
-}
-
 }  // namespace
 
 void markHoldsRecord(QDialog* dialog) {
@@ -37,7 +32,6 @@ bool holdsRecord(const QDialog* dialog) {
 }
 
 int cancelRecordDialogs() {
-    ++replacements();
     QList<QPointer<QDialog>>& dialogs = recordDialogs();
     dialogs.removeAll(nullptr);
     QList<QPointer<QDialog>> open;
@@ -48,10 +42,8 @@ int cancelRecordDialogs() {
     return int(open.size());
 }
 
-RecordHold::RecordHold() : cancels_(replacements()), replacements_(AppState::ledgerReplacements()) {}
+RecordHold::RecordHold() : replacements_(AppState::ledgerReplacements()) {}
 
-bool RecordHold::held() const {
-    return cancels_ == replacements() && replacements_ == AppState::ledgerReplacements();
-}
+bool RecordHold::held() const { return replacements_ == AppState::ledgerReplacements(); }
 
 }  // namespace quillet

@@ -15,7 +15,7 @@ void markHoldsRecord(QDialog* dialog);
 bool holdsRecord(const QDialog* dialog);
 
 // Called when the ledger was replaced: cancels every open dialog so marked, as its cancel button
-// would, and ends every RecordHold taken before; gives how many dialogs there were.
+// would; gives how many dialogs there were. (RecordHolds end when the replacement commits.)
 int cancelRecordDialogs();
 
 // Taken by a coroutine that keeps a record's id across an await: held() is false once the ledger
@@ -27,7 +27,6 @@ public:
     bool held() const;
 
 private:
-    quint64 cancels_;
     quint64 replacements_;
 };
 
