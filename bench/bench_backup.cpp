@@ -2,7 +2,9 @@
 // 1000 items of which 200 have a 100 KiB photo) beside a floor measured in the same run, which
 // does the same work in the plainest way: the sqlite3 C API, a streaming JSON writer that appends
 // to a buffer written out in pieces (then synced and renamed into place, as the program's file
-// is), nlohmann's SAX reader binding each value straight into the inserts of one transaction, and
+// is), nlohmann's SAX reader binding each value straight into the inserts of one transaction (and,
+// since the program reads on one thread while it inserts on another, the same reader handing its
+// rows to a second thread that inserts them; the faster of the two floors is the bound), and
 // the images written as files. Each step runs in a child process of its own, which reports its
 // time and how far its memory grew above what it held before the step (VmHWM less VmRSS), so
 // that the program's peak while restoring can be set beside the file's size. Runs are
@@ -28,6 +30,11 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -275,10 +282,76 @@ void floorExport(const std::string& data, const std::string& out) {
     std::rename(temp.c_str(), out.c_str());
 }
 
-// Binds each value into the insert of its table as nlohmann's SAX reader meets it; each image
-// is decoded and written as a file. No checks: the floor of the same work.
+// The rows a floor's reader has read, handed to its inserting thread in batches of 256, at
+// most eight under way: the plainest form of the program's reading beside its inserts.
+struct FloorRow {
+    std::string table;
+    std::vector<std::string> columns;  // given with the first row of each table
+    std::vector<std::pair<int, std::string>> values;
+    std::vector<sqlite3_int64> ints;
+    std::vector<double> reals;
+};
+struct FloorQueue {
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<std::vector<FloorRow>> full;
+    bool ended = false;
+    void push(std::vector<FloorRow>&& batch) {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return full.size() < 8; });
+        full.push_back(std::move(batch));
+        cv.notify_all();
+    }
+    bool pop(std::vector<FloorRow>& batch) {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return !full.empty() || ended; });
+        if (full.empty()) return false;
+        batch = std::move(full.front());
+        full.pop_front();
+        cv.notify_all();
+        return true;
+    }
+    void end() {
+        std::lock_guard lock(m);
+        ended = true;
+        cv.notify_all();
+    }
+};
+
+// Binds one row into the insert of its table, prepared from the first row's columns.
+void floorInsert(sqlite3* db, sqlite3_stmt*& insert, std::string& insertTable, const FloorRow& row) {
+    if (!insert || insertTable != row.table) {
+        if (insert) sqlite3_finalize(insert);
+        std::string cols, marks;
+        for (const std::string& c : row.columns) {
+            cols += (cols.empty() ? "" : ", ") + c;
+            marks += marks.empty() ? "?" : ", ?";
+        }
+        check(sqlite3_prepare_v2(db, ("INSERT INTO " + row.table + " (" + cols + ") VALUES (" + marks + ")").c_str(), -1,
+                                 &insert, nullptr), db);
+        insertTable = row.table;
+    }
+    for (size_t i = 0; i < row.values.size(); ++i) {
+        const int at = int(i) + 1;
+        switch (row.values[i].first) {
+        case 0: sqlite3_bind_null(insert, at); break;
+        case 1: sqlite3_bind_int64(insert, at, row.ints[i]); break;
+        case 2: sqlite3_bind_double(insert, at, row.reals[i]); break;
+        default: sqlite3_bind_text(insert, at, row.values[i].second.data(), int(row.values[i].second.size()), SQLITE_STATIC);
+        }
+    }
+    check(sqlite3_step(insert), db, SQLITE_DONE);
+    sqlite3_reset(insert);
+}
+
+// Binds each value into the insert of its table as nlohmann's SAX reader meets it (or, with a
+// queue, hands the rows to another thread that does); each image is decoded and written as a
+// file. No checks: the floor of the same work.
 struct FloorSax : nlohmann::json_sax<nlohmann::json> {
     sqlite3* db = nullptr;
+    FloorQueue* queue = nullptr;
+    std::vector<FloorRow> batch;
+    bool firstOfTable = false;
     std::string media;
     int depth = 0;
     bool inSnapshot = false, inMedia = false, inRow = false;
@@ -337,7 +410,7 @@ struct FloorSax : nlohmann::json_sax<nlohmann::json> {
         ++depth;
         if (depth == 2 && lastKey == "snapshot") inSnapshot = true;
         if (depth == 2 && lastKey == "media_b64") inMedia = true;
-        if (depth == 4 && inSnapshot) {
+        if (depth == 3 && inSnapshot) {  // top, snapshot, row
             inRow = true;
             columns.clear();
             values.clear();
@@ -347,7 +420,18 @@ struct FloorSax : nlohmann::json_sax<nlohmann::json> {
         return true;
     }
     bool end_object() override {
-        if (inRow && depth == 4) {
+        if (inRow && depth == 3 && queue) {
+            inRow = false;
+            FloorRow row;
+            row.table = table;
+            if (firstOfTable) row.columns = columns;
+            firstOfTable = false;
+            row.values = std::move(values);
+            row.ints = std::move(ints);
+            row.reals = std::move(reals);
+            batch.push_back(std::move(row));
+            if (batch.size() == 256) queue->push(std::exchange(batch, {}));
+        } else if (inRow && depth == 3) {
             inRow = false;
             if (!insert) {
                 std::string cols, marks;
@@ -375,7 +459,10 @@ struct FloorSax : nlohmann::json_sax<nlohmann::json> {
         return true;
     }
     bool start_array(std::size_t) override {
-        if (inSnapshot && depth == 2) table = lastKey;
+        if (inSnapshot && depth == 2) {
+            table = lastKey;
+            firstOfTable = true;
+        }
         return true;
     }
     bool end_array() override {
@@ -393,7 +480,7 @@ struct FloorSax : nlohmann::json_sax<nlohmann::json> {
     }
 };
 
-void floorRestore(const std::string& data, const std::string& file) {
+void floorRestore(const std::string& data, const std::string& file, bool twoThreads) {
     sqlite3* db = nullptr;
     check(sqlite3_open(ledgerOf(data).c_str(), &db), db);
     check(sqlite3_exec(db, "PRAGMA foreign_keys = ON; BEGIN IMMEDIATE; DELETE FROM invoice_items; DELETE FROM payments; "
@@ -403,8 +490,26 @@ void floorRestore(const std::string& data, const std::string& file) {
     FloorSax sax;
     sax.db = db;
     sax.media = mediaOf(data);
+    FloorQueue queue;
+    std::thread inserting;
+    if (twoThreads) {
+        sax.queue = &queue;
+        inserting = std::thread([&] {
+            sqlite3_stmt* insert = nullptr;
+            std::string insertTable;
+            std::vector<FloorRow> rows;
+            while (queue.pop(rows))
+                for (const FloorRow& row : rows) floorInsert(db, insert, insertTable, row);
+            if (insert) sqlite3_finalize(insert);
+        });
+    }
     std::ifstream in(file, std::ios::binary);
     nlohmann::json::sax_parse(in, &sax);
+    if (twoThreads) {
+        if (!sax.batch.empty()) queue.push(std::move(sax.batch));
+        queue.end();
+        inserting.join();
+    }
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
     sqlite3_close(db);
 }
@@ -448,7 +553,8 @@ int child(const QStringList& args) {
     const long before = statusKb("VmRSS:");
     const auto start = std::chrono::steady_clock::now();
     if (mode == "floor-export") floorExport(data, file);
-    else if (mode == "floor-restore") floorRestore(data, file);
+    else if (mode == "floor-restore") floorRestore(data, file, false);
+    else if (mode == "floor-restore-2") floorRestore(data, file, true);
     else if (mode == "export") ownExport(data, file);
     else if (mode == "restore") ownRestore(data, file);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -505,20 +611,31 @@ int main(int argc, char** argv) {
     seed(shop.toStdString());
     const QString ownFile = dir.filePath("own.quillet"), floorFile = dir.filePath("floor.quillet");
 
-    std::vector<Figure> own[2], floor[2];
+    // Each step's floors: the plainest single thread, and for the restore also the same reading
+    // beside its inserts on a second thread, as the program does; the faster is the bound.
+    const char* names[2] = {"export", "restore"};
+    const std::vector<std::vector<QString>> floorModes = {{"floor-export"}, {"floor-restore", "floor-restore-2"}};
+    const char* floorNames[2][2] = {{"floor", ""}, {"floor, one thread", "floor, two threads"}};
+    std::vector<Figure> own[2];
+    std::vector<Figure> floor[2][2];
     for (int r = 0; r < runs; ++r) {
-        // Interleaved, and the order within a run alternates.
-        for (int k = 0; k < 2; ++k) {
-            if ((k + r) % 2 == 0) floor[0].push_back(runChild("floor-export", shop, floorFile));
-            else own[0].push_back(runChild("export", shop, ownFile));
-        }
-        for (int k = 0; k < 2; ++k) {
-            // Each restore goes into a fresh installation.
-            const QString target = dir.filePath(QStringLiteral("target_%1_%2").arg(r).arg(k));
-            { LedgerRepository repo(ledgerPathIn(target)); repo.database(); }
-            if ((k + r) % 2 == 0) floor[1].push_back(runChild("floor-restore", target, floorFile));
-            else own[1].push_back(runChild("restore", target, ownFile));
-            QDir(target).removeRecursively();
+        // Interleaved, and the order within a run rotates.
+        for (int step = 0; step < 2; ++step) {
+            const int n = int(floorModes[size_t(step)].size()) + 1;
+            for (int k = 0; k < n; ++k) {
+                const int which = (k + r) % n;  // 0: ours, else a floor
+                QString target = shop;
+                if (step == 1) {
+                    // Each restore goes into a fresh installation.
+                    target = dir.filePath(QStringLiteral("target_%1_%2").arg(r).arg(k));
+                    LedgerRepository repo(ledgerPathIn(target));
+                    repo.database();
+                }
+                const QString file = which == 0 ? ownFile : floorFile;
+                if (which == 0) own[step].push_back(runChild(step == 0 ? "export" : "restore", target, file));
+                else floor[step][which - 1].push_back(runChild(floorModes[size_t(step)][size_t(which - 1)], target, file));
+                if (step == 1) QDir(target).removeRecursively();
+            }
         }
     }
     const double mib = QFileInfo(ownFile).size() / 1048576.0;
@@ -526,17 +643,20 @@ int main(int argc, char** argv) {
                 "%d interleaved runs, each step in its own process; min / median / max\n",
                 kDocuments, kDocuments * kLinesPerDocument, kItems, kImages, kImageBytes / 1024, mib,
                 QFileInfo(floorFile).size() / 1048576.0, runs);
-    const char* names[2] = {"export", "restore"};
     for (int k = 0; k < 2; ++k) {
         const Spread o = spread(own[k], [](const Figure& f) { return f.ms; });
-        const Spread f = spread(floor[k], [](const Figure& f) { return f.ms; });
         const Spread og = spread(own[k], [](const Figure& f) { return f.growthKb / 1024.0; });
-        const Spread fg = spread(floor[k], [](const Figure& f) { return f.growthKb / 1024.0; });
         std::printf("%-8s own   %8.1f / %8.1f / %8.1f ms   memory growth %6.1f / %6.1f / %6.1f MiB (%.2fx file)\n", names[k],
                     o.min, o.median, o.max, og.min, og.median, og.max, og.max / mib);
-        std::printf("%-8s floor %8.1f / %8.1f / %8.1f ms   memory growth %6.1f / %6.1f / %6.1f MiB\n", "", f.min, f.median,
-                    f.max, fg.min, fg.median, fg.max);
-        std::printf("%-8s median time ratio own / floor %.2f (goal <= 1.5)\n", "", o.median / f.median);
+        double bound = 0;
+        for (size_t m = 0; m < floorModes[size_t(k)].size(); ++m) {
+            const Spread f = spread(floor[k][m], [](const Figure& f) { return f.ms; });
+            const Spread fg = spread(floor[k][m], [](const Figure& f) { return f.growthKb / 1024.0; });
+            std::printf("%-8s %s %8.1f / %8.1f / %8.1f ms   memory growth %6.1f / %6.1f / %6.1f MiB\n", "", floorNames[k][m], f.min,
+                        f.median, f.max, fg.min, fg.median, fg.max);
+            bound = m == 0 ? f.median : std::min(bound, f.median);
+        }
+        std::printf("%-8s median time ratio own / the faster floor %.2f (goal <= 1.5)\n", "", o.median / bound);
         if (k == 0) {
             const Spread c = spread(own[0], [](const Figure& f) { return f.copyMs; });
             std::printf("%-8s of the export, the ledger copy (the only part on the ledger worker) %.1f / %.1f / %.1f ms\n", "",

@@ -16,6 +16,12 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -274,14 +280,179 @@ Qt::CaseSensitivity fileNameCase() {
 #endif
 }
 
+// Rows pass from one thread to another in batches, so that reading the ledger or a file and
+// what is done with the rows go on at the same time. A few batches at most are under way
+// (memory stays bounded whatever the ledger's size), and emptied ones come back with their room.
+template <class Row>
+class RowPipe {
+public:
+    struct Batch {
+        std::vector<Row> rows;
+        size_t used = 0;
+    };
+    // Thrown on the sending side once the taking side has failed.
+    struct Cancelled {};
+
+    RowPipe() {
+        for (auto& b : batches_) {
+            b = std::make_unique<Batch>();
+            free_.push_back(b.get());
+        }
+    }
+
+    // ---- the sending side ----
+
+    // The row to fill next; it keeps its room from an earlier use.
+    Row& beginRow() {
+        if (!filling_) filling_ = takeFree();
+        if (filling_->used == filling_->rows.size()) filling_->rows.emplace_back();
+        rowOpen_ = true;
+        return filling_->rows[filling_->used++];
+    }
+    void endRow() {
+        rowOpen_ = false;
+        if (filling_->used == kBatchRows) send();
+    }
+    void finish() {
+        if (filling_) send();
+        std::lock_guard lock(mutex_);
+        ended_ = true;
+        changed_.notify_all();
+    }
+    // The rows sent before the fault are still taken first, so that the first fault in the
+    // rows' order is the one told; the row in progress is not.
+    void fail(std::exception_ptr error) {
+        if (filling_ && rowOpen_) --filling_->used;
+        std::lock_guard lock(mutex_);
+        if (filling_) full_.push_back(std::exchange(filling_, nullptr));
+        error_ = std::move(error);
+        ended_ = true;
+        changed_.notify_all();
+    }
+
+    // ---- the taking side ----
+
+    // The next batch of rows, or null once every row has come; rethrows the sending side's
+    // fault after the rows sent before it.
+    Batch* next() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !full_.empty() || ended_; });
+        if (!full_.empty()) {
+            Batch* b = full_.front();
+            full_.pop_front();
+            return b;
+        }
+        if (error_) std::rethrow_exception(error_);
+        return nullptr;
+    }
+    void giveBack(Batch* b) {
+        b->used = 0;
+        std::lock_guard lock(mutex_);
+        free_.push_back(b);
+        changed_.notify_all();
+    }
+    // The taking side failed: the sending side stops at its next batch.
+    void cancel() {
+        std::lock_guard lock(mutex_);
+        cancelled_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    static constexpr size_t kBatchRows = 256;
+
+    Batch* takeFree() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !free_.empty() || cancelled_; });
+        if (cancelled_) throw Cancelled();
+        Batch* b = free_.front();
+        free_.pop_front();
+        return b;
+    }
+    void send() {
+        std::lock_guard lock(mutex_);
+        if (cancelled_) throw Cancelled();
+        full_.push_back(std::exchange(filling_, nullptr));
+        changed_.notify_all();
+    }
+
+    std::array<std::unique_ptr<Batch>, 8> batches_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Batch*> free_, full_;
+    Batch* filling_ = nullptr;  // the sending side's alone
+    bool rowOpen_ = false;
+    bool ended_ = false, cancelled_ = false;
+    std::exception_ptr error_;
+};
+
 // ---- export ----
 
-// Streams the ledger's rows into the payload text and gathers the paths its images are under.
-class PayloadSink : public SnapshotSink {
+// One row of the ledger copied out of its cursor, or the start or end of a table, on its way to
+// the thread that writes the payload's text.
+struct ExportRow {
+    enum class What { BeginTable, Row, EndTable } what = What::Row;
+    QString table;
+    QStringList columns;
+    std::vector<SnapshotCell> cells;
+};
+
+// Copies the ledger's rows, as the repository reads them, into the pipe.
+class PipedSink : public SnapshotSink {
 public:
-    explicit PayloadSink(JsonTextWriter& w) : w_(w) {}
+    explicit PipedSink(RowPipe<ExportRow>& rows) : rows_(rows) {}
 
     void beginTable(const QString& table, const QStringList& columns) override {
+        ExportRow& r = rows_.beginRow();
+        r.what = ExportRow::What::BeginTable;
+        r.table = table;
+        r.columns = columns;
+        rows_.endRow();
+        columns_ = int(columns.size());
+    }
+    void addRow(const LedgerCursor& row) override {
+        ExportRow& r = rows_.beginRow();
+        r.what = ExportRow::What::Row;
+        if (r.cells.size() < size_t(columns_)) r.cells.resize(size_t(columns_));
+        for (int i = 0; i < columns_; ++i) {
+            SnapshotCell& c = r.cells[size_t(i)];
+            c.kind = row.kind(i);
+            switch (c.kind) {
+            case RowValue::Kind::Null: break;
+            case RowValue::Kind::Integer: c.integer = row.integer(i); break;
+            case RowValue::Kind::Real: c.real = row.real(i); break;
+            case RowValue::Kind::Text: c.text.assign(row.utf8(i)); break;
+            }
+        }
+        rows_.endRow();
+    }
+    void endTable() override {
+        rows_.beginRow().what = ExportRow::What::EndTable;
+        rows_.endRow();
+    }
+
+private:
+    RowPipe<ExportRow>& rows_;
+    int columns_ = 0;
+};
+
+// Writes the ledger's rows into the payload text and gathers the paths its images are under.
+class PayloadRows {
+public:
+    explicit PayloadRows(JsonTextWriter& w) : w_(w) {}
+
+    void take(const ExportRow& r) {
+        switch (r.what) {
+        case ExportRow::What::BeginTable: beginTable(r.table, r.columns); break;
+        case ExportRow::What::Row: addRow(r.cells); break;
+        case ExportRow::What::EndTable: w_.endArray(); break;
+        }
+    }
+
+    QStringList mediaPaths;  // trimmed, each once, in the order met
+
+private:
+    void beginTable(const QString& table, const QStringList& columns) {
         keys_.clear();
         for (const QString& c : columns) keys_.push_back(c.toStdString());
         paths_.clear();
@@ -290,39 +461,70 @@ public:
         w_.key(table.toStdString());
         w_.beginArray();
     }
-    void addRow(const LedgerCursor& row) override {
+    void addRow(const std::vector<SnapshotCell>& row) {
         w_.beginObject();
-        for (int i = 0, n = int(keys_.size()); i < n; ++i) {
-            w_.key(keys_[size_t(i)]);
-            switch (row.kind(i)) {
+        for (size_t i = 0, n = keys_.size(); i < n; ++i) {
+            w_.key(keys_[i]);
+            const SnapshotCell& c = row[i];
+            switch (c.kind) {
             case RowValue::Kind::Null: w_.null(); break;
-            case RowValue::Kind::Integer: w_.integer(row.integer(i)); break;
-            case RowValue::Kind::Real: w_.real(row.real(i)); break;
-            case RowValue::Kind::Text: w_.string(row.utf8(i)); break;
+            case RowValue::Kind::Integer: w_.integer(c.integer); break;
+            case RowValue::Kind::Real: w_.real(c.real); break;
+            case RowValue::Kind::Text: w_.string(c.text); break;
             }
         }
         w_.endObject();
         w_.maybeSpill();
         for (int i : paths_) {
             // A none counts as the empty text, which names no file.
-            if (i < 0 || row.kind(i) != RowValue::Kind::Text) continue;
-            const QString path = row.text(i).trimmed();
+            if (i < 0 || row[size_t(i)].kind != RowValue::Kind::Text) continue;
+            const std::string& text = row[size_t(i)].text;
+            const QString path = QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed();
             if (!path.isEmpty() && !seen_.contains(path)) {
                 seen_.insert(path);
                 mediaPaths.append(path);
             }
         }
     }
-    void endTable() override { w_.endArray(); }
 
-    QStringList mediaPaths;  // trimmed, each once, in the order met
-
-private:
     JsonTextWriter& w_;
     std::vector<std::string> keys_;
     std::vector<int> paths_;
     QSet<QString> seen_;
 };
+
+// Every row of the ledger into the payload text: the repository reads them on this thread while
+// another writes their text.
+QStringList writeRows(JsonTextWriter& w, LedgerRepository& repo) {
+    RowPipe<ExportRow> rows;
+    PayloadRows text(w);
+    std::exception_ptr textFault;
+    std::thread writing([&] {
+        try {
+            while (RowPipe<ExportRow>::Batch* batch = rows.next()) {
+                for (size_t i = 0; i < batch->used; ++i) text.take(batch->rows[i]);
+                rows.giveBack(batch);
+            }
+        } catch (...) {
+            textFault = std::current_exception();
+            rows.cancel();
+        }
+    });
+    try {
+        PipedSink sink(rows);
+        repo.exportSnapshot(sink);
+        rows.finish();
+    } catch (const RowPipe<ExportRow>::Cancelled&) {
+        // The writing side's fault is the one to tell.
+    } catch (...) {
+        rows.fail(std::current_exception());
+        writing.join();
+        throw;
+    }
+    writing.join();
+    if (textFault) std::rethrow_exception(textFault);
+    return text.mediaPaths;
+}
 
 // Whether addMediaFile would read the file: one inside the media folder that exists.
 bool isExportedMedia(const QString& path, const QString& mediaFolder) {
@@ -364,20 +566,19 @@ void writePayload(JsonTextWriter& w, LedgerRepository& repo, const QString& medi
     w.string(kSnapshotFormat);
     w.key("exported_at");
     w.string(clock::now().toIsoText().toStdString());
-    PayloadSink sink(w);
-    repo.exportSnapshot(sink);
+    const QStringList mediaPaths = writeRows(w, repo);
     w.endObject();
     if (reserveMedia) {
         // The images are most of a payload: room for all their text at once, so the buffer
         // is not copied again while it grows.
         qint64 extra = 64;
-        for (const QString& path : sink.mediaPaths)
+        for (const QString& path : mediaPaths)
             if (isExportedMedia(path, mediaFolder)) extra += (QFileInfo(path).size() + 2) / 3 * 4 + path.size() * 3 + 16;
         w.buffer().reserve(qsizetype(w.buffer().size() + extra));
     }
     w.key("media_b64");
     w.beginObject();
-    for (const QString& path : sink.mediaPaths) addMediaFile(w, path, mediaFolder);
+    for (const QString& path : mediaPaths) addMediaFile(w, path, mediaFolder);
     w.endObject();
     w.endObject();
     w.finish();
@@ -680,16 +881,26 @@ bool isDateText(const std::string& s) {
     return parseDateOrNull(QString::fromStdString(s)).has_value();
 }
 
-// Reads a backup file or a sync payload as the JSON reader meets it and writes each row into the
-// open restore. Every name and value is checked as it comes; the first fault throws, naming the
+// One row as read, on its way from the reading thread to the inserts: `present` lists the
+// positions of the columns given, `cells` holds a value at each of them.
+struct ReadRow {
+    int table = -1;
+    int row = 0;  // counted from 1 in its array
+    std::vector<int> present;
+    std::vector<SnapshotCell> cells;
+};
+
+// Reads a backup file or a sync payload as the JSON reader meets it and hands each row to the
+// inserts. Every name and value is checked as it comes; the first fault throws, naming the
 // table, the row (counted from 1 in its array) and the column.
 class PayloadReader {
 public:
     using Json = ordered_json;
 
-    PayloadReader(SnapshotRestore& restore, PayloadInput& input, IncomingMedia& media, const QString& mediaFolder,
+    // `tables` is read only, by this thread, while the inserts run on the ledger's.
+    PayloadReader(const std::vector<SnapshotTable>& tables, RowPipe<ReadRow>& rows, PayloadInput& input, IncomingMedia& media,
                   bool payloadOnly)
-        : restore_(restore), input_(input), media_(media), mediaFolder_(mediaFolder), payloadOnly_(payloadOnly) {}
+        : tables_(tables), rows_(rows), input_(input), media_(media), payloadOnly_(payloadOnly) {}
 
     // ---- the JSON reader's events ----
     bool null() { return scalar(Scalar::Null); }
@@ -734,7 +945,12 @@ public:
         case Frame::Snapshot: misplaced("an object"); break;
         case Frame::Rows:
             ++row_;
-            present_.clear();
+            row_in_ = &rows_.beginRow();
+            row_in_->table = table_;
+            row_in_->row = row_;
+            row_in_->present.clear();
+            if (row_in_->cells.size() < tables_[size_t(table_)].columns.size())
+                row_in_->cells.resize(tables_[size_t(table_)].columns.size());
             frames_.push_back(Frame::Row);
             break;
         case Frame::Row: cellFault("an object, which is not a number, a text or null"); break;
@@ -748,7 +964,10 @@ public:
         const Frame f = frames_.back();
         frames_.pop_back();
         keys_.pop_back();
-        if (f == Frame::Row) insertRow();
+        if (f == Frame::Row) {
+            rows_.endRow();
+            row_in_ = nullptr;
+        }
         if (f == Frame::Snapshot && snapshotFormat_ != kSnapshotFormat) throw BackupFormatError();
         return true;
     }
@@ -760,7 +979,7 @@ public:
             if (slot_ != Slot::Table) misplaced("an array");
             frames_.push_back(Frame::Rows);
             row_ = 0;
-            cellsTable_ = -1;  // the row counts start again
+            givenTable_ = -1;  // the row counts start again
             break;
         case Frame::Rows:
             throw std::runtime_error(QStringLiteral("%1 row %2 is an array, not a row").arg(tableName(), QString::number(row_ + 1)).toStdString());
@@ -810,7 +1029,7 @@ public:
         throw std::runtime_error(std::string("The backup is not valid JSON: ") + e.what());
     }
 
-    // After the last event: which of the two forms the file is, and the paths of its rows.
+    // After the last event: which of the two forms the file is.
     void finish() {
         if (topFormat_ == kSyncPayloadFormat || payloadOnly_) {
             if (!snapshotSeen_) throw std::runtime_error("The sync payload holds no snapshot object");
@@ -818,9 +1037,10 @@ public:
         } else if (topFormat_ != kSnapshotFormat || snapshotSeen_ || mediaSeen_) {
             throw BackupFormatError();
         }
-        rewritePaths();
-        media_.checkPlaces();
     }
+
+    // Trimmed old path → the new file name of its image.
+    const QHash<QString, QString>& newNames() const { return newNames_; }
 
 private:
     enum class Frame { Top, Snapshot, Rows, Row, Media };
@@ -851,8 +1071,8 @@ private:
     }
 
     void cell(Scalar kind) {
-        const SnapshotColumn& column = restore_.tables()[size_t(table_)].columns[size_t(column_)];
-        SnapshotCell& c = cells_[size_t(column_)];
+        const SnapshotColumn& column = tables_[size_t(table_)].columns[size_t(column_)];
+        SnapshotCell& c = row_in_->cells[size_t(column_)];
         switch (kind) {
         case Scalar::Null:
             if (column.notNull) cellFault("null, but the column must hold a value");
@@ -884,32 +1104,22 @@ private:
     }
 
     void columnKey(const std::string& k) {
-        const SnapshotTable& t = restore_.tables()[size_t(table_)];
+        const SnapshotTable& t = tables_[size_t(table_)];
+        std::vector<int>& present = row_in_->present;
         // Rows list their columns in the table's order: the next one is the likely one.
-        const size_t next = present_.empty() ? 0 : size_t(present_.back()) + 1;
+        const size_t next = present.empty() ? 0 : size_t(present.back()) + 1;
         column_ = next < t.columns.size() && t.columns[next].utf8Name == k ? int(next) : t.columnIndex(k);
         if (column_ < 0)
             throw std::runtime_error(QStringLiteral("The table %1 has no column \"%2\" (row %3)")
                                          .arg(t.name, QString::fromStdString(k), QString::number(row_))
                                          .toStdString());
-        if (cells_.size() != t.columns.size() || cellsTable_ != table_) {
-            cells_.assign(t.columns.size(), SnapshotCell());
+        if (givenTable_ != table_) {
             givenInRow_.assign(t.columns.size(), 0);
-            cellsTable_ = table_;
+            givenTable_ = table_;
         }
         if (givenInRow_[size_t(column_)] == row_) cellFault("given twice");
         givenInRow_[size_t(column_)] = row_;
-        present_.push_back(column_);
-    }
-
-    void insertRow() {
-        try {
-            restore_.insert(table_, present_, cells_);
-        } catch (const LedgerError& e) {
-            throw std::runtime_error(QStringLiteral("%1 row %2 cannot be restored: %3")
-                                         .arg(tableName(), QString::number(row_), e.databaseText())
-                                         .toStdString());
-        }
+        present.push_back(column_);
     }
 
     void imageKey(const std::string& key) {
@@ -929,52 +1139,28 @@ private:
         input_.divertImage(media_, name);
     }
 
-    // Sets every path column to the new path of its image, keeps a path that lies inside this
-    // media folder, and empties any other: a path from elsewhere must not decide what this
-    // program opens or what its next backup reads.
-    void rewritePaths() {
-        QHash<QString, bool> inside;
-        const auto newPath = [&](const QString& value) {
-            const QString old = value.trimmed();
-            if (const auto found = newNames_.constFind(old); found != newNames_.constEnd())
-                return QDir(mediaFolder_).filePath(found.value());
-            if (old.isEmpty()) return QString();
-            auto it = inside.constFind(old);
-            if (it == inside.constEnd()) it = inside.insert(old, isInsideFolder(old, mediaFolder_));
-            return it.value() ? old : QString();
-        };
-        for (const PathColumns& p : pathColumns()) {
-            const int table = tableIndex(p.table);
-            for (const char* column : p.columns) {
-                const int c = restore_.tables()[size_t(table)].columnIndex(column);
-                if (c >= 0) restore_.rewriteColumn(table, c, newPath);
-            }
-        }
-    }
-
     int tableIndex(std::string_view name) const {
-        const auto& tables = restore_.tables();
-        for (size_t i = 0; i < tables.size(); ++i)
-            if (tables[i].utf8Name == name) return int(i);
+        for (size_t i = 0; i < tables_.size(); ++i)
+            if (tables_[i].utf8Name == name) return int(i);
         return -1;
     }
-    QString tableName() const { return restore_.tables()[size_t(table_)].name; }
+    QString tableName() const { return tables_[size_t(table_)].name; }
 
     [[noreturn]] void misplaced(const char* what) const {
         throw std::runtime_error(QStringLiteral("The backup holds %1 where its format has none").arg(QLatin1String(what)).toStdString());
     }
     [[noreturn]] void cellFault(const QString& what) const {
-        const SnapshotTable& t = restore_.tables()[size_t(table_)];
+        const SnapshotTable& t = tables_[size_t(table_)];
         throw std::runtime_error(QStringLiteral("%1 row %2, column \"%3\": %4")
                                      .arg(t.name, QString::number(row_), t.columns[size_t(column_)].name, what)
                                      .toStdString());
     }
     [[noreturn]] void cellFault(const char* what) const { cellFault(QString::fromLatin1(what)); }
 
-    SnapshotRestore& restore_;
+    const std::vector<SnapshotTable>& tables_;
+    RowPipe<ReadRow>& rows_;
     PayloadInput& input_;
     IncomingMedia& media_;
-    const QString& mediaFolder_;
     const bool payloadOnly_;
 
     std::vector<Frame> frames_;
@@ -986,9 +1172,8 @@ private:
     int table_ = -1;   // the table being read
     int row_ = 0;      // the row being read, from 1
     int column_ = -1;  // the column whose value comes next
-    int cellsTable_ = -1;
-    std::vector<SnapshotCell> cells_;
-    std::vector<int> present_;
+    ReadRow* row_in_ = nullptr;  // the row being read
+    int givenTable_ = -1;
     std::vector<int> givenInRow_;  // the row in which each column was last given
 
     qint64 integer_ = 0;
@@ -999,13 +1184,70 @@ private:
     QSet<QString> usedNames_;           // in lower case: Windows file names ignore case
 };
 
+// Sets every path column to the new path of its image, keeps a path that lies inside this
+// media folder, and empties any other: a path from elsewhere must not decide what this
+// program opens or what its next backup reads.
+void rewritePaths(SnapshotRestore& restore, const QHash<QString, QString>& newNames, const QString& mediaFolder) {
+    QHash<QString, bool> inside;
+    const auto newPath = [&](const QString& value) {
+        const QString old = value.trimmed();
+        if (const auto found = newNames.constFind(old); found != newNames.constEnd())
+            return QDir(mediaFolder).filePath(found.value());
+        if (old.isEmpty()) return QString();
+        auto it = inside.constFind(old);
+        if (it == inside.constEnd()) it = inside.insert(old, isInsideFolder(old, mediaFolder));
+        return it.value() ? old : QString();
+    };
+    for (const PathColumns& p : pathColumns()) {
+        const int table = int(snapshotTables().indexOf(QLatin1String(p.table)));
+        for (const char* column : p.columns) {
+            const int c = restore.tables()[size_t(table)].columnIndex(column);
+            if (c >= 0) restore.rewriteColumn(table, c, newPath);
+        }
+    }
+}
+
+void insertRead(SnapshotRestore& restore, const ReadRow& r) {
+    try {
+        restore.insert(r.table, r.present, r.cells);
+    } catch (const LedgerError& e) {
+        throw std::runtime_error(QStringLiteral("%1 row %2 cannot be restored: %3")
+                                     .arg(restore.tables()[size_t(r.table)].name, QString::number(r.row), e.databaseText())
+                                     .toStdString());
+    }
+}
+
 void readPayloadFile(LedgerRepository& repo, const QString& path, const QString& mediaFolder, bool payloadOnly) {
     PayloadInput input(path);
     IncomingMedia incoming(mediaFolder);
     repo.replaceAllTables([&](SnapshotRestore& restore) {
-        PayloadReader reader(restore, input, incoming, mediaFolder, payloadOnly);
-        ordered_json::sax_parse(PayloadChars(&input), PayloadChars(), &reader);
-        reader.finish();
+        // The file is read and checked (and its images written) on a thread of its own while
+        // this one, the ledger's, inserts the rows already read.
+        RowPipe<ReadRow> rows;
+        PayloadReader reader(restore.tables(), rows, input, incoming, payloadOnly);
+        std::thread reading([&] {
+            try {
+                ordered_json::sax_parse(PayloadChars(&input), PayloadChars(), &reader);
+                reader.finish();
+                rows.finish();
+            } catch (const RowPipe<ReadRow>::Cancelled&) {
+            } catch (...) {
+                rows.fail(std::current_exception());
+            }
+        });
+        try {
+            while (RowPipe<ReadRow>::Batch* batch = rows.next()) {
+                for (size_t i = 0; i < batch->used; ++i) insertRead(restore, batch->rows[i]);
+                rows.giveBack(batch);
+            }
+        } catch (...) {
+            rows.cancel();
+            reading.join();
+            throw;
+        }
+        reading.join();
+        rewritePaths(restore, reader.newNames(), mediaFolder);
+        incoming.checkPlaces();
     });
     incoming.place();
 }

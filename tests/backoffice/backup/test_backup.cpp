@@ -407,6 +407,50 @@ private slots:
         QCOMPARE(pc.cell("SELECT name FROM business_profiles").text(), QStringLiteral("দোকান \"Ma\" \\ Store\n\t"));
     }
 
+    void theFirstFaultInTheFileIsTheOneTold() {
+        // The file is read on one thread while its rows go in on another. A row that cannot go
+        // in, early in a long file that is broken further on, is the fault told, whether the
+        // reading is ahead of the inserts or not; and nothing is changed.
+        Installation shop;
+        seedShop(shop);
+        ordered_json doc = exportOf(shop, -1);
+        ordered_json& lines = doc["snapshot"]["invoice_items"];
+        const ordered_json first = lines[0];
+        lines.insert(lines.begin() + 1, first);  // the same id twice
+        for (int i = 0; i < 20000; ++i) {
+            ordered_json more = first;
+            more["id"] = 100000 + i;
+            lines.push_back(more);
+        }
+        const QByteArray bytes = dumped(doc).chopped(3);  // and the file ends early
+
+        Installation pc;
+        pc.exec("INSERT INTO items (name, sale_price, updated_at) VALUES ('Own', 5, 't')", {});
+        const QByteArray ledgerBytes = readFile(pc.repo->databasePath());
+        QTemporaryDir elsewhere;
+        const QString path = elsewhere.filePath("in.quillet");
+        writeFile(path, bytes);
+        for (int round = 0; round < 3; ++round) {
+            try {
+                restoreBackupFile(*pc.repo, path, pc.media());
+                QFAIL("the restore succeeded");
+            } catch (const std::exception& e) {
+                QVERIFY2(QString::fromUtf8(e.what()).startsWith("invoice_items row 2 cannot be restored"), e.what());
+            }
+            QCOMPARE(readFile(pc.repo->databasePath()), ledgerBytes);
+        }
+        // The same file with the twice-given row taken out fails at its end.
+        lines.erase(lines.begin() + 1);
+        writeFile(path, dumped(doc).chopped(3));
+        try {
+            restoreBackupFile(*pc.repo, path, pc.media());
+            QFAIL("the restore succeeded");
+        } catch (const std::exception& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains("not valid JSON"), e.what());
+        }
+        QCOMPARE(readFile(pc.repo->databasePath()), ledgerBytes);
+    }
+
     void startUpRemovesHalfWrittenFiles() {
         // A restore, a received sync or an export killed half-way leaves its temporary files.
         QTemporaryDir dir;
