@@ -1,6 +1,7 @@
 #include "app/backoffice/sync/sync_http.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QRandomGenerator>
 #include <QUrl>
 
@@ -15,6 +16,8 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/asio/ip/address.hpp>
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/http/file_body.hpp>
@@ -28,6 +31,7 @@
 #include <map>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace quillet {
 
@@ -541,5 +545,111 @@ void SyncListener::answer(std::uint64_t request, int status, std::string text) {
 }
 
 int SyncListener::openConnections() const { return state_->open; }
+
+// ---- the sender's side ----
+
+namespace {
+
+QString seconds(int ms) { return QString::number(ms / 1000.0); }
+
+asio::awaitable<void> post(const std::string& host, std::uint16_t port, const std::string& pin, const char* body,
+                           std::size_t size, const SyncSendLimits& limits, SyncPostAnswer& out) {
+    const auto executor = co_await asio::this_coro::executor;
+    beast::tcp_stream stream(executor);
+    error_code ec;
+    const auto failed = [&out](const QString& why) { out.failure = why.toStdString(); };
+
+    // An address is taken as it is; a name is looked up first.
+    std::vector<tcp::endpoint> endpoints;
+    const asio::ip::address address = asio::ip::make_address(host, ec);
+    if (!ec) {
+        endpoints.emplace_back(address, port);
+    } else {
+        tcp::resolver resolver(executor);
+        const auto found = co_await resolver.async_resolve(host, std::to_string(port), checked(ec));
+        if (ec) co_return failed(QString::fromStdString(ec.message()));
+        for (const auto& e : found) endpoints.push_back(e.endpoint());
+    }
+    stream.expires_after(std::chrono::milliseconds(limits.connectMs));
+    co_await stream.async_connect(endpoints, checked(ec));
+    if (ec == beast::error::timeout) co_return failed(QStringLiteral("No connection within %1 seconds").arg(seconds(limits.connectMs)));
+    if (ec) co_return failed(QString::fromStdString(ec.message()));
+
+    http::request<http::empty_body> request{http::verb::post, "/sync", 11};
+    request.set(http::field::host, host + ":" + std::to_string(port));
+    request.set(http::field::content_type, "application/json; charset=utf-8");
+    request.set("x-quillet-pin", pin);
+    request.content_length(size);
+    request.keep_alive(false);
+    http::request_serializer<http::empty_body> head(request);
+    // The body goes out in pieces, each with the limit for a body that stops moving.
+    constexpr std::size_t kPiece = std::size_t(1) << 20;
+    stream.expires_after(std::chrono::milliseconds(limits.responseMs));
+    co_await http::async_write_header(stream, head, checked(ec));
+    for (std::size_t sent = 0; !ec && sent < size;) {
+        const std::size_t n = std::min(kPiece, size - sent);
+        stream.expires_after(std::chrono::milliseconds(limits.responseMs));
+        co_await asio::async_write(stream, asio::buffer(body + sent, n), checked(ec));
+        sent += n;
+    }
+    if (ec == beast::error::timeout)
+        co_return failed(QStringLiteral("The receiver stopped taking the data for %1 seconds").arg(seconds(limits.responseMs)));
+    // A receiver that refused the request may have answered and closed before taking it all:
+    // its answer is read all the same.
+    const error_code writeFault = ec;
+
+    // One limit from here until the whole answer is in; of the answer no more than answerBytes
+    // of head and of body are held.
+    stream.expires_after(std::chrono::milliseconds(limits.responseMs));
+    beast::flat_buffer buffer(std::size_t(limits.answerBytes) + 1024);
+    http::response_parser<http::buffer_body> answer;
+    answer.header_limit(std::uint32_t(limits.answerBytes));
+    answer.body_limit(std::numeric_limits<std::uint64_t>::max());
+    co_await http::async_read_header(stream, buffer, answer, checked(ec));
+    const auto noAnswer = [&]() -> QString {
+        if (ec == beast::error::timeout) return QStringLiteral("No answer within %1 seconds").arg(seconds(limits.responseMs));
+        if (ec == http::error::header_limit) return QStringLiteral("The receiver's answer is too long");
+        if (writeFault) return QString::fromStdString(writeFault.message());
+        return QStringLiteral("The receiver's answer could not be read: %1").arg(QString::fromStdString(ec.message()));
+    };
+    if (ec) co_return failed(noAnswer());
+    std::string text(std::size_t(limits.answerBytes) + 1, '\0');
+    std::size_t got = 0;
+    while (!answer.is_done()) {
+        auto& b = answer.get().body();
+        b.data = text.data() + got;
+        b.size = text.size() - got;
+        co_await http::async_read(stream, buffer, answer, checked(ec));
+        got = text.size() - answer.get().body().size;
+        if (ec == http::error::need_buffer) ec = {};
+        if (ec) break;
+        if (got == text.size()) break;  // one byte past the limit: the rest is left unread
+    }
+    if (ec && ec != http::error::end_of_stream && ec != http::error::partial_message) co_return failed(noAnswer());
+    out.status = int(answer.get().result_int());
+    out.cut = got > std::size_t(limits.answerBytes);
+    text.resize(std::min(got, std::size_t(limits.answerBytes)));
+    out.body = std::move(text);
+    error_code ignored;
+    stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+}
+
+}  // namespace
+
+SyncPostAnswer postSyncBody(const std::string& host, std::uint16_t port, const std::string& pin, const char* body,
+                            std::size_t size, const SyncSendLimits& limits) {
+    SyncPostAnswer out;
+    asio::io_context io;
+    asio::co_spawn(io, post(host, port, pin, body, size, limits, out), [&out](std::exception_ptr e) {
+        if (!e) return;
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& x) {
+            out.failure = x.what();
+        }
+    });
+    io.run();
+    return out;
+}
 
 }  // namespace quillet

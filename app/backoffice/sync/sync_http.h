@@ -56,6 +56,30 @@ private:
 // differ.
 bool pinMatches(QByteArrayView given, QByteArrayView expected);
 
+// The limits of one send. The program uses the defaults; tests give shorter times.
+struct SyncSendLimits {
+    // Until the connection is made.
+    int connectMs = 6000;
+    // The body not taken on, or from the request's end until the whole answer is in.
+    int responseMs = 20000;
+    // Of the answer's head and of its body, no more than this is read.
+    std::int64_t answerBytes = 16 * 1024;
+};
+
+// What a receiver answered to a POST: its status (0 when no answer came) and the start of its
+// body; `failure` says in words why there is no answer.
+struct SyncPostAnswer {
+    int status = 0;
+    std::string body;
+    bool cut = false;  // the body went on past answerBytes
+    std::string failure;
+};
+
+// Posts `body` to http://host:port/sync with the PIN, on the calling thread, which it blocks
+// until the answer is in or a limit ran out. The body is sent from its own bytes, never copied.
+SyncPostAnswer postSyncBody(const std::string& host, std::uint16_t port, const std::string& pin, const char* body,
+                            std::size_t size, const SyncSendLimits& limits);
+
 class SyncListener {
 public:
     // Called on the listener's thread.

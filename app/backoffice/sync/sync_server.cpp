@@ -2,18 +2,15 @@
 
 #include "app/backoffice/backup/backup_file.h"
 #include "app/core/shell/guarded_task.h"
+#include "app/core/shell/off_ui_thread.h"
 #include "app/core/state/app_paths.h"
 #include "app/core/state/app_state.h"
 
 #include <QFile>
 #include <QHostAddress>
 #include <QMetaObject>
-#include <QNetworkAccessManager>
 #include <QNetworkInterface>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRandomGenerator>
-#include <QTimer>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -137,65 +134,17 @@ QCoro::Task<> sendSyncPayload(AppState& state, QString address, QString pin, qui
     const QUrl url(QStringLiteral("http://%1:%2/sync").arg(address).arg(port), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         throw std::runtime_error(QStringLiteral("Not a valid address: %1").arg(address).toStdString());
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json; charset=utf-8"));
-    request.setRawHeader(QByteArrayLiteral("x-quillet-pin"), pin.toUtf8());
-
-    // The client lives only for this one request. It shares the payload's bytes: no copy.
-    QNetworkAccessManager client;
-    std::unique_ptr<QNetworkReply> reply(client.post(request, payload));
-    QNetworkReply* r = reply.get();
-    // Of the answer no more than `answerBytes` are held, in the reply or here.
-    r->setReadBufferSize(limits.answerBytes + 1);
-    QString timedOut;
-    QByteArray answer;
-    bool cut = false, sent = false;
-    // The manager has no limits of its own. One timer from the start of connecting until the
-    // first bytes are out; another while the upload moves (each step restarts it), then from
-    // the request's end until the whole answer is in.
-    QTimer connectTimer, responseTimer;
-    connectTimer.setSingleShot(true);
-    responseTimer.setSingleShot(true);
-    QObject::connect(r, &QNetworkReply::socketStartedConnecting, &connectTimer,
-                     [&connectTimer, limits] { connectTimer.start(limits.connectMs); });
-    QObject::connect(r, &QNetworkReply::uploadProgress, &connectTimer,
-                     [&connectTimer, &responseTimer, &sent, limits](qint64 bytesSent, qint64) {
-                         if (bytesSent <= 0 || sent) return;
-                         connectTimer.stop();
-                         responseTimer.start(limits.responseMs);
-                     });
-    QObject::connect(r, &QNetworkReply::requestSent, &connectTimer, [&connectTimer, &responseTimer, &sent, limits] {
-        sent = true;
-        connectTimer.stop();
-        responseTimer.start(limits.responseMs);
+    // The HTTP exchange runs on a short-lived thread of its own, so that its many small steps do
+    // not go through this thread's event loop; it sends the payload's own bytes.
+    const std::string host = url.host().toStdString();
+    const std::string pinText = pin.toStdString();
+    auto exchange = runOffUiThread([host, port, pinText, payload, limits] {
+        return postSyncBody(host, port, pinText, payload.constData(), size_t(payload.size()), limits);
     });
-    // One byte past the limit tells a long answer from one that fills it exactly.
-    const auto take = [r, &answer, &cut, limits] {
-        if (cut) return;
-        answer += r->read(limits.answerBytes + 1 - answer.size());
-        if (answer.size() > limits.answerBytes) {
-            answer.truncate(limits.answerBytes);
-            cut = true;
-            r->abort();
-        }
-    };
-    QObject::connect(r, &QNetworkReply::readyRead, r, take);
-    QObject::connect(&connectTimer, &QTimer::timeout, r, [r, &timedOut, limits] {
-        timedOut = QStringLiteral("No connection within %1 seconds").arg(limits.connectMs / 1000.0);
-        r->abort();
-    });
-    QObject::connect(&responseTimer, &QTimer::timeout, r, [r, &timedOut, &sent, limits] {
-        timedOut = (sent ? QStringLiteral("No answer within %1 seconds")
-                         : QStringLiteral("The receiver stopped taking the data for %1 seconds"))
-                       .arg(limits.responseMs / 1000.0);
-        r->abort();
-    });
-    if (!r->isFinished()) co_await qCoro(r, &QNetworkReply::finished);
-
-    if (!timedOut.isEmpty()) throw std::runtime_error(timedOut.toStdString());
-    const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) throw std::runtime_error(r->errorString().toStdString());
-    take();
+    const SyncPostAnswer got = co_await exchange;
+    if (!got.failure.empty()) throw std::runtime_error(got.failure);
+    const QByteArray answer = QByteArray::fromStdString(got.body);
+    const bool cut = got.cut;
     QString text;
     {
         // A cut answer may end inside a character: that part is left out.
@@ -208,8 +157,8 @@ QCoro::Task<> sendSyncPayload(AppState& state, QString address, QString pin, qui
         if (decoder.hasError()) throw std::runtime_error("The receiver's answer is not valid UTF-8 text");
         if (cut) text += QChar(0x2026);
     }
-    if (status.toInt() != 200)
-        throw std::runtime_error(QStringLiteral("Sync rejected (%1): %2").arg(status.toInt()).arg(text).toStdString());
+    if (got.status != 200)
+        throw std::runtime_error(QStringLiteral("Sync rejected (%1): %2").arg(got.status).arg(text).toStdString());
 }
 
 }  // namespace quillet

@@ -79,11 +79,6 @@ QStringList listLanAddresses();
 // the first bytes of the request have gone out; `responseMs` for an upload that stops moving, and
 // from the request's end until the whole answer has arrived. Of the answer at most
 // `answerBytes` are read.
-struct SyncSendLimits {
-    int connectMs = 6000;
-    int responseMs = 20000;
-    qint64 answerBytes = 16 * 1024;
-};
 QCoro::Task<> sendSyncPayload(AppState& state, QString address, QString pin, quint16 port = kSyncPort,
                               SyncSendLimits limits = {});
 

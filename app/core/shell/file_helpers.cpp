@@ -1,6 +1,7 @@
 #include "app/core/shell/file_helpers.h"
 
 #include "app/core/records/local_date_time.h"
+#include "app/core/shell/off_ui_thread.h"
 #include "app/core/shell/whole_file_writer.h"
 #include "app/core/state/app_paths.h"
 
@@ -20,31 +21,6 @@
 namespace quillet {
 
 namespace {
-
-// Runs fn on a short-lived thread of its own; its result or its exception (type kept) arrives
-// in the future, which QCoro awaits on the UI thread.
-template <typename F>
-auto runOffUiThread(F fn) -> QFuture<std::invoke_result_t<F>> {
-    using R = std::invoke_result_t<F>;
-    auto promise = std::make_shared<QPromise<R>>();
-    QFuture<R> future = promise->future();
-    promise->start();
-    QThread* thread = QThread::create([promise, fn = std::move(fn)]() mutable {
-        try {
-            if constexpr (std::is_void_v<R>) {
-                fn();
-            } else {
-                promise->addResult(fn());
-            }
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
-    return future;
-}
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
