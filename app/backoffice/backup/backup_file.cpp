@@ -99,22 +99,39 @@ bool isUtf8(std::string_view s) {
 // memory twice.
 class JsonTextWriter {
 public:
-    JsonTextWriter(QByteArray& out, int indent) : out_(out), indent_(indent) {}
+    // The text is written straight into `out`'s bytes, grown by doubling; finish() sets its size.
+    JsonTextWriter(QByteArray& out, int indent) : out_(out), indent_(indent) { out_.clear(); }
 
     // Once set, the text gathered so far goes to `spill` at each row and each piece of an image,
     // so that a file export holds no more than a piece at a time.
-    void setSpill(std::function<void(QByteArray&)> spill) { spill_ = std::move(spill); }
+    void setSpill(std::function<void(const char*, qint64)> spill) { spill_ = std::move(spill); }
     void maybeSpill() {
-        if (spill_ && out_.size() >= kSpillBytes) {
-            spill_(out_);
-            out_.resize(0);  // keeps its room for the next piece
+        if (spill_ && used_ >= kSpillBytes) {
+            spill_(base_, used_);
+            used_ = 0;  // keeps its room for the next piece
         }
     }
     void finish() {
-        if (spill_ && !out_.isEmpty()) spill_(out_);
-        if (spill_) out_.clear();
+        if (spill_) {
+            if (used_ > 0) spill_(base_, used_);
+            out_.clear();
+        } else {
+            out_.resize(used_);
+        }
+        base_ = nullptr;
+        used_ = 0;
     }
-    QByteArray& buffer() { return out_; }
+    // Room for `more` bytes beyond what is written, at once.
+    void reserve(qsizetype more) {
+        if (used_ + more > out_.size()) grow(more);
+    }
+    // Room for exactly `n` bytes at the end of the text, which the caller fills.
+    char* room(qsizetype n) {
+        if (used_ + n > out_.size()) grow(n);
+        char* p = base_ + used_;
+        used_ += n;
+        return p;
+    }
 
     void beginObject() { open('{', false); }
     void endObject() { close('}'); }
@@ -123,11 +140,11 @@ public:
 
     void key(std::string_view k) {
         Level& level = stack_.back();
-        if (!level.empty) out_.append(',');
+        if (!level.empty) put(',');
         level.empty = false;
         newline(stack_.size());
         quoted(k);
-        out_.append(indent_ >= 0 ? ": " : ":");
+        put(indent_ >= 0 ? std::string_view(": ") : std::string_view(":"));
         afterKey_ = true;
     }
 
@@ -136,7 +153,7 @@ public:
         quoted(s);
     }
     void quoted(std::string_view s) {
-        out_.append('"');
+        put('"');
         if (isUtf8(s)) {
             escape(s);
         } else {
@@ -144,34 +161,34 @@ public:
             const QByteArray fixed = QString::fromUtf8(s.data(), qsizetype(s.size())).toUtf8();
             escape(std::string_view(fixed.constData(), size_t(fixed.size())));
         }
-        out_.append('"');
+        put('"');
     }
     // A text that needs no escaping (Base64), appended to buffer() between these two.
     void openPlainString() {
         beforeValue();
-        out_.append('"');
+        put('"');
     }
-    void closePlainString() { out_.append('"'); }
+    void closePlainString() { put('"'); }
     void integer(qint64 v) {
         beforeValue();
         char buf[32];
         const auto r = std::to_chars(buf, buf + sizeof buf, v);
-        out_.append(buf, r.ptr - buf);
+        put(buf, r.ptr - buf);
     }
     void real(double v) {
         beforeValue();
         if (!std::isfinite(v)) {
-            out_.append("null");
+            put(std::string_view("null"));
             return;
         }
         // nlohmann's own shortest form that reads back as the same double ("0.09", "115.0").
         char buf[64];
         char* end = nlohmann::detail::to_chars(buf, buf + sizeof buf, v);
-        out_.append(buf, end - buf);
+        put(buf, end - buf);
     }
     void null() {
         beforeValue();
-        out_.append("null");
+        put(std::string_view("null"));
     }
 
 private:
@@ -182,14 +199,14 @@ private:
 
     void open(char c, bool array) {
         beforeValue();
-        out_.append(c);
+        put(c);
         stack_.push_back({array, true});
     }
     void close(char c) {
         const bool wasEmpty = stack_.back().empty;
         stack_.pop_back();
         if (!wasEmpty) newline(stack_.size());
-        out_.append(c);
+        put(c);
     }
     void beforeValue() {
         if (afterKey_) {
@@ -198,7 +215,7 @@ private:
         }
         if (stack_.empty()) return;
         Level& level = stack_.back();
-        if (!level.empty) out_.append(',');
+        if (!level.empty) put(',');
         level.empty = false;
         newline(stack_.size());
     }
@@ -208,10 +225,10 @@ private:
         static const std::string blanks = '\n' + std::string(64, ' ');
         const size_t n = 1 + depth * size_t(indent_);
         if (n <= blanks.size()) {
-            out_.append(blanks.data(), qsizetype(n));
+            put(blanks.data(), qsizetype(n));
         } else {
-            out_.append('\n');
-            out_.append(qsizetype(n - 1), ' ');
+            put('\n');
+            std::memset(room(qsizetype(n - 1)), ' ', n - 1);
         }
     }
     void escape(std::string_view s) {
@@ -220,28 +237,38 @@ private:
         for (size_t i = 0; i < s.size(); ++i) {
             const unsigned char c = static_cast<unsigned char>(s[i]);
             if (c >= 0x20 && c != '"' && c != '\\') continue;
-            out_.append(s.data() + run, qsizetype(i - run));
+            put(s.data() + run, qsizetype(i - run));
             run = i + 1;
             switch (c) {
-            case '"': out_.append("\\\""); break;
-            case '\\': out_.append("\\\\"); break;
-            case '\b': out_.append("\\b"); break;
-            case '\f': out_.append("\\f"); break;
-            case '\n': out_.append("\\n"); break;
-            case '\r': out_.append("\\r"); break;
-            case '\t': out_.append("\\t"); break;
+            case '"': put(std::string_view("\\\"")); break;
+            case '\\': put(std::string_view("\\\\")); break;
+            case '\b': put(std::string_view("\\b")); break;
+            case '\f': put(std::string_view("\\f")); break;
+            case '\n': put(std::string_view("\\n")); break;
+            case '\r': put(std::string_view("\\r")); break;
+            case '\t': put(std::string_view("\\t")); break;
             default: {
                 const char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-                out_.append(u, 6);
+                put(u, 6);
             }
             }
         }
-        out_.append(s.data() + run, qsizetype(s.size() - run));
+        put(s.data() + run, qsizetype(s.size() - run));
     }
 
     static constexpr qsizetype kSpillBytes = 1 << 20;
+    void put(char c) { *room(1) = c; }
+    void put(const char* p, qsizetype n) { std::memcpy(room(n), p, size_t(n)); }
+    void put(std::string_view v) { put(v.data(), qsizetype(v.size())); }
+    void grow(qsizetype n) {
+        out_.resize(std::max<qsizetype>(2 * out_.size(), used_ + n + 4096));
+        base_ = out_.data();
+    }
+
     QByteArray& out_;
-    std::function<void(QByteArray&)> spill_;
+    char* base_ = nullptr;
+    qsizetype used_ = 0;
+    std::function<void(const char*, qint64)> spill_;
     int indent_;
     std::vector<Level> stack_;
     bool afterKey_ = false;
@@ -526,6 +553,27 @@ QStringList writeRows(JsonTextWriter& w, LedgerRepository& repo) {
     return text.mediaPaths;
 }
 
+// Base64 of `n` bytes into the (n + 2) / 3 * 4 bytes at `out`, padded as the standard has it.
+void encodeBase64(const char* in, qint64 n, char* out) {
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto* p = reinterpret_cast<const unsigned char*>(in);
+    qint64 i = 0;
+    for (; i + 3 <= n; i += 3, out += 4) {
+        const quint32 v = (quint32(p[i]) << 16) | (quint32(p[i + 1]) << 8) | p[i + 2];
+        out[0] = alphabet[v >> 18];
+        out[1] = alphabet[(v >> 12) & 63];
+        out[2] = alphabet[(v >> 6) & 63];
+        out[3] = alphabet[v & 63];
+    }
+    if (i < n) {
+        const quint32 v = (quint32(p[i]) << 16) | (i + 1 < n ? quint32(p[i + 1]) << 8 : 0);
+        out[0] = alphabet[v >> 18];
+        out[1] = alphabet[(v >> 12) & 63];
+        out[2] = i + 1 < n ? alphabet[(v >> 6) & 63] : '=';
+        out[3] = '=';
+    }
+}
+
 // Whether addMediaFile would read the file: one inside the media folder that exists.
 bool isExportedMedia(const QString& path, const QString& mediaFolder) {
     return isInsideFolder(path, mediaFolder) && QFileInfo(path).isFile();
@@ -541,7 +589,6 @@ void addMediaFile(JsonTextWriter& w, const QString& path, const QString& mediaFo
         throw std::runtime_error(QStringLiteral("Could not read %1: %2").arg(path, f.errorString()).toStdString());
     w.key(path.toStdString());
     w.openPlainString();
-    QByteArray& out = w.buffer();
     constexpr qint64 kPiece = 3 * 64 * 1024;  // a multiple of 3: no padding inside the text
     QByteArray piece(kPiece, Qt::Uninitialized);
     for (;;) {
@@ -549,7 +596,7 @@ void addMediaFile(JsonTextWriter& w, const QString& path, const QString& mediaFo
         if (n < 0)
             throw std::runtime_error(QStringLiteral("Could not read %1: %2").arg(path, f.errorString()).toStdString());
         if (n == 0) break;
-        out.append(QByteArray::fromRawData(piece.constData(), qsizetype(n)).toBase64());
+        encodeBase64(piece.constData(), n, w.room((n + 2) / 3 * 4));
         w.maybeSpill();
     }
     w.closePlainString();
@@ -574,7 +621,7 @@ void writePayload(JsonTextWriter& w, LedgerRepository& repo, const QString& medi
         qint64 extra = 64;
         for (const QString& path : mediaPaths)
             if (isExportedMedia(path, mediaFolder)) extra += (QFileInfo(path).size() + 2) / 3 * 4 + path.size() * 3 + 16;
-        w.buffer().reserve(qsizetype(w.buffer().size() + extra));
+        w.reserve(qsizetype(extra));
     }
     w.key("media_b64");
     w.beginObject();
@@ -1299,7 +1346,7 @@ void exportBackupFile(const QString& ledgerCopy, const QString& mediaFolder, con
     WholeFileWriter file(path);
     QByteArray out;
     JsonTextWriter w(out, 2);
-    w.setSpill([&](QByteArray& piece) { file.append(piece); });
+    w.setSpill([&](const char* piece, qint64 n) { file.append(piece, n); });
     writePayload(w, repo, mediaFolder, false);
     file.commit();
 }
