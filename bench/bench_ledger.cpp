@@ -355,21 +355,35 @@ void buildLedger(LedgerRepository& repo) {
     });
 }
 
-double medianMs(int runs, const std::function<void()>& fn) {
-    std::vector<double> t;
-    fn();  // warm the cache
+struct Spread {
+    double min = 0, median = 0, max = 0;
+};
+Spread spreadOf(std::vector<double> t) {
+    std::sort(t.begin(), t.end());
+    return {t.front(), t[t.size() / 2], t.back()};
+}
+
+// Ours and the floor take turns, so that a change in the machine's load falls on both.
+std::pair<Spread, Spread> pairedMs(int runs, const std::function<void()>& ours, const std::function<void()>& floor) {
+    ours();  // warm the cache
+    floor();
+    std::vector<double> o, f;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
-        fn();
-        t.push_back(double(timer.nsecsElapsed()) / 1e6);
+        ours();
+        o.push_back(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        floor();
+        f.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    return {spreadOf(o), spreadOf(f)};
 }
 
-void row(const char* name, double ours, double floor) {
-    std::printf("%-28s %10.3f ms %10.3f ms %8.2fx\n", name, ours, floor, ours / floor);
+void row(const char* name, const std::pair<Spread, Spread>& t) {
+    const auto& [o, f] = t;
+    std::printf("%-28s %9.3f %9.3f %9.3f ms  %9.3f %9.3f %9.3f ms  %7.2fx\n", name, o.min, o.median, o.max, f.min, f.median,
+                f.max, o.median / f.median);
 }
 
 }  // namespace
@@ -406,7 +420,8 @@ int main(int argc, char** argv) {
     const QStringList bounds = {mid(today), mid(m0), mid(today.addDays(-6)), mid(m0.addMonths(1)),
                                 mid(QDate(today.year(), 1, 1)), mid(QDate(today.year() + 1, 1, 1))};
 
-    std::printf("%-28s %13s %13s %9s\n", "operation", "ours", "floor", "ratio");
+    std::printf("%-28s %32s  %32s  %8s\n", "operation", "ours: min / median / max", "floor: min / median / max",
+                "ratio of medians");
     struct Read {
         const char* name;
         std::function<void()> ours, floor;
@@ -425,52 +440,25 @@ int main(int argc, char** argv) {
     };
     double oursTotal = 0, floorTotal = 0;
     for (const Read& r : reads) {
-        // Ours and the floor take turns, so that a change in the machine's load falls on both;
-        // the ratio is the median of the runs' ratios.
-        r.ours();
-        r.floor();
-        std::vector<double> o, f, q;
-        for (int i = 0; i < runs; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            r.ours();
-            o.push_back(double(timer.nsecsElapsed()) / 1e6);
-            timer.restart();
-            r.floor();
-            f.push_back(double(timer.nsecsElapsed()) / 1e6);
-            q.push_back(o.back() / f.back());
-        }
-        std::sort(o.begin(), o.end());
-        std::sort(f.begin(), f.end());
-        std::sort(q.begin(), q.end());
-        oursTotal += o[o.size() / 2];
-        floorTotal += f[f.size() / 2];
-        std::printf("%-28s %10.3f ms %10.3f ms %8.2fx   (paired runs: %.2f-%.2fx middle half)\n", r.name, o[o.size() / 2],
-                    f[f.size() / 2], q[q.size() / 2], q[q.size() / 4], q[q.size() * 3 / 4]);
+        const auto t = pairedMs(runs, r.ours, r.floor);
+        oursTotal += t.first.median;
+        floorTotal += t.second.median;
+        row(r.name, t);
     }
-    const double reloadOurs = medianMs(runs, [&] {
-        for (const Read& r : reads) r.ours();
-    });
-    const double reloadFloor = medianMs(runs, [&] {
-        for (const Read& r : reads) r.floor();
-    });
-    row("reload (the seven reads)", reloadOurs, reloadFloor);
-    std::printf("%-28s %10.3f ms %10.3f ms %8.2fx   (sum of medians)\n\n", "", oursTotal, floorTotal, oursTotal / floorTotal);
+    row("reload (the seven reads)", pairedMs(runs, [&] { for (const Read& r : reads) r.ours(); },
+                                              [&] { for (const Read& r : reads) r.floor(); }));
+    std::printf("%-28s %29.3f ms  %29.3f ms  %7.2fx   (sum of the medians)\n\n", "", oursTotal, floorTotal, oursTotal / floorTotal);
 
     QList<qint64> items;
     for (const Item& it : repo.fetchItems()) items << *it.id;
     int next = 100000;
-    const double insertOurs = medianMs(runs, [&] { repo.insertInvoice(saleOf(next++, items, 0)); });
-    const double insertFloor = medianMs(runs, [&] { floorInsertInvoice(raw, saleOf(next++, items, 0)); });
-    row("insertInvoice (5 lines)", insertOurs, insertFloor);
-    row("loadDashboardSummary", medianMs(runs, [&] { repo.loadDashboardSummary(); }),
-        medianMs(runs, [&] { floorDashboard(raw, bounds, false); }));
+    row("insertInvoice (5 lines)", pairedMs(runs, [&] { repo.insertInvoice(saleOf(next++, items, 0)); },
+                                             [&] { floorInsertInvoice(raw, saleOf(next++, items, 0)); }));
     // The first summary of a connection reads the all-time figures (a start, a restore, a sync).
-    row("first summary (reads all)", medianMs(std::max(1, runs / 3), [&] {
+    row("first summary (reads all)", pairedMs(std::max(1, runs / 3), [&] {
             LedgerRepository fresh(path);
             fresh.loadDashboardSummary();
-        }),
-        medianMs(std::max(1, runs / 3), [&] { floorDashboard(raw, bounds, true); }));
+        }, [&] { floorDashboard(raw, bounds, true); }));
 
     // The stock import: 10000 rows over the 1000 items (a third new names, the rest matching in
     // other letter case and with spaces around).
@@ -483,8 +471,8 @@ int main(int argc, char** argv) {
         it.updatedAt = clock::now();
         rows << it;
     }
-    const double merge = medianMs(std::max(1, runs / 5), [&] { repo.mergeImportedItems(rows); });
-    std::printf("%-28s %10.3f ms %13s\n", "mergeImportedItems (10000)", merge, "-");
+    const auto merge = pairedMs(std::max(1, runs / 5), [&] { repo.mergeImportedItems(rows); }, [] {}).first;
+    std::printf("%-28s %9.3f %9.3f %9.3f ms  (no floor)\n", "mergeImportedItems (10000)", merge.min, merge.median, merge.max);
 
     sqlite3_close(raw);
     return 0;
