@@ -562,6 +562,18 @@ int child(const QStringList& args) {
     return 0;
 }
 
+long long countRows(const std::string& ledger, const char* table) {
+    sqlite3* db = nullptr;
+    check(sqlite3_open(ledger.c_str(), &db), db);
+    sqlite3_stmt* st = nullptr;
+    check(sqlite3_prepare_v2(db, (std::string("SELECT COUNT(*) FROM ") + table).c_str(), -1, &st, nullptr), db);
+    check(sqlite3_step(st), db, SQLITE_ROW);
+    const long long n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return n;
+}
+
 struct Figure {
     double ms;
     long growthKb;
@@ -634,7 +646,15 @@ int main(int argc, char** argv) {
                 const QString file = which == 0 ? ownFile : floorFile;
                 if (which == 0) own[step].push_back(runChild(step == 0 ? "export" : "restore", target, file));
                 else floor[step][which - 1].push_back(runChild(floorModes[size_t(step)][size_t(which - 1)], target, file));
-                if (step == 1) QDir(target).removeRecursively();
+                if (step == 1) {
+                    // Every restore, ours or a floor's, must have put the whole ledger back.
+                    const long long lines = countRows(ledgerOf(target.toStdString()), "invoice_items");
+                    if (lines != (long long)kDocuments * kLinesPerDocument) {
+                        std::fprintf(stderr, "a restore put back %lld of %d lines\n", lines, kDocuments * kLinesPerDocument);
+                        return 1;
+                    }
+                    QDir(target).removeRecursively();
+                }
             }
         }
     }

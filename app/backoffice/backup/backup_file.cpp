@@ -13,9 +13,16 @@
 #include <QRandomGenerator>
 #include <QSet>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -671,14 +678,67 @@ public:
         } else {
             entries_.push_back({temp, final, false});
         }
-        current_ = std::make_unique<WholeFileWriter>(temp);
+        // A temporary name of its own already: the file is written in place, and synced with
+        // the others before the ledger commits.
+        current_ = std::make_unique<QFile>(temp);
+        if (!current_->open(QIODevice::WriteOnly | QIODevice::Unbuffered | QIODevice::NewOnly))
+            fail(temp, current_->errorString());
+        currentBytes_ = 0;
     }
     void write(const char* data, qint64 n) {
-        current_->append(data, n);
+        qint64 done = 0;
+        while (done < n) {
+            // A write that stops short (the disk filled up during it) says nothing; the next one
+            // fails with the system's reason.
+            const qint64 k = current_->write(data + done, n - done);
+            if (k <= 0) fail(current_->fileName(), current_->errorString());
+            done += k;
+        }
+        currentBytes_ += n;
     }
     void close() {
-        current_->commit();
+        const QString path = current_->fileName();
+        current_->close();
         current_.reset();
+        if (QFileInfo(path).size() != currentBytes_)
+            fail(path, QStringLiteral("%1 of %2 bytes reached the disk").arg(QFileInfo(path).size()).arg(currentBytes_));
+    }
+
+    // Before the commit: every image on the disk. The syncs run side by side: the file system
+    // then commits its journal once for a group of them instead of once per image (200 photos:
+    // a second one by one, a few hundredths together).
+    void syncAll() const {
+#ifdef Q_OS_UNIX
+        std::atomic<size_t> next{0};
+        std::mutex faultLock;
+        QString fault;
+        const auto work = [&] {
+            for (size_t i; (i = next++) < entries_.size();) {
+                const QByteArray path = QFile::encodeName(entries_[i].temp);
+                int rc = -1, err = 0;
+                const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+                if (fd < 0) {
+                    err = errno;
+                } else {
+                    do {
+                        rc = ::fsync(fd);
+                    } while (rc != 0 && errno == EINTR);
+                    if (rc != 0) err = errno;
+                    ::close(fd);
+                }
+                if (rc != 0) {
+                    std::lock_guard lock(faultLock);
+                    if (fault.isEmpty())
+                        fault = QStringLiteral("Could not write %1: %2").arg(entries_[i].final, QString::fromLocal8Bit(std::strerror(err)));
+                }
+            }
+        };
+        std::vector<std::thread> helpers;
+        for (size_t t = 1; t < std::min<size_t>(16, entries_.size()); ++t) helpers.emplace_back(work);
+        work();
+        for (std::thread& t : helpers) t.join();
+        if (!fault.isEmpty()) throw std::runtime_error(fault.toStdString());
+#endif
     }
 
     // Before the commit: every image can take its name (a folder of that name could not be
@@ -717,9 +777,14 @@ private:
         QString final;
         bool placed;
     };
+    [[noreturn]] static void fail(const QString& path, const QString& why) {
+        throw std::runtime_error(QStringLiteral("Could not write %1: %2").arg(path, why).toStdString());
+    }
+
     QString folder_;
     std::vector<Entry> entries_;
-    std::unique_ptr<WholeFileWriter> current_;
+    std::unique_ptr<QFile> current_;
+    qint64 currentBytes_ = 0;
     quint64 serial_ = 0;
     bool folderReady_ = false;
     bool createdFolder_ = false;
@@ -1295,6 +1360,7 @@ void readPayloadFile(LedgerRepository& repo, const QString& path, const QString&
         reading.join();
         rewritePaths(restore, reader.newNames(), mediaFolder);
         incoming.checkPlaces();
+        incoming.syncAll();
     });
     incoming.place();
 }
