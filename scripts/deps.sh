@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6svg6-dev qt6-svg-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev
   qt6-pdf-dev qt6-l10n-tools libboost-dev
   qcoro-qt6-dev libqrcodegencpp-dev nlohmann-json3-dev libsqlite3-dev
   poppler-utils zbar-tools tesseract-ocr tesseract-ocr-ben tesseract-ocr-hin

@@ -342,6 +342,9 @@ private:
         body.get().body().file().close(closing);
         if (!ec) ec = closing;
         if (ec) {
+            // What came of the body goes before any answer: a client told of the failure finds
+            // no part of it left, and a full disk gets its room back at once.
+            payload.reset();
             if (expired == Limit::body) co_return co_await respond(http::status::request_timeout, "Request Timeout", false);
             if (isHangUp(ec)) co_return false;
             if (ec.category() == http::make_error_code(http::error::end_of_stream).category())

@@ -133,7 +133,11 @@ void LedgerRepository::rollback() {
     if (allTime_ && allTimeChanges_ == transactionChanges_) allTimeChanges_ = ledgerDocumentChanges(database());
     // Errors are ignored here: SQLite may already have rolled back on its own, and the error
     // that brought us here is the one the caller must see.
-    QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
+    if (QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"))) return;
+    // It did, and when a write failed (a full disk) it only dropped its cache: the file keeps the
+    // pages written so far beside a hot journal until the connection next reads it. A read now
+    // plays the journal back, so the file is the one it was before the transaction from here on.
+    QSqlQuery(database()).exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
 }
 
 qint64 LedgerRepository::upsertRow(const QString& table, const RowMap& row, std::optional<qint64> id) {

@@ -33,12 +33,17 @@ inline QByteArray readFile(const QString& path) {
     return f.readAll();
 }
 
-// One data folder with its own ledger and media folder.
+// One data folder with its own ledger and media folder, in the system's temporary folder or
+// under `parent` (a small disk).
 struct Installation {
     QTemporaryDir dir;
     std::unique_ptr<LedgerRepository> repo;
 
-    Installation() : repo(std::make_unique<LedgerRepository>(ledgerPathIn(dir.path()))) { repo->database(); }
+    explicit Installation(const QString& parent = {})
+        : dir(parent.isEmpty() ? QTemporaryDir() : QTemporaryDir(QDir(parent).filePath(QStringLiteral("data-XXXXXX")))),
+          repo(std::make_unique<LedgerRepository>(ledgerPathIn(dir.path()))) {
+        repo->database();
+    }
 
     QString data() const { return dir.path(); }
     QString media() const { return mediaFolderIn(dir.path()); }

@@ -10,6 +10,7 @@
 #include "app/core/state/app_state.h"
 
 #include "support/await_task.h"
+#include "support/small_disk.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -389,6 +390,67 @@ private slots:
             QVERIFY(!QFileInfo::exists(fresh.media()));
             QCOMPARE(QDir(pc.data()).entryList(QDir::Files | QDir::Hidden), QStringList({"quillet_ledger.db"}));
         }
+    }
+
+    // A backup from elsewhere whose rows, or one of whose images, do not fit the room left on
+    // the data folder's disk (a real small tmpfs): the restore says the disk is full, and the
+    // ledger, the media folder and the data folder are as they were, no journal and no half an
+    // image left. Once there is room, the same file restores: nothing was left half-open.
+    void restoreOntoAFullDiskChangesNothing_data() {
+        QTest::addColumn<int>("items");  // of 2000-character names, beside the shop's rows
+        QTest::addColumn<int>("imageBytes");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("the rows do not fit") << 1000 << 0 << "database or disk is full";
+        QTest::newRow("an image does not fit") << 0 << (2 << 20) << "No space left on device";
+    }
+    void restoreOntoAFullDiskChangesNothing() {
+        QFETCH(int, items);
+        QFETCH(int, imageBytes);
+        QFETCH(QString, error);
+        SmallDisk disk(16 << 20);
+        if (!disk.unavailable().isEmpty()) QSKIP(qPrintable(disk.unavailable()));
+        Installation source;
+        seedShop(source);
+        source.exec("BEGIN");
+        for (int i = 0; i < items; ++i)
+            source.exec("INSERT INTO items (name, sale_price, updated_at) VALUES (?, 1, '2026-03-01T10:00:00.000')",
+                        {QString::number(i) + QString(2000, QLatin1Char('n'))});
+        source.exec("COMMIT");
+        if (imageBytes > 0) {
+            QByteArray photo(imageBytes, Qt::Uninitialized);
+            for (qsizetype i = 0; i < photo.size(); ++i) photo[i] = char(i * 7919 % 251);
+            writeFile(source.mediaFile("big.jpg"), photo);
+            source.exec("UPDATE items SET image_path = ? WHERE id = 11", {source.mediaFile("big.jpg")});
+        }
+        QTemporaryDir elsewhere;
+        const QString file = elsewhere.filePath("big.quillet");
+        writeFile(file, buildSyncPayload(*source.repo, source.media(), 2));
+
+        Installation pc(disk.path());
+        pc.exec("INSERT INTO items (name, sale_price, image_path, updated_at) VALUES ('Own', 5, ?, 't')",
+                {pc.mediaFile("sync_item_1.jpg")});
+        writeFile(pc.mediaFile("sync_item_1.jpg"), "MINE");
+        const QStringList rows = pc.dump();
+        const auto media = folderState(pc.media());
+        const QByteArray ledger = readFile(pc.repo->databasePath());
+        QVERIFY(disk.fillLeaving(256 * 1024));
+
+        try {
+            restoreBackupFile(*pc.repo, file, pc.media());
+            QFAIL("the restore succeeded");
+        } catch (const std::exception& e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(error), e.what());
+        }
+        // Looked at before anything reads the ledger again (a read would play a journal back).
+        QCOMPARE(readFile(pc.repo->databasePath()), ledger);
+        QCOMPARE(QDir(pc.data()).entryList(QDir::Files | QDir::Hidden), QStringList({"quillet_ledger.db"}));
+        QCOMPARE(folderState(pc.media()), media);
+        QCOMPARE(pc.dump(), rows);
+
+        QVERIFY(QFile::remove(disk.filePath(".filler")));
+        restoreBackupFile(*pc.repo, file, pc.media());
+        QCOMPARE(pc.cell("SELECT COUNT(*) FROM items").integer(), qint64(3 + items));
+        if (imageBytes > 0) QCOMPARE(QFileInfo(pc.mediaFile("sync_big.jpg")).size(), qint64(imageBytes));
     }
 
     void restoreTakesTablesInAnyOrder() {

@@ -26,7 +26,7 @@ struct Running {
     Installation files;
     std::unique_ptr<AppState> state;
 
-    explicit Running(bool shop) {
+    explicit Running(bool shop, const QString& parent = {}) : files(parent) {
         if (shop) seedShop(files);
         files.repo.reset();  // the state's worker owns the connection from here on
         state = std::make_unique<AppState>(files.data());

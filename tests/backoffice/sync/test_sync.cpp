@@ -113,6 +113,25 @@ private slots:
                           "[{\"name\":\"x\",\"sale_price\":\"abc\",\"updated_at\":\"2026-03-01T10:00:00.000\"}]},"
                           "\"media_b64\":{\"/p/sync_item_1.jpg\":\"QQ==\"}}")
             << "items row 1, column \"sale_price\": a text where a number belongs";
+        // A shop's real payload, spoilt in one place each.
+        Installation phone;
+        seedShop(phone);
+        const QByteArray full = buildSyncPayload(*phone.repo, phone.media(), -1);
+        const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
+        const qsizetype exported = full.indexOf("\"exported_at\":\"") + 14;
+        QTest::newRow("cut off in the rows") << full.left(full.indexOf("\"invoice_items\"") + 40) << "not valid JSON";
+        QTest::newRow("cut off in an image's Base64")
+            << full.left(full.indexOf(QByteArray(3000, 'i').toBase64()) + 100) << "is not valid Base64";
+        QTest::newRow("nested 100000 deep inside the snapshot")
+            << QByteArray(full).replace(exported, full.indexOf('"', exported + 1) + 1 - exported, deep)
+            << "holds an array where its format has none";
+        QTest::newRow("image name over 255 bytes")
+            << QByteArray(full).replace("\"media_b64\":{", "\"media_b64\":{\"/phone/" + QByteArray(247, 'a') + ".png\":\"QQ==\",")
+            << "longer than the file system allows";
+        QTest::newRow("text for a total") << QByteArray(full).replace("\"grand_total\":236.0", "\"grand_total\":\"236\"")
+                                          << "invoices row 1, column \"grand_total\": a text where a number belongs";
+        QTest::newRow("text for a quantity") << QByteArray(full).replace("\"qty\":0.25", "\"qty\":\"0.25\"")
+                                             << "invoice_items row 2, column \"qty\": a text where a number belongs";
     }
     void badPayloadsChangeNothing() {
         QFETCH(QByteArray, body);
@@ -133,6 +152,8 @@ private slots:
         QCOMPARE(folderState(pc.files.media()), media);
         QCOMPARE(pc.ledgerBytes(), ledger);
         QCOMPARE(synced, 0);
+        // The received body and any image begun are gone with the answer.
+        QCOMPARE(QDir(pc.files.data()).entryList(QDir::Files | QDir::Hidden), QStringList({"quillet_ledger.db"}));
     }
 
     void foreignPathsAreConfinedToTheMediaFolder() {

@@ -4,6 +4,8 @@
 
 #include "backoffice/sync/sync_fixture.h"
 
+#include "support/small_disk.h"
+
 #include <QDir>
 #include <QRegularExpression>
 #include <QSemaphore>
@@ -95,14 +97,15 @@ QByteArray smallPayload() {
     return buildSyncPayload(*phone.repo, phone.media(), -1);
 }
 
-// A receiver of a shop's installation with the given limits.
+// A receiver of a shop's installation with the given limits, its data folder under `parent`
+// when given.
 struct Receiver {
-    Running pc{true};
+    Running pc;
     SyncServer server{*pc.state};
     int synced = 0;
     QString pin;
 
-    explicit Receiver(SyncReceiverLimits limits = loopbackLimits()) {
+    explicit Receiver(SyncReceiverLimits limits = loopbackLimits(), const QString& parent = {}) : pc(true, parent) {
         server.setLimits(std::move(limits));
         pin = server.startSyncServer([this] { ++synced; }, 0);
     }
@@ -418,6 +421,73 @@ private slots:
         const auto second500 = busy2.next();
         QVERIFY(second500);
         QCOMPARE(second500->status, 500);
+    }
+
+    // The data folder on a real small disk (tmpfs). A body that would take more than half the
+    // room left is refused by its head. One that passes can still fill the disk: while its rows
+    // are applied (their indexed names take the ledger more room than their text takes in the
+    // body), or while it streams in because another program took the room meanwhile. Each is
+    // answered with its reason; the ledger, the media folder and the data folder stay as they
+    // were, the received part of the body gone.
+    void aDiskTooSmallForTheSyncChangesNothing_data() {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("refused by its head") << "head" << 413 << "Payload Too Large";
+        QTest::newRow("the rows fill it while applied") << "apply" << 500 << "Sync Error: items row ";
+        QTest::newRow("another program fills it while the body comes")
+            << "body" << 500 << "Sync Error: The received data could not be stored: No space left on device";
+    }
+    void aDiskTooSmallForTheSyncChangesNothing() {
+        QFETCH(QString, when);
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        SmallDisk disk(32 << 20);
+        if (!disk.unavailable().isEmpty()) QSKIP(qPrintable(disk.unavailable()));
+        Installation phone;
+        seedShop(phone);
+        phone.exec("BEGIN");
+        for (int i = 0; i < 1000; ++i)
+            phone.exec("INSERT INTO items (name, barcode, sale_price, updated_at) VALUES (?, ?, 1, '2026-03-01T10:00:00.000')",
+                       {QString::number(i) + QString(1500, QLatin1Char('n')), QString::number(i) + QString(1500, QLatin1Char('b'))});
+        phone.exec("COMMIT");
+        const QByteArray payload = buildSyncPayload(*phone.repo, phone.media(), -1);
+        Receiver receiver(loopbackLimits(), disk.path());
+        const QString data = receiver.pc.files.data();
+        const QStringList rows = receiver.pc.dump();
+        const QByteArray ledger = receiver.pc.ledgerBytes();
+        const auto media = folderState(receiver.pc.files.media());
+
+        RawClient client(receiver.port());
+        const QByteArray start = syncHead(receiver.pin.toUtf8(), payload.size());
+        if (when == "head") {
+            QVERIFY(disk.fillLeaving(2 * payload.size() - 64 * 1024));
+            client.send(start + payload);
+        } else if (when == "apply") {
+            // Room for the body and as much again, as the head asks, and a little more.
+            QVERIFY(disk.fillLeaving(2 * payload.size() + 64 * 1024));
+            client.send(start + payload);
+        } else {
+            const qsizetype half = payload.size() / 2;
+            client.send(start + payload.left(half));
+            QTRY_VERIFY_WITH_TIMEOUT(incomingFiles(data).size() == 1 &&
+                                         QFileInfo(QDir(data).filePath(incomingFiles(data)[0])).size() == half,
+                                     quillet::test::kAwaitMs);
+            QVERIFY(disk.fillLeaving(0));
+            client.send(payload.mid(half));
+        }
+        const auto a = client.next();
+        QVERIFY(a);
+        QCOMPARE(a->status, status);
+        QVERIFY2(a->body.startsWith(text.toUtf8()), a->body.constData());
+        if (when == "apply") QVERIFY2(a->body.contains("database or disk is full"), a->body.constData());
+        // Looked at before anything reads the ledger again (a read would play a journal back).
+        QCOMPARE(receiver.pc.ledgerBytes(), ledger);
+        QCOMPARE(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList({"quillet_ledger.db"}));
+        QCOMPARE(folderState(receiver.pc.files.media()), media);
+        QCOMPARE(receiver.pc.dump(), rows);
+        QCOMPARE(receiver.synced, 0);
+        QVERIFY(receiver.server.running());
     }
 
     void fiveWrongPinsStopTheReceiver() {
