@@ -13,6 +13,7 @@
 #include "support/small_disk.h"
 
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -401,7 +402,8 @@ private slots:
         QTest::addColumn<int>("imageBytes");
         QTest::addColumn<QString>("error");
         QTest::newRow("the rows do not fit") << 1000 << 0 << "database or disk is full";
-        QTest::newRow("an image does not fit") << 0 << (2 << 20) << "No space left on device";
+        // The image is written while the rows go in: whichever meets the full disk first says so.
+        QTest::newRow("an image does not fit") << 0 << (2 << 20) << "No space left on device|database or disk is full";
     }
     void restoreOntoAFullDiskChangesNothing() {
         QFETCH(int, items);
@@ -439,7 +441,7 @@ private slots:
             restoreBackupFile(*pc.repo, file, pc.media());
             QFAIL("the restore succeeded");
         } catch (const std::exception& e) {
-            QVERIFY2(QString::fromUtf8(e.what()).contains(error), e.what());
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QRegularExpression(error)), e.what());
         }
         // Looked at before anything reads the ledger again (a read would play a journal back).
         QCOMPARE(readFile(pc.repo->databasePath()), ledger);
