@@ -177,11 +177,54 @@ const char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456
 struct Writer {
     FILE* f;
     std::string buf;
+    // With a second thread, full pieces go to it to be written while the next is made (at most
+    // eight under way).
+    bool threaded = false;
+    std::thread writing;
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<std::string> pieces;
+    bool ended = false;
+
+    void start() {
+        threaded = true;
+        writing = std::thread([this] {
+            for (;;) {
+                std::string piece;
+                {
+                    std::unique_lock lock(m);
+                    cv.wait(lock, [&] { return !pieces.empty() || ended; });
+                    if (pieces.empty()) return;
+                    piece = std::move(pieces.front());
+                    pieces.pop_front();
+                    cv.notify_all();
+                }
+                std::fwrite(piece.data(), 1, piece.size(), f);
+            }
+        });
+    }
     void flush(bool all = false) {
-        if (all || buf.size() >= (1 << 20)) {
+        if (!all && buf.size() < (1 << 20)) return;
+        if (!threaded) {
             std::fwrite(buf.data(), 1, buf.size(), f);
             buf.clear();
+            return;
         }
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return pieces.size() < 8; });
+        pieces.push_back(std::exchange(buf, {}));
+        buf.reserve(1 << 20);
+        cv.notify_all();
+    }
+    void finish() {
+        flush(true);
+        if (!threaded) return;
+        {
+            std::lock_guard lock(m);
+            ended = true;
+            cv.notify_all();
+        }
+        writing.join();
     }
     void text(const char* p, size_t n) {
         buf += '"';
@@ -197,11 +240,13 @@ struct Writer {
     }
 };
 
-void floorExport(const std::string& data, const std::string& out) {
+void floorExport(const std::string& data, const std::string& out, bool twoThreads) {
     sqlite3* db = nullptr;
     check(sqlite3_open(ledgerOf(data).c_str(), &db), db);
     const std::string temp = out + ".part";
-    Writer w{std::fopen(temp.c_str(), "wb"), {}};
+    Writer w;
+    w.f = std::fopen(temp.c_str(), "wb");
+    if (twoThreads) w.start();
     w.buf += "{\n  \"format\": \"quillet_sync_v1\",\n  \"snapshot\": {\n    \"format\": \"quillet_backup_v1\",\n"
              "    \"exported_at\": \"2026-03-04T09:05:00.000\"";
     std::vector<std::string> paths;
@@ -275,7 +320,7 @@ void floorExport(const std::string& data, const std::string& out) {
         w.buf += '"';
     }
     w.buf += "\n  }\n}";
-    w.flush(true);
+    w.finish();
     std::fflush(w.f);
     fsync(fileno(w.f));
     std::fclose(w.f);
@@ -552,7 +597,8 @@ int child(const QStringList& args) {
     { LedgerRepository warm(QString::fromStdString(ledgerOf(data))); warm.database(); }
     const long before = statusKb("VmRSS:");
     const auto start = std::chrono::steady_clock::now();
-    if (mode == "floor-export") floorExport(data, file);
+    if (mode == "floor-export") floorExport(data, file, false);
+    else if (mode == "floor-export-2") floorExport(data, file, true);
     else if (mode == "floor-restore") floorRestore(data, file, false);
     else if (mode == "floor-restore-2") floorRestore(data, file, true);
     else if (mode == "export") ownExport(data, file);
@@ -623,11 +669,12 @@ int main(int argc, char** argv) {
     seed(shop.toStdString());
     const QString ownFile = dir.filePath("own.quillet"), floorFile = dir.filePath("floor.quillet");
 
-    // Each step's floors: the plainest single thread, and for the restore also the same reading
-    // beside its inserts on a second thread, as the program does; the faster is the bound.
+    // Each step's floors: the plainest single thread, and the same with a second thread as the
+    // program has one (the export's file written while the next piece is made, the restore's rows
+    // inserted while the next are read); the faster is the bound.
     const char* names[2] = {"export", "restore"};
-    const std::vector<std::vector<QString>> floorModes = {{"floor-export"}, {"floor-restore", "floor-restore-2"}};
-    const char* floorNames[2][2] = {{"floor", ""}, {"floor, one thread", "floor, two threads"}};
+    const std::vector<std::vector<QString>> floorModes = {{"floor-export", "floor-export-2"}, {"floor-restore", "floor-restore-2"}};
+    const char* floorNames[2][2] = {{"floor, one thread", "floor, two threads"}, {"floor, one thread", "floor, two threads"}};
     std::vector<Figure> own[2];
     std::vector<Figure> floor[2][2];
     for (int r = 0; r < runs; ++r) {
