@@ -202,7 +202,7 @@ private slots:
             const auto m = QRegularExpression(QStringLiteral("<word xMin=\"([\\d.]+)\"[^>]*>R\\.</word>")).match(html);
             return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
         };
-        for (const QString design : {QStringLiteral("wave"), QStringLiteral("nordic"), QStringLiteral("royal"), QStringLiteral("gstpro")}) {
+        for (const QString& design : {QStringLiteral("wave"), QStringLiteral("nordic"), QStringLiteral("royal"), QStringLiteral("gstpro")}) {
             BusinessProfile p = withImages(shopProfile());
             p.invoiceTemplate = design;
             Invoice inv = saleInvoice(2);

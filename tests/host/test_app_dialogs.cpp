@@ -148,9 +148,12 @@ private slots:
         QTest::mouseClick(form, Qt::LeftButton, {}, QPoint(4, 4));  // the card's own margin
         settle();
         QVERIFY(form->isVisible());
+        const QPointer<QDialog> gone(form);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(openDialogs().isEmpty());
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(screen->addButton()));
+        // The page has its answer once it deletes the dialog (the answer comes queued).
+        QTRY_VERIFY(!gone);
     }
 
     // Every form dialog opens with its first field focused, so the first keys typed land in it.
@@ -164,8 +167,10 @@ private slots:
         QTRY_VERIFY(item->nameEdit()->hasFocus());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Tea"));
         QCOMPARE(item->nameEdit()->text(), QStringLiteral("Tea"));
+        QPointer<QDialog> gone(item);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(openDialogs().isEmpty());
+        QTRY_VERIFY(!gone);  // the page has its answer
         auto* reports = p.show<ReportsScreen>(kReportsPage);
         p.window->activateWindow();  // the offscreen platform leaves it inactive after the reports page builds
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(p.window.get()));
@@ -173,8 +178,10 @@ private slots:
         QTRY_VERIFY(dialog = p.topDialog());
         QVERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
         QVERIFY(!qobject_cast<QAbstractButton*>(QApplication::focusWidget()));
+        gone = dialog;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(openDialogs().isEmpty());
+        QTRY_VERIFY(!gone);
     }
 
     // A delete confirmation open while the ledger is replaced (here a restored backup) holds an

@@ -14,6 +14,8 @@
 #include "app/core/shell/toggle_switch.h"
 #include "app/core/text/translator.h"
 
+#include "support/settle_layouts.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -44,6 +46,13 @@ ShellParts setupParts(PlatformServices& services) {
     parts.messages = services.messages;
     parts.makeSetupScreen = [&services](AppState& state) -> QWidget* { return new OnboardingScreen(state, services); };
     return parts;
+}
+
+// A finish that succeeded ends once it has seen the reload it asked for end; that news comes
+// queued. Run it before the state goes, which would leave the finish waiting for ever.
+void finishEnds(StateFixture& f) {
+    test::awaitTask(f.state->settled());
+    test::settleLayouts();
 }
 
 }  // namespace
@@ -237,6 +246,7 @@ private slots:
         QVERIFY(f.state->items().isEmpty());
         QVERIFY(f.state->invoices().isEmpty());
         QVERIFY(f.messages.shown.isEmpty());
+        finishEnds(f);
     }
 
     void finishingWithSampleDataLoadsTheIndiaSamples() {
@@ -279,6 +289,7 @@ private slots:
         QTest::mouseClick(screen->startButton(), Qt::LeftButton);
         QTRY_COMPARE(root.homeChoice(), HomeChoice::shell);
         QCOMPARE(f.state->items().size(), 4);
+        finishEnds(f);
     }
 };
 

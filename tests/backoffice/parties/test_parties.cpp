@@ -185,7 +185,7 @@ private slots:
         for (const QString& bad : {QStringLiteral("abc"), QStringLiteral("0"), QStringLiteral("-5"), QStringLiteral(""),
                                    QStringLiteral("nan"), QStringLiteral("inf")})
             QVERIFY2(!test::awaitTask(state.settle(asha, "in", "upi", bad)), qPrintable(bad));
-            test::awaitTask(shop.app->settled());
+        test::awaitTask(shop.app->settled());
         QCOMPARE(balance(asha), 100.0);
 
         // 150 in from a customer who owes 100: past zero, the business now owes 50.

@@ -442,8 +442,10 @@ private slots:
         QTRY_VERIFY(f.openDialog<StockInEditDialog>());
         dialog = f.openDialog<StockInEditDialog>();
         dialog->nameEdit()->setText(QStringLiteral("Other"));
+        const QPointer<QDialog> cancelled(dialog);
         QTest::mouseClick(buttonNamed(dialog, QStringLiteral("Cancel")), Qt::LeftButton);
-        QTRY_VERIFY(!f.openDialog<StockInEditDialog>());
+        // The answer reaches the panel queued; it deletes the dialog once it has it.
+        QTRY_VERIFY(!cancelled);
         QCoro::waitFor(f.app->settled());
         QVERIFY(f.find(QStringLiteral("PVC Pipe")));
         QCOMPARE(f.messages.texts.size(), 1);
@@ -471,6 +473,7 @@ private slots:
         for (QLabel* l : dialog->findChildren<QLabel*>())
             messageShown |= l->text() == QStringLiteral("Delete \"Soap\" from stock catalog?");
         QVERIFY(messageShown);
+        const QPointer<QDialog> answered(dialog);
         if (answer.isEmpty())
             QTest::keyClick(dialog, Qt::Key_Escape);
         else
@@ -481,6 +484,8 @@ private slots:
             QVERIFY(!f.find(QStringLiteral("Soap")));
             QTRY_VERIFY(f.panel.listedRows().isEmpty());
         } else {
+            // The answer reaches the panel queued; it deletes the dialog once it has it.
+            QTRY_VERIFY(!answered);
             QCoro::waitFor(f.app->settled());
             QVERIFY(f.messages.texts.isEmpty());
             QVERIFY(f.find(QStringLiteral("Soap")));
