@@ -8,6 +8,7 @@
 #include "app/core/records/local_date_time.h"
 #include "app/core/shell/glyph.h"
 #include "app/core/shell/guarded_task.h"
+#include "app/core/shell/scroll_growth.h"
 #include "app/core/shell/theme.h"
 #include "app/core/state/app_state.h"
 
@@ -16,7 +17,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -86,10 +86,8 @@ InvoiceHistoryScreen::InvoiceHistoryScreen(AppState& app, const PlatformServices
     connect(state_, &InvoiceHistoryState::changed, this, &InvoiceHistoryScreen::syncAll);
     connect(filterBar_, &InvoiceHistoryFilterBar::pickRangeRequested, this,
             [this] { startGuarded(pickHistoryDateRange(), services_.messages); });
-    QScrollBar* bar = scroll_->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, &InvoiceHistoryScreen::maybeBuildMore);
-    connect(bar, &QScrollBar::rangeChanged, this, &InvoiceHistoryScreen::maybeBuildMore);
-    syncAll();
+    growth_ = new ScrollGrowth(scroll_, kTilesPerStep, [this] { syncList(); }, this);
+    // Nothing is built until the page is first shown.
 }
 
 InvoiceHistoryScreen::~InvoiceHistoryScreen() = default;
@@ -147,7 +145,16 @@ int InvoiceHistoryScreen::builtTileCount() const {
     return n;
 }
 
+bool InvoiceHistoryScreen::isGrowing() const { return growth_->isGrowing(); }
+
 void InvoiceHistoryScreen::syncAll() {
+    // A hidden page only remembers that it is behind (a save at the counter does not wait for
+    // its cards); showing it catches up.
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
+    stale_ = false;
     applyLookIfChanged();
     const Translator tr = app_.translator();
     emptyText_->setText(tr.translate(QStringLiteral("cart_empty")));
@@ -159,12 +166,9 @@ void InvoiceHistoryScreen::syncAll() {
 
 void InvoiceHistoryScreen::syncList() {
     // Other filters list other documents: build from a first screenful again.
-    const QString key = state_->statusFilter() + QLatin1Char('\n') + state_->searchText().trimmed().toLower() +
-                        QLatin1Char('\n') + state_->periodLabel();
-    if (key != listKey_) {
-        listKey_ = key;
-        tileBudget_ = kTilesPerStep;
-    }
+    growth_->resetFor(state_->statusFilter() + QLatin1Char('\n') + state_->searchText().trimmed().toLower() +
+                      QLatin1Char('\n') + state_->periodLabel());
+    const int tileBudget = growth_->budget();
     // The listing was worked out on the ledger's worker: only the tiles in reach are built here.
     body_->setCurrentWidget(state_->filteredInvoices().isEmpty() ? empty_ : static_cast<QWidget*>(scroll_));
     const QList<HistoryDayGroup> groups = state_->dayGroups();
@@ -177,12 +181,12 @@ void InvoiceHistoryScreen::syncList() {
     int used = 0;
     bool more = false;
     for (const HistoryDayGroup& group : groups) {
-        if (used >= tileBudget_) {
+        if (used >= tileBudget) {
             more = true;
             break;
         }
         const bool collapsed = state_->isDayCollapsed(group.label);
-        const int limit = std::max(1, tileBudget_ - used - 1);
+        const int limit = std::max(1, tileBudget - used - 1);
         InvoiceHistoryDayCard* card = old.take(group.label);
         if (!card) {
             card = new InvoiceHistoryDayCard(listHost_);
@@ -208,23 +212,7 @@ void InvoiceHistoryScreen::syncList() {
         next[i]->show();
     }
     cards_ = next;
-    moreToBuild_ = more;
-    if (more) maybeBuildMore();
-}
-
-void InvoiceHistoryScreen::maybeBuildMore() {
-    if (!moreToBuild_ || buildMoreQueued_) return;
-    // Later, so that the list never grows in the middle of a layout pass or a scroll signal.
-    buildMoreQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        buildMoreQueued_ = false;
-        if (!moreToBuild_) return;
-        const QScrollBar* bar = scroll_->verticalScrollBar();
-        const int reserve = 2 * std::max(400, scroll_->viewport()->height());
-        if (bar->maximum() - bar->value() > reserve) return;
-        tileBudget_ += kTilesPerStep;
-        syncList();
-    });
+    growth_->setMoreToBuild(more);
 }
 
 void InvoiceHistoryScreen::applyLookIfChanged() {
@@ -238,9 +226,16 @@ void InvoiceHistoryScreen::applyLookIfChanged() {
 }
 
 void InvoiceHistoryScreen::fitEmptyText() {
-    // A wrapped label placed by alignment is given its one-line height: size it for its lines.
+    // A wrapped label placed by alignment is given its one-line height: size it for its lines
+    // (once it has them: the page is resized before it is first shown and filled).
+    if (emptyText_->text().isEmpty()) return;
     const int w = std::clamp(width() - 48, 200, 440);
     emptyText_->setFixedSize(w, emptyText_->heightForWidth(w));
+}
+
+void InvoiceHistoryScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (stale_) syncAll();
 }
 
 void InvoiceHistoryScreen::resizeEvent(QResizeEvent* event) {
@@ -255,7 +250,8 @@ void InvoiceHistoryScreen::changeEvent(QEvent* event) {
         lookCheckQueued_ = true;
         QTimer::singleShot(0, this, [this] {
             lookCheckQueued_ = false;
-            applyLookIfChanged();
+            if (isVisible()) applyLookIfChanged();
+            else stale_ = true;
         });
     }
 }

@@ -438,6 +438,45 @@ private slots:
         QVERIFY(ui.screen->builtTileCount() < 240);
     }
 
+    // The page the shell switched away from: its scroll range is not laid out while hidden, so it
+    // would look short for ever. It builds nothing until shown again, then catches up.
+    void hiddenListWaitsUntilShown() {
+        HistoryFixture f;
+        for (int i = 0; i < 240; ++i)
+            f.insertQuietly({.number = QStringLiteral("INV-%1").arg(2000 + i), .when = at(3, 1 + i / 12, 8 + i % 12)});
+        test::awaitTask(f.app->reloadAll());
+        Screen ui(f, {1000, 700});
+        QTRY_VERIFY(!ui.screen->isGrowing());
+        const int first = ui.screen->builtTileCount();
+        QVERIFY(first < 240);
+
+        // Hidden with a step of growth on its way: it is taken once the page shows again.
+        QScrollBar* scroll = ui.screen->listScroll()->verticalScrollBar();
+        scroll->setValue(scroll->maximum());
+        ui.screen->hide();
+        Screen::settle();
+        QCOMPARE(ui.screen->builtTileCount(), first);
+        ui.screen->show();
+        Screen::settle();
+        QTRY_VERIFY(!ui.screen->isGrowing());
+        const int grown = ui.screen->builtTileCount();
+        QVERIFY2(grown > first && grown < 240, qPrintable(QString::number(grown)));
+
+        // A document saved while hidden: listed by the state, built only when shown.
+        ui.screen->hide();
+        const Invoice added = f.save({.number = QStringLiteral("INV-3000"), .when = at(3, 20, 21)});
+        ui.listed();
+        Screen::settle();
+        QCOMPARE(ui.screen->state().filteredInvoices().first().invoiceNumber, QStringLiteral("INV-3000"));
+        QVERIFY(!ui.tile(added));
+        QCOMPARE(ui.screen->builtTileCount(), grown);
+        ui.screen->show();
+        Screen::settle();
+        QVERIFY(ui.tile(added));
+        QCOMPARE(ui.tileNumbers().first(), QStringLiteral("INV-3000"));
+        QCOMPARE(ui.screen->dayCards().first()->header()->countBadge()->text(), QStringLiteral("13"));
+    }
+
     // Pictures for looking at (written to the build folder).
     void picturesOfTheScreen() {
         struct Look {
