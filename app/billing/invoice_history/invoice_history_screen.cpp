@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -173,36 +174,62 @@ void InvoiceHistoryScreen::syncList() {
     body_->setCurrentWidget(state_->filteredInvoices().isEmpty() ? empty_ : static_cast<QWidget*>(scroll_));
     const QList<HistoryDayGroup> groups = state_->dayGroups();
 
-    QHash<QString, InvoiceHistoryDayCard*> old;
-    for (InvoiceHistoryDayCard* card : std::as_const(cards_)) old.insert(card->dayLabel(), card);
-
-    // Each card costs one of the budget, each tile built one more.
-    QList<InvoiceHistoryDayCard*> next;
+    // The days in reach: each card costs one of the budget, each tile built one more.
+    struct InReach {
+        qsizetype group;
+        bool collapsed;
+        int limit;
+    };
+    QList<InReach> inReach;
+    QSet<QString> labels;
     int used = 0;
     bool more = false;
-    for (const HistoryDayGroup& group : groups) {
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const HistoryDayGroup& group = groups[g];
         if (used >= tileBudget) {
             more = true;
             break;
         }
         const bool collapsed = state_->isDayCollapsed(group.label);
         const int limit = std::max(1, tileBudget - used - 1);
-        InvoiceHistoryDayCard* card = old.take(group.label);
+        const int built = collapsed ? 0 : std::min<int>(limit, int(group.invoices.size()));
+        if (!collapsed && group.invoices.size() > limit) more = true;
+        used += 1 + built;
+        inReach.append({g, collapsed, limit});
+        labels.insert(group.label);
+    }
+
+    // A day that stays keeps its card; the others' cards are laid by for the days coming in.
+    QHash<QString, InvoiceHistoryDayCard*> kept;
+    for (InvoiceHistoryDayCard* card : std::as_const(cards_)) {
+        if (labels.contains(card->dayLabel())) kept.insert(card->dayLabel(), card);
+        else layBy(card);
+    }
+    QList<InvoiceHistoryDayCard*> next;
+    for (const InReach& place : std::as_const(inReach)) {
+        const HistoryDayGroup& group = groups[place.group];
+        InvoiceHistoryDayCard* card = kept.take(group.label);
+        if (!card && !laidBy_.isEmpty()) {
+            card = laidBy_.takeFirst();
+            card->applyLook();  // the theme may have changed while it was laid by
+        }
         if (!card) {
             card = new InvoiceHistoryDayCard(listHost_);
             connect(card, &InvoiceHistoryDayCard::toggleRequested, state_, &InvoiceHistoryState::toggleDayCollapsed);
             connect(card, &InvoiceHistoryDayCard::actionRequested, this, &InvoiceHistoryScreen::runAction);
         }
-        card->setGroup(group, collapsed, limit, app_);
-        const int built = collapsed ? 0 : std::min<int>(limit, int(group.invoices.size()));
-        if (!collapsed && group.invoices.size() > limit) more = true;
-        used += 1 + built;
+        card->setGroup(group, place.collapsed, place.limit, app_);
         next.append(card);
     }
-    for (InvoiceHistoryDayCard* card : std::as_const(old)) {
-        listColumn_->removeWidget(card);
-        card->hide();
-        card->deleteLater();
+    // What is laid by stays within a few steps' tiles; the rest goes.
+    int laidByCost = 0;
+    for (qsizetype i = 0; i < laidBy_.size();) {
+        laidByCost += 1 + laidBy_[i]->builtTileCount();
+        if (laidByCost <= kLaidByTiles) {
+            ++i;
+            continue;
+        }
+        laidBy_.takeAt(i)->deleteLater();
     }
     for (int i = 0; i < next.size(); ++i) {
         if (listColumn_->indexOf(next[i]) != i) {
@@ -213,6 +240,16 @@ void InvoiceHistoryScreen::syncList() {
     }
     cards_ = next;
     growth_->setMoreToBuild(more);
+}
+
+void InvoiceHistoryScreen::layBy(InvoiceHistoryDayCard* card) {
+    listColumn_->removeWidget(card);
+    // A card with the focus in it goes (later: a tile of it may be emitting the click that led
+    // here), so that the focus never lands on another document's button.
+    const bool focused = holdsFocus(card);
+    card->hide();
+    if (focused) card->deleteLater();
+    else laidBy_.append(card);
 }
 
 void InvoiceHistoryScreen::applyLookIfChanged() {

@@ -41,6 +41,9 @@ class InvoiceHistoryScreen : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kTilesPerStep = 12;
+    // How many tiles (a card counting as one) the cards of days no longer listed may keep for
+    // the days that come in: a new period or search then fills a screenful without building.
+    static constexpr int kLaidByTiles = 4 * kTilesPerStep;
 
     // `onNewBill` selects the bill page (the empty state's button and the edit action use it).
     InvoiceHistoryScreen(AppState& app, const PlatformServices& services, std::function<void()> onNewBill,
@@ -78,6 +81,8 @@ protected:
 private:
     void syncAll();
     void syncList();
+    // Takes a card of a day no longer in reach out of the list, hidden, to be given to another.
+    void layBy(InvoiceHistoryDayCard* card);
     void applyLookIfChanged();
     void fitEmptyText();
 
@@ -97,6 +102,7 @@ private:
     QLabel* emptyText_;
     QPushButton* emptyNewBill_;
     QList<InvoiceHistoryDayCard*> cards_;
+    QList<InvoiceHistoryDayCard*> laidBy_;  // cards of days no longer in reach: hidden, out of the list
     ScrollGrowth* growth_;
     bool stale_ = true;  // changed while hidden: synced when shown
     int lookDark_ = -1;
