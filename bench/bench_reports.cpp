@@ -8,8 +8,9 @@
 //     also writes the same CSV text;
 //   - the invoice history switched from All Time to a full year (about 14600 documents with
 //     their lines) until its list, day groups and badge are there, with the longest UI-thread
-//     stall, for the page's state alone and for the page on screen (offscreen, its first tiles
-//     built), beside one sqlite3 pass that reads the same rows and lines and groups them by day.
+//     stall (the switch's own call included), for the page's state alone and for the page on
+//     screen (offscreen, until its first screenful of tiles is built), beside one sqlite3 pass
+//     that reads the same rows and lines and groups them by day.
 // Run by hand: bench_reports [runs].
 
 #include "bench/bench_stall.h"
@@ -397,10 +398,20 @@ int main(int argc, char** argv) {
     InvoiceHistoryScreen screen(state, PlatformServices{}, {}, &window);
     screen.resize(1200, 900);
     window.show();
+    // The drop-down's own call is one turn of the UI thread; then the turns until the list is
+    // there and, for the page on screen, its first screenful built (the steps that follow the
+    // listing until the view is filled).
     const auto switchTo = [&](InvoiceHistoryState& s, std::optional<int> y, double* cpu) {
+        const bool onScreen = &s == &screen.state();
+        QElapsedTimer call;
+        call.start();
+        const double cpuStart = bench::threadCpuMs();
         auto task = s.setHistoryFilters(y);
-        if (cpu) *cpu = 0;
-        return spinUntil([&] { return task.isReady() && s.listingCurrent(); }, cpu);
+        const double callMs = double(call.nsecsElapsed()) / 1e6;
+        if (cpu) *cpu = bench::threadCpuMs() - cpuStart;
+        return std::max(callMs, spinUntil([&] {
+                            return task.isReady() && s.listingCurrent() && !(onScreen && screen.isGrowing());
+                        }, cpu));
     };
     switchTo(history, year, nullptr);
     switchTo(history, std::nullopt, nullptr);
@@ -441,7 +452,7 @@ int main(int argc, char** argv) {
     ratio("page state / floor", stateMs, historyFloor);
     line("longest UI-thread stall meanwhile", stateStall);
     line("  the same in UI-thread CPU time", stateCpu);
-    line("page on screen: year chosen until its list", screenMs);
+    line("page on screen: year chosen until a screenful", screenMs);
     ratio("page on screen / floor", screenMs, historyFloor);
     line("longest UI-thread stall meanwhile", screenStall);
     line("  the same in UI-thread CPU time", screenCpu);

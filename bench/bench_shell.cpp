@@ -1,18 +1,21 @@
 // The real shell (offscreen) on shop-sized ledgers of 5000 invoices and an empty catalogue, 1000
-// and 10000 items, each figure beside its floor measured in the same run:
+// and 10000 items, each figure beside its floor measured in the same run, with min / median / max:
 //   - a saved bill: AppState::saveNewInvoice until control returns (the posted events it leaves),
-//     with the seven pages listening, beside a bare insert and commit of the same rows through the
-//     sqlite3 C API on a copy of the same ledger (no reload in it); then, untimed, the reload that
-//     follows is shown, and the longest UI-thread stall until then is given as well;
+//     with the pages a day's work has opened listening, beside a bare insert and commit of the
+//     same rows through the sqlite3 C API on a copy of the same ledger (no reload in it); the
+//     longest UI-thread stall during the save and until the reload that follows has been shown
+//     (its posted layouts and repaints done); the first window of the process (1000 items) is
+//     timed as the second one is, and each window's first save is given on its own;
 //   - start to the main window's first paint, and the peak memory of that start, each measured
 //     in a child process running the program's own runApplication, beside the same start with an
 //     empty catalogue.
-// Run by hand: bench_shell [runs]   (default 5; prints the median and the range of each ratio)
+// Run by hand: bench_shell [runs]   (default 5)
 
 #include "bench/bench_bare_save.h"
 #include "bench/bench_start.h"
 #include "bench/bench_fixtures.h"
 #include "bench/bench_stall.h"
+#include "bench/bench_stats.h"
 #include "app/app.h"
 #include "app/core/ledger/ledger_repository.h"
 #include "app/core/records/business_profile.h"
@@ -42,7 +45,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 using namespace quillet;
@@ -156,20 +158,44 @@ struct Saved {
     double ms = 0, stall = 0, stallCpu = 0;
 };
 
+QCoro::Task<> saveNoting(AppState& state, Invoice invoice, bool& done) {
+    co_await state.saveNewInvoice(std::move(invoice));
+    done = true;
+}
+
+// One turn of the event loop over the posted work (layouts, deferred deletes, repaints), folded
+// into the longest turn seen.
+void postedTurn(double& longest, double& longestCpu) {
+    QElapsedTimer turn;
+    turn.start();
+    const double cpuStart = bench::threadCpuMs();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    longest = std::max(longest, double(turn.nsecsElapsed()) / 1e6);
+    longestCpu = std::max(longestCpu, bench::threadCpuMs() - cpuStart);
+}
+
 // The save until control returns to the user, then (untimed) until the reload that follows has
-// been shown; `stall` is the longest single turn of the event loop over both.
+// been shown and the pages' posted work for it is done; `stall` is the longest single turn of the
+// event loop over all of it. The next save thus starts on an idle event loop, as at a counter,
+// and the reload's work is counted where it happens, not in the next save's time.
 Saved timedSave(AppState& state, int n) {
     const Invoice inv = saveSample(state, n);
     Saved out;
+    bool done = false;
     QElapsedTimer timer;
     timer.start();
-    QCoro::waitFor(state.saveNewInvoice(inv));
-    // Control returns to the user once the posted work (layouts, deferred deletes, repaints) is done.
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    QCoro::Task<> save = saveNoting(state, inv, done);
+    out.stall = bench::spinUntil([&] { return done; }, &out.stallCpu);
+    // Control returns to the user once the posted work is done.
+    postedTurn(out.stall, out.stallCpu);
     out.ms = double(timer.nsecsElapsed()) / 1e6;
-    out.stall = bench::spinUntil([&] { return !state.reloadPending(); }, &out.stallCpu);
+    double cpu = 0;
+    out.stall = std::max(out.stall, bench::spinUntil([&] { return !state.reloadPending(); }, &cpu));
+    out.stallCpu = std::max(out.stallCpu, cpu);
+    // The pages' layouts and repaints that the reload posted.
+    for (int i = 0; i < 4; ++i) postedTurn(out.stall, out.stallCpu);
+    QCoro::waitFor(std::move(save));
     return out;
 }
 
@@ -180,19 +206,6 @@ double bareSave(bench::BareSave& bare, AppState& state, int n) {
     timer.start();
     bare.save(inv);
     return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void ratioLine(const char* name, const std::vector<double>& ours, const std::vector<double>& floor, const char* unit) {
-    std::vector<double> ratios;
-    for (size_t i = 0; i < ours.size(); ++i) ratios.push_back(ours[i] / floor[i]);
-    const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
-    std::printf("%-34s %10.1f %-3s %10.1f %-3s %7.2fx  (range %.2f–%.2f)\n", name, median(ours), unit, median(floor),
-                unit, median(ratios), *lo, *hi);
 }
 
 }  // namespace
@@ -220,7 +233,7 @@ int main(int argc, char** argv) {
         homes.push_back(home);
     }
     std::printf("built three ledgers of 5000 invoices (0, 1000, 10000 items) in %.1f s\n\n", build.elapsed() / 1000.0);
-    std::printf("%-34s %14s %14s %8s\n", "", "ours", "floor", "ratio");
+    std::printf("%-52s %8s %8s %8s\n", "", "min", "median", "max");
 
     // Starts, interleaved so that the machine's load falls on all three alike.
     std::vector<std::vector<Start>> starts(sizes.size());
@@ -231,10 +244,18 @@ int main(int argc, char** argv) {
         for (const Start& st : starts[s]) v.push_back(memory ? st.peakMb : st.ms);
         return v;
     };
-    ratioLine("start to first paint, 1000 items", column(1, false), column(0, false), "ms");
-    ratioLine("start to first paint, 10000 items", column(2, false), column(0, false), "ms");
-    ratioLine("peak memory of a start, 1000 items", column(1, true), column(0, true), "MB");
-    ratioLine("peak memory of a start, 10000 items", column(2, true), column(0, true), "MB");
+    std::printf("start to first paint (a child process each)\n");
+    bench::printSpread("empty catalogue (floor)", column(0, false), "ms");
+    bench::printSpread("1000 items", column(1, false), "ms");
+    bench::printSpread("10000 items", column(2, false), "ms");
+    bench::printSpread("1000 items / empty catalogue", bench::runRatios(column(1, false), column(0, false)), "x");
+    bench::printSpread("10000 items / empty catalogue", bench::runRatios(column(2, false), column(0, false)), "x");
+    std::printf("peak memory of a start\n");
+    bench::printSpread("empty catalogue (floor)", column(0, true), "MB");
+    bench::printSpread("1000 items", column(1, true), "MB");
+    bench::printSpread("10000 items", column(2, true), "MB");
+    bench::printSpread("1000 items / empty catalogue", bench::runRatios(column(1, true), column(0, true)), "x");
+    bench::printSpread("10000 items / empty catalogue", bench::runRatios(column(2, true), column(0, true)), "x");
 
     // Saves: the shell, and the bare insert on a copy of the same ledger, taking turns.
     for (size_t s = 1; s < sizes.size(); ++s) {
@@ -264,7 +285,7 @@ int main(int argc, char** argv) {
             }
         }
         std::vector<double> withScreens, floor, stalls, stallsCpu;
-        timedSave(shown, -1);  // warm
+        const Saved first = timedSave(shown, -1);  // the window's first save: its one-time work
         bareSave(bare, shown, -2);
         for (int r = 0; r < std::max(runs, 5); ++r) {
             floor.push_back(bareSave(bare, shown, 2 * r));
@@ -273,12 +294,14 @@ int main(int argc, char** argv) {
             stalls.push_back(saved.stall);
             stallsCpu.push_back(saved.stallCpu);
         }
-        const QByteArray name = QStringLiteral("saved bill returns, %1 items").arg(sizes[s]).toUtf8();
-        ratioLine(name.constData(), withScreens, floor, "ms");
-        for (auto* v : {&stalls, &stallsCpu}) std::sort(v->begin(), v->end());
-        std::printf("%-34s %10.1f ms (min %.1f, max %.1f; UI-thread CPU %.1f, max %.1f)\n", "  longest UI stall until shown",
-                    stalls[stalls.size() / 2], stalls.front(), stalls.back(), stallsCpu[stallsCpu.size() / 2],
-                    stallsCpu.back());
+        std::printf("a saved bill, %d items (%s window of the process)\n", sizes[s], s == 1 ? "first" : "second");
+        bench::printSpread("bare insert + commit (floor)", floor, "ms");
+        bench::printSpread("saved bill returns", withScreens, "ms");
+        bench::printSpread("saved bill / bare insert", bench::runRatios(withScreens, floor), "x");
+        bench::printSpread("longest UI stall, save until reload shown", stalls, "ms");
+        bench::printSpread("  the same in UI-thread CPU", stallsCpu, "ms");
+        bench::printSpread("the window's first save returns (one run)", {first.ms}, "ms");
+        bench::printSpread("  its longest UI stall until reload shown", {first.stall}, "ms");
     }
     return 0;
 }

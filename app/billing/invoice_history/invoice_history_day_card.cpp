@@ -6,9 +6,13 @@
 #include "app/core/state/app_state.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
+#include <QSet>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace quillet {
 
@@ -93,28 +97,52 @@ InvoiceHistoryDayCard::InvoiceHistoryDayCard(QWidget* parent) : QFrame(parent) {
     connect(header_, &QAbstractButton::clicked, this, [this] { emit toggleRequested(label_); });
 }
 
+bool holdsFocus(const QWidget* widget) {
+    const QWidget* focus = widget->window()->focusWidget();
+    return focus && (focus == widget || widget->isAncestorOf(focus));
+}
+
 void InvoiceHistoryDayCard::setGroup(const HistoryDayGroup& group, bool collapsed, int tileLimit,
                                      const AppState& app) {
     label_ = group.label;
     header_->setDay(group.label, int(group.invoices.size()), app.formatMoney(group.salesTotal), collapsed);
 
-    QHash<qint64, InvoiceHistoryTile*> spare;
-    QList<InvoiceHistoryTile*> loose;
+    const int shown = collapsed ? 0 : std::min<int>(tileLimit, int(group.invoices.size()));
+    QSet<qint64> listed;
+    for (int i = 0; i < shown; ++i)
+        if (const std::optional<qint64>& id = group.invoices[i].id) listed.insert(*id);
+    // A document shown keeps its tile. A tile whose document is no longer shown here takes one
+    // that has none (a new period or search fills the card without building tiles), unless the
+    // focus is in it: that one goes, as the focus must not land on another document's button.
+    QHash<qint64, InvoiceHistoryTile*> own;
+    QList<InvoiceHistoryTile*> free = std::exchange(idle_, {});
+    QList<InvoiceHistoryTile*> gone;
     for (InvoiceHistoryTile* tile : std::as_const(tiles_)) {
-        if (tile->invoice().id && !spare.contains(*tile->invoice().id)) spare.insert(*tile->invoice().id, tile);
-        else loose.append(tile);
+        const std::optional<qint64>& id = tile->invoice().id;
+        if (id && listed.contains(*id) && !own.contains(*id)) own.insert(*id, tile);
+        else if (holdsFocus(tile)) gone.append(tile);
+        else free.append(tile);
     }
     QList<InvoiceHistoryTile*> next;
-    const int shown = collapsed ? 0 : std::min<int>(tileLimit, int(group.invoices.size()));
     for (int i = 0; i < shown; ++i) {
         const Invoice& inv = group.invoices[i];
-        InvoiceHistoryTile* tile = takeTileFor(inv, spare, loose);
+        InvoiceHistoryTile* tile = inv.id ? own.take(*inv.id) : nullptr;
+        if (!tile) tile = free.isEmpty() ? newTile() : free.takeFirst();
         tile->setInvoice(inv, app);
         next.append(tile);
     }
-    // Tiles no longer listed go later: one of them may be emitting the click that led here.
-    for (InvoiceHistoryTile* tile : std::as_const(spare)) loose.append(tile);
-    for (InvoiceHistoryTile* tile : std::as_const(loose)) {
+    // Tiles left over wait hidden for the card's next documents (the list grows as it is
+    // scrolled), a few steps' worth; the rest go later: one may be emitting the click that led here.
+    for (InvoiceHistoryTile* tile : std::as_const(free)) {
+        if (idle_.size() < kIdleTiles) {
+            body_->removeWidget(tile);
+            tile->hide();
+            idle_.append(tile);
+        } else {
+            gone.append(tile);
+        }
+    }
+    for (InvoiceHistoryTile* tile : std::as_const(gone)) {
         body_->removeWidget(tile);
         tile->hide();
         tile->deleteLater();
@@ -129,14 +157,7 @@ void InvoiceHistoryDayCard::setGroup(const HistoryDayGroup& group, bool collapse
     tiles_ = next;
 }
 
-InvoiceHistoryTile* InvoiceHistoryDayCard::takeTileFor(const Invoice& invoice,
-                                                       QHash<qint64, InvoiceHistoryTile*>& spare,
-                                                       QList<InvoiceHistoryTile*>& loose) {
-    if (invoice.id) {
-        if (InvoiceHistoryTile* tile = spare.take(*invoice.id)) return tile;
-    } else if (!loose.isEmpty()) {
-        return loose.takeFirst();
-    }
+InvoiceHistoryTile* InvoiceHistoryDayCard::newTile() {
     auto* tile = new InvoiceHistoryTile(this);
     connect(tile, &InvoiceHistoryTile::actionRequested, this,
             [this, tile](HistoryTileAction action) { emit actionRequested(action, tile->invoice()); });

@@ -5,7 +5,6 @@
 
 #include <QAbstractButton>
 #include <QFrame>
-#include <QHash>
 #include <QList>
 
 class QLabel;
@@ -42,33 +41,43 @@ private:
     int lookDark_ = -1;
 };
 
+// Whether the focus of the widget's window is the widget or inside it.
+bool holdsFocus(const QWidget* widget);
+
 // One day of the history as a card: its header and, while the day is open, one tile per
-// document. Tiles are kept by document id and updated in place.
+// document. Tiles are kept by document id and updated in place; the tile of a document no longer
+// shown is given to one coming in, or kept hidden for one to come.
 class InvoiceHistoryDayCard : public QFrame {
     Q_OBJECT
 public:
+    // Tiles a card keeps hidden for documents to come (a longer day, a new period or search).
+    static constexpr int kIdleTiles = 24;
+
     explicit InvoiceHistoryDayCard(QWidget* parent = nullptr);
 
-    // Shows the day; at most `tileLimit` tiles (the list builds the rest as it is scrolled to).
+    // Shows the day (another day than before, too); at most `tileLimit` tiles (the list builds the
+    // rest as it is scrolled to).
     void setGroup(const HistoryDayGroup& group, bool collapsed, int tileLimit, const AppState& app);
     void applyLook();
 
     const QString& dayLabel() const { return label_; }
     InvoiceHistoryDayHeader* header() const { return header_; }
     const QList<InvoiceHistoryTile*>& tiles() const { return tiles_; }
+    // The tiles shown and those kept hidden.
+    int builtTileCount() const { return int(tiles_.size() + idle_.size()); }
 
 signals:
     void toggleRequested(const QString& dayLabel);
     void actionRequested(quillet::HistoryTileAction action, const quillet::Invoice& invoice);
 
 private:
-    InvoiceHistoryTile* takeTileFor(const Invoice& invoice, QHash<qint64, InvoiceHistoryTile*>& spare,
-                                    QList<InvoiceHistoryTile*>& loose);
+    InvoiceHistoryTile* newTile();
 
     QString label_;
     InvoiceHistoryDayHeader* header_;
     QVBoxLayout* body_;
     QList<InvoiceHistoryTile*> tiles_;
+    QList<InvoiceHistoryTile*> idle_;  // hidden, out of the layout
 };
 
 }  // namespace quillet

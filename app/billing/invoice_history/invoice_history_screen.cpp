@@ -8,6 +8,7 @@
 #include "app/core/records/local_date_time.h"
 #include "app/core/shell/glyph.h"
 #include "app/core/shell/guarded_task.h"
+#include "app/core/shell/scroll_growth.h"
 #include "app/core/shell/theme.h"
 #include "app/core/state/app_state.h"
 
@@ -16,7 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -86,10 +87,8 @@ InvoiceHistoryScreen::InvoiceHistoryScreen(AppState& app, const PlatformServices
     connect(state_, &InvoiceHistoryState::changed, this, &InvoiceHistoryScreen::syncAll);
     connect(filterBar_, &InvoiceHistoryFilterBar::pickRangeRequested, this,
             [this] { startGuarded(pickHistoryDateRange(), services_.messages); });
-    QScrollBar* bar = scroll_->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, &InvoiceHistoryScreen::maybeBuildMore);
-    connect(bar, &QScrollBar::rangeChanged, this, &InvoiceHistoryScreen::maybeBuildMore);
-    syncAll();
+    growth_ = new ScrollGrowth(scroll_, kTilesPerStep, [this] { syncList(); }, this);
+    // Nothing is built until the page is first shown.
 }
 
 InvoiceHistoryScreen::~InvoiceHistoryScreen() = default;
@@ -147,7 +146,16 @@ int InvoiceHistoryScreen::builtTileCount() const {
     return n;
 }
 
+bool InvoiceHistoryScreen::isGrowing() const { return growth_->isGrowing(); }
+
 void InvoiceHistoryScreen::syncAll() {
+    // A hidden page only remembers that it is behind (a save at the counter does not wait for
+    // its cards); showing it catches up.
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
+    stale_ = false;
     applyLookIfChanged();
     const Translator tr = app_.translator();
     emptyText_->setText(tr.translate(QStringLiteral("cart_empty")));
@@ -159,46 +167,69 @@ void InvoiceHistoryScreen::syncAll() {
 
 void InvoiceHistoryScreen::syncList() {
     // Other filters list other documents: build from a first screenful again.
-    const QString key = state_->statusFilter() + QLatin1Char('\n') + state_->searchText().trimmed().toLower() +
-                        QLatin1Char('\n') + state_->periodLabel();
-    if (key != listKey_) {
-        listKey_ = key;
-        tileBudget_ = kTilesPerStep;
-    }
+    growth_->resetFor(state_->statusFilter() + QLatin1Char('\n') + state_->searchText().trimmed().toLower() +
+                      QLatin1Char('\n') + state_->periodLabel());
+    const int tileBudget = growth_->budget();
     // The listing was worked out on the ledger's worker: only the tiles in reach are built here.
     body_->setCurrentWidget(state_->filteredInvoices().isEmpty() ? empty_ : static_cast<QWidget*>(scroll_));
     const QList<HistoryDayGroup> groups = state_->dayGroups();
 
-    QHash<QString, InvoiceHistoryDayCard*> old;
-    for (InvoiceHistoryDayCard* card : std::as_const(cards_)) old.insert(card->dayLabel(), card);
-
-    // Each card costs one of the budget, each tile built one more.
-    QList<InvoiceHistoryDayCard*> next;
+    // The days in reach: each card costs one of the budget, each tile built one more.
+    struct InReach {
+        qsizetype group;
+        bool collapsed;
+        int limit;
+    };
+    QList<InReach> inReach;
+    QSet<QString> labels;
     int used = 0;
     bool more = false;
-    for (const HistoryDayGroup& group : groups) {
-        if (used >= tileBudget_) {
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const HistoryDayGroup& group = groups[g];
+        if (used >= tileBudget) {
             more = true;
             break;
         }
         const bool collapsed = state_->isDayCollapsed(group.label);
-        const int limit = std::max(1, tileBudget_ - used - 1);
-        InvoiceHistoryDayCard* card = old.take(group.label);
+        const int limit = std::max(1, tileBudget - used - 1);
+        const int built = collapsed ? 0 : std::min<int>(limit, int(group.invoices.size()));
+        if (!collapsed && group.invoices.size() > limit) more = true;
+        used += 1 + built;
+        inReach.append({g, collapsed, limit});
+        labels.insert(group.label);
+    }
+
+    // A day that stays keeps its card; the others' cards are laid by for the days coming in.
+    QHash<QString, InvoiceHistoryDayCard*> kept;
+    for (InvoiceHistoryDayCard* card : std::as_const(cards_)) {
+        if (labels.contains(card->dayLabel())) kept.insert(card->dayLabel(), card);
+        else layBy(card);
+    }
+    QList<InvoiceHistoryDayCard*> next;
+    for (const InReach& place : std::as_const(inReach)) {
+        const HistoryDayGroup& group = groups[place.group];
+        InvoiceHistoryDayCard* card = kept.take(group.label);
+        if (!card && !laidBy_.isEmpty()) {
+            card = laidBy_.takeFirst();
+            card->applyLook();  // the theme may have changed while it was laid by
+        }
         if (!card) {
             card = new InvoiceHistoryDayCard(listHost_);
             connect(card, &InvoiceHistoryDayCard::toggleRequested, state_, &InvoiceHistoryState::toggleDayCollapsed);
             connect(card, &InvoiceHistoryDayCard::actionRequested, this, &InvoiceHistoryScreen::runAction);
         }
-        card->setGroup(group, collapsed, limit, app_);
-        const int built = collapsed ? 0 : std::min<int>(limit, int(group.invoices.size()));
-        if (!collapsed && group.invoices.size() > limit) more = true;
-        used += 1 + built;
+        card->setGroup(group, place.collapsed, place.limit, app_);
         next.append(card);
     }
-    for (InvoiceHistoryDayCard* card : std::as_const(old)) {
-        listColumn_->removeWidget(card);
-        card->hide();
-        card->deleteLater();
+    // What is laid by stays within a few steps' tiles; the rest goes.
+    int laidByCost = 0;
+    for (qsizetype i = 0; i < laidBy_.size();) {
+        laidByCost += 1 + laidBy_[i]->builtTileCount();
+        if (laidByCost <= kLaidByTiles) {
+            ++i;
+            continue;
+        }
+        laidBy_.takeAt(i)->deleteLater();
     }
     for (int i = 0; i < next.size(); ++i) {
         if (listColumn_->indexOf(next[i]) != i) {
@@ -208,23 +239,17 @@ void InvoiceHistoryScreen::syncList() {
         next[i]->show();
     }
     cards_ = next;
-    moreToBuild_ = more;
-    if (more) maybeBuildMore();
+    growth_->setMoreToBuild(more);
 }
 
-void InvoiceHistoryScreen::maybeBuildMore() {
-    if (!moreToBuild_ || buildMoreQueued_) return;
-    // Later, so that the list never grows in the middle of a layout pass or a scroll signal.
-    buildMoreQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        buildMoreQueued_ = false;
-        if (!moreToBuild_) return;
-        const QScrollBar* bar = scroll_->verticalScrollBar();
-        const int reserve = 2 * std::max(400, scroll_->viewport()->height());
-        if (bar->maximum() - bar->value() > reserve) return;
-        tileBudget_ += kTilesPerStep;
-        syncList();
-    });
+void InvoiceHistoryScreen::layBy(InvoiceHistoryDayCard* card) {
+    listColumn_->removeWidget(card);
+    // A card with the focus in it goes (later: a tile of it may be emitting the click that led
+    // here), so that the focus never lands on another document's button.
+    const bool focused = holdsFocus(card);
+    card->hide();
+    if (focused) card->deleteLater();
+    else laidBy_.append(card);
 }
 
 void InvoiceHistoryScreen::applyLookIfChanged() {
@@ -238,9 +263,16 @@ void InvoiceHistoryScreen::applyLookIfChanged() {
 }
 
 void InvoiceHistoryScreen::fitEmptyText() {
-    // A wrapped label placed by alignment is given its one-line height: size it for its lines.
+    // A wrapped label placed by alignment is given its one-line height: size it for its lines
+    // (once it has them: the page is resized before it is first shown and filled).
+    if (emptyText_->text().isEmpty()) return;
     const int w = std::clamp(width() - 48, 200, 440);
     emptyText_->setFixedSize(w, emptyText_->heightForWidth(w));
+}
+
+void InvoiceHistoryScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (stale_) syncAll();
 }
 
 void InvoiceHistoryScreen::resizeEvent(QResizeEvent* event) {
@@ -255,7 +287,8 @@ void InvoiceHistoryScreen::changeEvent(QEvent* event) {
         lookCheckQueued_ = true;
         QTimer::singleShot(0, this, [this] {
             lookCheckQueued_ = false;
-            applyLookIfChanged();
+            if (isVisible()) applyLookIfChanged();
+            else stale_ = true;
         });
     }
 }

@@ -25,20 +25,25 @@ class InvoiceHistoryDayCard;
 class InvoiceHistoryFilterBar;
 class InvoiceHistoryPrompts;
 class InvoiceHistoryState;
+class ScrollGrowth;
 
 // Page 2 of the shell: every document of the ledger grouped by day, newest first, under the
 // filter bar. A thin view over InvoiceHistoryState: on every change of the state (and so of the
 // app state) it updates its cards and tiles in place, keeping the scroll position, focus and the
 // typed search text.
 //
-// The list builds tiles as they are scrolled to (a first screenful and more near the bottom),
-// so five thousand documents do not become fifty thousand widgets at once. It grows by a dozen
-// tiles per turn of the event loop, so that a new period or search never holds the window for
-// the whole first screenful at once.
+// The list builds tiles as they are scrolled to (ScrollGrowth: a first screenful and more near
+// the bottom), so five thousand documents do not become fifty thousand widgets at once. It grows
+// by a dozen tiles per turn of the event loop, so that a new period or search never holds the
+// window for the whole first screenful at once. A hidden page does no widget work on a change
+// and catches up when shown.
 class InvoiceHistoryScreen : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kTilesPerStep = 12;
+    // How many tiles (a card counting as one) the cards of days no longer listed may keep for
+    // the days that come in: a new period or search then fills a screenful without building.
+    static constexpr int kLaidByTiles = 4 * kTilesPerStep;
 
     // `onNewBill` selects the bill page (the empty state's button and the edit action use it).
     InvoiceHistoryScreen(AppState& app, const PlatformServices& services, std::function<void()> onNewBill,
@@ -64,19 +69,21 @@ public:
     InvoiceHistoryTile* tileFor(qint64 invoiceId) const;
     int builtTileCount() const;
     // More tiles are on their way in a later turn (the list is not yet filled to below the view).
-    bool isGrowing() const { return moreToBuild_ && buildMoreQueued_; }
+    bool isGrowing() const;
 
     QSize minimumSizeHint() const override { return {340, 320}; }
 
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void syncAll();
     void syncList();
+    // Takes a card of a day no longer in reach out of the list, hidden, to be given to another.
+    void layBy(InvoiceHistoryDayCard* card);
     void applyLookIfChanged();
-    void maybeBuildMore();
     void fitEmptyText();
 
     AppState& app_;
@@ -95,10 +102,9 @@ private:
     QLabel* emptyText_;
     QPushButton* emptyNewBill_;
     QList<InvoiceHistoryDayCard*> cards_;
-    int tileBudget_ = kTilesPerStep;
-    QString listKey_;  // the filters the budget was grown for
-    bool moreToBuild_ = false;
-    bool buildMoreQueued_ = false;
+    QList<InvoiceHistoryDayCard*> laidBy_;  // cards of days no longer in reach: hidden, out of the list
+    ScrollGrowth* growth_;
+    bool stale_ = true;  // changed while hidden: synced when shown
     int lookDark_ = -1;
     bool lookCheckQueued_ = false;
 };

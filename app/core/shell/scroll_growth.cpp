@@ -1,5 +1,6 @@
 #include "app/core/shell/scroll_growth.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -13,6 +14,13 @@ ScrollGrowth::ScrollGrowth(QScrollArea* scroll, int step, std::function<void()> 
     QScrollBar* bar = scroll_->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &ScrollGrowth::maybeGrow);
     connect(bar, &QScrollBar::rangeChanged, this, &ScrollGrowth::maybeGrow);
+    // A step skipped while hidden is taken once shown, even when the range comes back unchanged.
+    scroll_->installEventFilter(this);
+}
+
+bool ScrollGrowth::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_ && event->type() == QEvent::Show) maybeGrow();
+    return QObject::eventFilter(watched, event);
 }
 
 void ScrollGrowth::resetFor(const QString& listKey) {

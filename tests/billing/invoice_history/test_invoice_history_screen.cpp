@@ -27,9 +27,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QToolButton>
 #include <QtTest>
 
@@ -436,6 +438,108 @@ private slots:
         QTest::keyClicks(ui.screen->filterBar()->searchEdit(), QStringLiteral("INV-2"));
         ui.listed();
         QVERIFY(ui.screen->builtTileCount() < 240);
+    }
+
+    // Another period fills its first screenful with the tiles already built, each showing its own
+    // document in full; a tile that holds the focus is never handed to another document.
+    void tilesPassToTheDocumentsOfAnotherPeriod() {
+        HistoryFixture f;
+        // March: plain paid sales. February: estimates, part-paid sales and paid ones in turn.
+        for (int i = 0; i < 96; ++i)
+            f.insertQuietly({.number = QStringLiteral("INV-%1").arg(3000 + i), .when = at(3, 1 + i / 8, 8 + i % 8)});
+        for (int i = 0; i < 96; ++i) {
+            const int kind = i % 3;
+            f.insertQuietly({.number = QStringLiteral("%1-%2").arg(kind == 0 ? "EST" : "INV").arg(2000 + i),
+                             .when = at(2, 1 + i / 8, 8 + i % 8),
+                             .docType = kind == 0 ? QStringLiteral("estimate") : QStringLiteral("sale"),
+                             .total = 200,
+                             .paid = kind == 1 ? 50.0 : -1.0});
+        }
+        test::awaitTask(f.app->reloadAll());
+        Screen ui(f, {1000, 700});
+        QTRY_VERIFY(!ui.screen->isGrowing());
+        QList<QPointer<InvoiceHistoryTile>> built;
+        for (InvoiceHistoryDayCard* card : ui.screen->dayCards())
+            for (InvoiceHistoryTile* t : card->tiles()) built.append(t);
+        QCOMPARE(ui.tileNumbers().first(), QStringLiteral("INV-3095"));
+
+        // The edit button of the newest March tile has the focus when February is chosen.
+        InvoiceHistoryTile* focusedTile = ui.screen->dayCards().first()->tiles().first();
+        const qint64 focusedId = *focusedTile->invoice().id;
+        QPointer<QWidget> focused = focusedTile->actionButton(HistoryTileAction::edit);
+        focused->setFocus();
+        QVERIFY(focused->hasFocus());
+        test::awaitTask(ui.screen->state().setHistoryFilters(2025, 2));
+        ui.listed();
+        Screen::settle();
+        QTRY_VERIFY(!ui.screen->isGrowing());
+
+        const QList<Invoice>& february = ui.screen->state().filteredInvoices();
+        QCOMPARE(february.size(), 96);
+        QStringList expected;
+        for (int i = 0; i < ui.screen->builtTileCount(); ++i) expected << february[i].invoiceNumber;
+        QCOMPARE(ui.tileNumbers(), expected);
+        QSet<InvoiceHistoryTile*> shownNow;
+        for (InvoiceHistoryDayCard* card : ui.screen->dayCards()) {
+            for (InvoiceHistoryTile* t : card->tiles()) {
+                shownNow.insert(t);
+                const Invoice& inv = t->invoice();
+                const bool estimate = inv.docType == QLatin1String("estimate");
+                const bool owing = inv.balanceDue > 0;
+                QCOMPARE(t->titleLabel()->fullText(), invoiceTileTitle(inv));
+                QCOMPARE(Screen::shown(t->actionButton(HistoryTileAction::convert)), estimate);
+                QCOMPARE(Screen::shown(t->actionButton(HistoryTileAction::recordPayment)), !estimate && owing);
+                QCOMPARE(Screen::shown(t->balanceLabel()), owing);
+                QCOMPARE(t->statusPill()->status(), inv.status);
+            }
+        }
+        // The focused button went with its document's tile.
+        QVERIFY(!ui.screen->tileFor(focusedId));
+        QVERIFY(!focused || !focused->isVisible());
+        // Every other tile built for March shows a February document now.
+        int reused = 0;
+        for (const QPointer<InvoiceHistoryTile>& t : std::as_const(built))
+            if (t && shownNow.contains(t.data())) ++reused;
+        QCOMPARE(reused, int(built.size()) - 1);
+    }
+
+    // The page the shell switched away from: its scroll range is not laid out while hidden, so it
+    // would look short for ever. It builds nothing until shown again, then catches up.
+    void hiddenListWaitsUntilShown() {
+        HistoryFixture f;
+        for (int i = 0; i < 240; ++i)
+            f.insertQuietly({.number = QStringLiteral("INV-%1").arg(2000 + i), .when = at(3, 1 + i / 12, 8 + i % 12)});
+        test::awaitTask(f.app->reloadAll());
+        Screen ui(f, {1000, 700});
+        QTRY_VERIFY(!ui.screen->isGrowing());
+        const int first = ui.screen->builtTileCount();
+        QVERIFY(first < 240);
+
+        // Hidden with a step of growth on its way: it is taken once the page shows again.
+        QScrollBar* scroll = ui.screen->listScroll()->verticalScrollBar();
+        scroll->setValue(scroll->maximum());
+        ui.screen->hide();
+        Screen::settle();
+        QCOMPARE(ui.screen->builtTileCount(), first);
+        ui.screen->show();
+        Screen::settle();
+        QTRY_VERIFY(!ui.screen->isGrowing());
+        const int grown = ui.screen->builtTileCount();
+        QVERIFY2(grown > first && grown < 240, qPrintable(QString::number(grown)));
+
+        // A document saved while hidden: listed by the state, built only when shown.
+        ui.screen->hide();
+        const Invoice added = f.save({.number = QStringLiteral("INV-3000"), .when = at(3, 20, 21)});
+        ui.listed();
+        Screen::settle();
+        QCOMPARE(ui.screen->state().filteredInvoices().first().invoiceNumber, QStringLiteral("INV-3000"));
+        QVERIFY(!ui.tile(added));
+        QCOMPARE(ui.screen->builtTileCount(), grown);
+        ui.screen->show();
+        Screen::settle();
+        QVERIFY(ui.tile(added));
+        QCOMPARE(ui.tileNumbers().first(), QStringLiteral("INV-3000"));
+        QCOMPARE(ui.screen->dayCards().first()->header()->countBadge()->text(), QStringLiteral("13"));
     }
 
     // Pictures for looking at (written to the build folder).
