@@ -240,6 +240,46 @@ struct Writer {
     }
 };
 
+void floorMediaAndClose(Writer& w, std::vector<std::string>& paths, const std::string& temp, const std::string& out) {
+    w.buf += "\n  },\n  \"media_b64\": {";
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    std::vector<unsigned char> chunk(3 * 65536);
+    bool first = true;
+    for (const std::string& p : paths) {
+        FILE* in = std::fopen(p.c_str(), "rb");
+        if (!in) continue;
+        w.buf += first ? "\n    " : ",\n    ";
+        first = false;
+        w.text(p.data(), p.size());
+        w.buf += ": \"";
+        size_t got;
+        while ((got = std::fread(chunk.data(), 1, chunk.size(), in)) > 0) {
+            size_t i = 0;
+            for (; i + 2 < got; i += 3) {
+                const unsigned v = chunk[i] << 16 | chunk[i + 1] << 8 | chunk[i + 2];
+                const char q[4] = {kB64[v >> 18], kB64[(v >> 12) & 63], kB64[(v >> 6) & 63], kB64[v & 63]};
+                w.buf.append(q, 4);
+            }
+            if (i < got) {
+                unsigned v = chunk[i] << 16;
+                if (i + 1 < got) v |= chunk[i + 1] << 8;
+                const char q[4] = {kB64[v >> 18], kB64[(v >> 12) & 63], i + 1 < got ? kB64[(v >> 6) & 63] : '=', '='};
+                w.buf.append(q, 4);
+            }
+            w.flush();
+        }
+        std::fclose(in);
+        w.buf += '"';
+    }
+    w.buf += "\n  }\n}";
+    w.finish();
+    std::fflush(w.f);
+    fsync(fileno(w.f));
+    std::fclose(w.f);
+    std::rename(temp.c_str(), out.c_str());
+}
+
 void floorExport(const std::string& data, const std::string& out, bool twoThreads) {
     sqlite3* db = nullptr;
     check(sqlite3_open(ledgerOf(data).c_str(), &db), db);
@@ -288,43 +328,120 @@ void floorExport(const std::string& data, const std::string& out, bool twoThread
     }
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
     sqlite3_close(db);
-    w.buf += "\n  },\n  \"media_b64\": {";
-    std::sort(paths.begin(), paths.end());
-    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-    std::vector<unsigned char> chunk(3 * 65536);
-    bool first = true;
-    for (const std::string& p : paths) {
-        FILE* in = std::fopen(p.c_str(), "rb");
-        if (!in) continue;
-        w.buf += first ? "\n    " : ",\n    ";
-        first = false;
-        w.text(p.data(), p.size());
-        w.buf += ": \"";
-        size_t got;
-        while ((got = std::fread(chunk.data(), 1, chunk.size(), in)) > 0) {
-            size_t i = 0;
-            for (; i + 2 < got; i += 3) {
-                const unsigned v = chunk[i] << 16 | chunk[i + 1] << 8 | chunk[i + 2];
-                const char q[4] = {kB64[v >> 18], kB64[(v >> 12) & 63], kB64[(v >> 6) & 63], kB64[v & 63]};
-                w.buf.append(q, 4);
+    floorMediaAndClose(w, paths, temp, out);
+}
+
+// The same export with the ledger's rows read on a thread of their own while this one writes
+// their text and the file, as the program splits its export.
+void floorExportSplit(const std::string& data, const std::string& out) {
+    struct Cell {
+        int type;
+        sqlite3_int64 i;
+        double d;
+        std::string s;
+    };
+    struct Piece {
+        int table = -1;  // a table begins (its names given), or -1: rows of the table under way
+        std::vector<std::string> names;
+        std::vector<std::vector<Cell>> rows;
+    };
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<Piece> pieces;
+    bool ended = false;
+    const auto push = [&](Piece&& p) {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return pieces.size() < 8; });
+        pieces.push_back(std::move(p));
+        cv.notify_all();
+    };
+    std::thread reading([&] {
+        sqlite3* db = nullptr;
+        check(sqlite3_open(ledgerOf(data).c_str(), &db), db);
+        check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+        for (int t = 0; t < int(std::size(kTables)); ++t) {
+            sqlite3_stmt* st = nullptr;
+            check(sqlite3_prepare_v2(db, (std::string("SELECT * FROM ") + kTables[t]).c_str(), -1, &st, nullptr), db);
+            const int n = sqlite3_column_count(st);
+            Piece head;
+            head.table = t;
+            for (int i = 0; i < n; ++i) head.names.emplace_back(sqlite3_column_name(st, i));
+            push(std::move(head));
+            Piece rows;
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                std::vector<Cell>& row = rows.rows.emplace_back(size_t(n));
+                for (int i = 0; i < n; ++i) {
+                    Cell& c = row[size_t(i)];
+                    c.type = sqlite3_column_type(st, i);
+                    if (c.type == SQLITE_INTEGER) c.i = sqlite3_column_int64(st, i);
+                    else if (c.type == SQLITE_FLOAT) c.d = sqlite3_column_double(st, i);
+                    else if (c.type != SQLITE_NULL)
+                        c.s.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), size_t(sqlite3_column_bytes(st, i)));
+                }
+                if (rows.rows.size() == 256) push(std::exchange(rows, {}));
             }
-            if (i < got) {
-                unsigned v = chunk[i] << 16;
-                if (i + 1 < got) v |= chunk[i + 1] << 8;
-                const char q[4] = {kB64[v >> 18], kB64[(v >> 12) & 63], i + 1 < got ? kB64[(v >> 6) & 63] : '=', '='};
-                w.buf.append(q, 4);
+            if (!rows.rows.empty()) push(std::move(rows));
+            sqlite3_finalize(st);
+        }
+        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+        sqlite3_close(db);
+        std::lock_guard lock(m);
+        ended = true;
+        cv.notify_all();
+    });
+
+    const std::string temp = out + ".part";
+    Writer w;
+    w.f = std::fopen(temp.c_str(), "wb");
+    w.buf += "{\n  \"format\": \"quillet_sync_v1\",\n  \"snapshot\": {\n    \"format\": \"quillet_backup_v1\",\n"
+             "    \"exported_at\": \"2026-03-04T09:05:00.000\"";
+    std::vector<std::string> paths, names;
+    bool open = false, firstRow = true;
+    for (;;) {
+        Piece p;
+        {
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return !pieces.empty() || ended; });
+            if (pieces.empty()) break;
+            p = std::move(pieces.front());
+            pieces.pop_front();
+            cv.notify_all();
+        }
+        if (p.table >= 0) {
+            if (open) w.buf += firstRow ? "]" : "\n    ]";
+            w.buf += ",\n    \"";
+            w.buf += kTables[p.table];
+            w.buf += "\": [";
+            names = std::move(p.names);
+            open = true;
+            firstRow = true;
+            continue;
+        }
+        for (const std::vector<Cell>& row : p.rows) {
+            w.buf += firstRow ? "\n      {" : ",\n      {";
+            firstRow = false;
+            for (size_t i = 0; i < row.size(); ++i) {
+                w.buf += i ? ",\n        \"" : "\n        \"";
+                w.buf += names[i];
+                w.buf += "\": ";
+                char num[64];
+                const Cell& c = row[i];
+                switch (c.type) {
+                case SQLITE_INTEGER: w.buf.append(num, std::to_chars(num, num + 64, c.i).ptr - num); break;
+                case SQLITE_FLOAT: w.buf.append(num, std::to_chars(num, num + 64, c.d).ptr - num); break;
+                case SQLITE_NULL: w.buf += "null"; break;
+                default:
+                    if (names[i].find("_path") != std::string::npos && !c.s.empty()) paths.push_back(c.s);
+                    w.text(c.s.data(), c.s.size());
+                }
             }
+            w.buf += "\n      }";
             w.flush();
         }
-        std::fclose(in);
-        w.buf += '"';
     }
-    w.buf += "\n  }\n}";
-    w.finish();
-    std::fflush(w.f);
-    fsync(fileno(w.f));
-    std::fclose(w.f);
-    std::rename(temp.c_str(), out.c_str());
+    reading.join();
+    if (open) w.buf += firstRow ? "]" : "\n    ]";
+    floorMediaAndClose(w, paths, temp, out);
 }
 
 // The rows a floor's reader has read, handed to its inserting thread in batches of 256, at
@@ -599,6 +716,7 @@ int child(const QStringList& args) {
     const auto start = std::chrono::steady_clock::now();
     if (mode == "floor-export") floorExport(data, file, false);
     else if (mode == "floor-export-2") floorExport(data, file, true);
+    else if (mode == "floor-export-split") floorExportSplit(data, file);
     else if (mode == "floor-restore") floorRestore(data, file, false);
     else if (mode == "floor-restore-2") floorRestore(data, file, true);
     else if (mode == "export") ownExport(data, file);
@@ -670,13 +788,16 @@ int main(int argc, char** argv) {
     const QString ownFile = dir.filePath("own.quillet"), floorFile = dir.filePath("floor.quillet");
 
     // Each step's floors: the plainest single thread, and the same with a second thread as the
-    // program has one (the export's file written while the next piece is made, the restore's rows
-    // inserted while the next are read); the faster is the bound.
+    // program has one (for the export: the file written while the next piece is made, or the rows
+    // read while their text is written; for the restore: the rows inserted while the next are
+    // read); the fastest is the bound.
     const char* names[2] = {"export", "restore"};
-    const std::vector<std::vector<QString>> floorModes = {{"floor-export", "floor-export-2"}, {"floor-restore", "floor-restore-2"}};
-    const char* floorNames[2][2] = {{"floor, one thread", "floor, two threads"}, {"floor, one thread", "floor, two threads"}};
+    const std::vector<std::vector<QString>> floorModes = {{"floor-export", "floor-export-2", "floor-export-split"},
+                                                          {"floor-restore", "floor-restore-2"}};
+    const char* floorNames[2][3] = {{"floor, one thread", "floor, file written beside", "floor, rows read beside"},
+                                    {"floor, one thread", "floor, two threads", ""}};
     std::vector<Figure> own[2];
-    std::vector<Figure> floor[2][2];
+    std::vector<Figure> floor[2][3];
     for (int r = 0; r < runs; ++r) {
         // Interleaved, and the order within a run rotates.
         for (int step = 0; step < 2; ++step) {
