@@ -63,7 +63,7 @@ protected:
 
 private:
     void refresh();
-    void syncList();
+    void showList();
     void applyTexts();
     void applyNarrow();
     InventoryItemCard* takeCard(const Item& item);

@@ -64,7 +64,7 @@ protected:
 
 private:
     void showState();
-    void syncList();
+    void showList();
     void applyTexts();
     void applyLookIfChanged();
 

@@ -72,11 +72,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void syncAll();
-    void syncTiles(QList<ReportsStatTile*>& tiles, FlowLayout* flow, QWidget* host,
+    void showState();
+    void showTiles(QList<ReportsStatTile*>& tiles, FlowLayout* flow, QWidget* host,
                    const QList<StatTileSpec>& specs);
-    void syncSales();
-    void syncExpenses();
+    void showSales();
+    void showExpenses();
     void applyWidth();
     void applyLook();
     void maybeBuildMoreExpenses();

@@ -96,8 +96,8 @@ BillScreen::BillScreen(AppState& app, const PlatformServices& services, std::fun
     cart_ = new CartCard(*state_);
     summary_ = new BillSummaryCard(*state_);
 
-    connect(state_, &BillScreenState::changed, this, &BillScreen::syncAll);
-    connect(&app_, &AppState::changed, this, &BillScreen::syncAll);
+    connect(state_, &BillScreenState::changed, this, &BillScreen::showState);
+    connect(&app_, &AppState::changed, this, &BillScreen::showState);
     connect(state_, &BillScreenState::productFocusRequested, entry_, &ProductEntryCard::focusProduct);
     connect(state_, &BillScreenState::saved, this, [this] {
         if (onSaved_) onSaved_();
@@ -117,7 +117,7 @@ BillScreen::BillScreen(AppState& app, const PlatformServices& services, std::fun
 
     applyWidth(1000);
     state_->start();
-    syncAll();
+    showState();
 }
 
 BillScreen::~BillScreen() = default;
@@ -216,7 +216,7 @@ void BillScreen::pageSelected() {
     if (isSalePanelShown()) entry_->focusProduct(false);
 }
 
-void BillScreen::syncAll() {
+void BillScreen::showState() {
     const bool purchase = state_->mode() == BillMode::purchase;
     billparts::showStackPage(body_, purchase ? stockInHost_ : static_cast<QWidget*>(salePanel_));
     modeBar_->showState();

@@ -72,7 +72,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void syncAll();
+    void showState();
     void orderTabChain();
     void applyWidth(int width);
     void placeCards(bool twoColumn);

@@ -83,13 +83,13 @@ InvoiceHistoryScreen::InvoiceHistoryScreen(AppState& app, const PlatformServices
     connect(emptyNewBill_, &QPushButton::clicked, this, [this] {
         if (onNewBill_) onNewBill_();
     });
-    connect(state_, &InvoiceHistoryState::changed, this, &InvoiceHistoryScreen::syncAll);
+    connect(state_, &InvoiceHistoryState::changed, this, &InvoiceHistoryScreen::showState);
     connect(filterBar_, &InvoiceHistoryFilterBar::pickRangeRequested, this,
             [this] { startGuarded(pickHistoryDateRange(), services_.messages); });
     QScrollBar* bar = scroll_->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &InvoiceHistoryScreen::maybeBuildMore);
     connect(bar, &QScrollBar::rangeChanged, this, &InvoiceHistoryScreen::maybeBuildMore);
-    syncAll();
+    showState();
 }
 
 InvoiceHistoryScreen::~InvoiceHistoryScreen() = default;
@@ -147,17 +147,17 @@ int InvoiceHistoryScreen::builtTileCount() const {
     return n;
 }
 
-void InvoiceHistoryScreen::syncAll() {
+void InvoiceHistoryScreen::showState() {
     applyLookIfChanged();
     const Translator tr = app_.translator();
     emptyText_->setText(tr.translate(QStringLiteral("cart_empty")));
     fitEmptyText();
     emptyNewBill_->setText(tr.newBill());
     filterBar_->showState();
-    syncList();
+    showList();
 }
 
-void InvoiceHistoryScreen::syncList() {
+void InvoiceHistoryScreen::showList() {
     // Other filters list other documents: build from a first screenful again.
     const QString key = state_->statusFilter() + QLatin1Char('\n') + state_->searchText().trimmed().toLower() +
                         QLatin1Char('\n') + state_->periodLabel();
@@ -223,7 +223,7 @@ void InvoiceHistoryScreen::maybeBuildMore() {
         const int reserve = 2 * std::max(400, scroll_->viewport()->height());
         if (bar->maximum() - bar->value() > reserve) return;
         tileBudget_ += kTilesPerStep;
-        syncList();
+        showList();
     });
 }
 

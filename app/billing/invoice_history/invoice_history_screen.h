@@ -73,8 +73,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void syncAll();
-    void syncList();
+    void showState();
+    void showList();
     void applyLookIfChanged();
     void maybeBuildMore();
     void fitEmptyText();

@@ -111,8 +111,8 @@ private:
     void buildForm();
     void buildList();
     void applyWidth(int width);
-    void syncList();
-    void syncLook();
+    void showList();
+    void showLook();
 
     StockInFields& state_;
     FileDialogs* fileDialogs_;
