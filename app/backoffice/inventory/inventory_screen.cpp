@@ -161,7 +161,6 @@ InventoryItemCard* InventoryScreen::takeCard(const Item& item) {
     return card;
 }
 
-InventoryItemDialog* InventoryScreen::openDialog() const { return qobject_cast<InventoryItemDialog*>(dialog_); }
 
 QCoro::Task<> InventoryScreen::openItemDialog(std::optional<Item> item) {
     if (dialog_) co_return;  // one dialog at a time

@@ -45,8 +45,6 @@ public:
     // The cards built so far, in the order shown.
     const QList<PartyCard*>& cards() const { return cards_; }
     PartyCard* cardFor(qint64 partyId) const;
-    // The open dialog (form, confirmation, statement or settlement), else null.
-    QDialog* openDialog() const { return dialog_; }
 
     void runAction(PartyCardAction action, const Party& party);
     QCoro::Task<> openPartyForm(std::optional<Party> party);

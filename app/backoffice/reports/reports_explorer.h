@@ -35,7 +35,6 @@ public:
 
     QPushButton* exportButton() const { return export_; }
     ChoiceChip* allChip() const { return all_; }
-    ChoiceChip* todayChip() const { return today_; }
     QPushButton* customDatesButton() const { return customDates_; }
     QComboBox* yearBox() const { return year_; }
     QComboBox* monthBox() const { return month_; }

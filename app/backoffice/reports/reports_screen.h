@@ -52,7 +52,6 @@ public:
     QCoro::Task<> openExpenseDialog();
     QCoro::Task<> previewSale(Invoice invoice);
 
-    bool isCompact() const { return compact_; }
     ReportsExplorer* explorer() const { return explorer_; }
     QList<ReportsStatTile*> periodTiles() const { return periodTiles_; }
     QList<ReportsStatTile*> todayTiles() const { return todayTiles_; }

@@ -35,7 +35,6 @@ public:
     QToolButton* shareButton() const { return share_; }
     QToolButton* clearButton() const { return clear_; }
     QLineEdit* amountEdit() const { return amount_; }
-    ToggleSwitch* interstateSwitch() const { return interstate_; }
     QPushButton* paymentChip(const QString& method) const;
     // The shown rows as "label: value" texts, top to bottom (for checks and reading aloud).
     QStringList rowTexts() const;

@@ -94,11 +94,6 @@ InvoiceHistoryScreen::InvoiceHistoryScreen(AppState& app, const PlatformServices
 
 InvoiceHistoryScreen::~InvoiceHistoryScreen() = default;
 
-void InvoiceHistoryScreen::setPrompts(InvoiceHistoryPrompts* prompts) {
-    prompts_ = prompts ? prompts : &DialogHistoryPrompts::instance();
-    actions_ = InvoiceHistoryActions(app_, services_, this, onNewBill_, prompts_);
-}
-
 void InvoiceHistoryScreen::runAction(HistoryTileAction action, const Invoice& shown) {
     // A copy: the tile that holds `shown` may be updated by what the action notifies.
     const Invoice invoice = shown;

@@ -46,9 +46,6 @@ public:
     ~InvoiceHistoryScreen() override;
 
     InvoiceHistoryState& state() { return *state_; }
-    const InvoiceHistoryActions& actions() const { return actions_; }
-    // Tests answer the dialogs by script (not owned; must outlive the screen's actions).
-    void setPrompts(InvoiceHistoryPrompts* prompts);
 
     // Starts a tile's action for a document, through the guarded task helper.
     void runAction(HistoryTileAction action, const Invoice& invoice);

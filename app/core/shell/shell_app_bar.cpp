@@ -51,7 +51,6 @@ void ShellAppBar::refresh(const ShellSnapshot& s) {
     update();
 }
 
-QString ShellAppBar::businessNameText() const { return businessName_->fullText(); }
 QString ShellAppBar::pageLabelText() const { return pageLabel_->fullText(); }
 
 void ShellAppBar::paintEvent(QPaintEvent*) {

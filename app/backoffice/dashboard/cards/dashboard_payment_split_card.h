@@ -25,7 +25,6 @@ public:
     void setRow(const QString& label, const QString& method, const QString& amountText,
                 dashboardchart::PaymentShare share);
     const QString& label() const { return label_; }
-    const QString& method() const { return method_; }
     // The right-hand text: the money, " (", the percentage and "%)".
     QString figureText() const;
     double share() const { return share_.share; }

@@ -57,8 +57,6 @@ public:
     QPushButton* editButton() const { return edit_; }
     QPushButton* openButton() const { return open_; }
     bool isOneLine() const { return oneLine_; }
-    // Too narrow for the buttons' texts: they show their icons only (the texts stay as tooltips).
-    bool isCompact() const { return compact_; }
     QSize minimumSizeHint() const override;
 
     // The "hh:mm AP" time of a date-time (04:35 PM), English in every language.

@@ -21,7 +21,6 @@ class StockWatchRow : public QWidget {
 public:
     explicit StockWatchRow(QWidget* parent = nullptr);
     void setItem(const Item& item);
-    const Item& item() const { return item_; }
     bool isLow() const;
     // "3 pcs": the stock rounded to a whole number, a blank and the unit.
     QString quantityText() const;
