@@ -52,9 +52,7 @@ public:
     void setData(const QString& title, const QList<PaymentSplitRow>& items, dashboardchart::MoneyFormatter formatMoney,
                  MethodLabel methodLabel);
 
-    QLabel* titleLabel() const { return title_; }
     QList<PaymentSplitBlock*> blocks() const { return blocks_; }
-    QLabel* emptyLabel() const { return empty_; }
 
 private:
     QLabel* title_;

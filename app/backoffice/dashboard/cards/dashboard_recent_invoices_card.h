@@ -53,9 +53,6 @@ public:
     QString firstLine() const;
     QString secondLine() const;
     QString amountText() const;
-    StatusPill* statusPill() const { return pill_; }
-    QPushButton* editButton() const { return edit_; }
-    QPushButton* openButton() const { return open_; }
     bool isOneLine() const { return oneLine_; }
     QSize minimumSizeHint() const override;
 
@@ -126,7 +123,6 @@ public:
     void setGroup(int position, const RecentDayGroup& group, bool open, const RecentInvoicesTexts& texts,
                   const Translator& tr, const dashboardchart::MoneyFormatter& formatMoney,
                   const RecentInvoicesActions& actions);
-    DayGroupHeader* header() const { return header_; }
     // The rows shown (none while closed).
     QList<RecentInvoiceRow*> rows() const;
     bool isOpen() const { return header_->isOpen(); }
@@ -154,10 +150,7 @@ public:
     void setData(const RecentInvoicesTexts& texts, const QList<RecentDayGroup>& groups, const QList<bool>& open,
                  const Translator& tr, dashboardchart::MoneyFormatter formatMoney, RecentInvoicesActions actions);
 
-    QLabel* titleLabel() const { return title_; }
-    QPushButton* viewAllButton() const { return viewAll_; }
     QList<DayGroupBox*> groups() const { return groups_; }
-    QLabel* emptyLabel() const { return empty_; }
 
 private:
     QLabel* title_;

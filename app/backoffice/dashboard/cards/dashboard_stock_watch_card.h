@@ -50,13 +50,7 @@ public:
 
     void setData(const QString& title, const QString& viewAllLabel, const QString& emptyText, const QList<Item>& items);
 
-    ElidedLabel* titleLabel() const { return title_; }
-    QPushButton* viewAllButton() const { return viewAll_; }
-    QPushButton* createBillButton() const { return createBill_; }
-    QPushButton* stockInButton() const { return stockIn_; }
     QList<StockWatchRow*> rows() const;
-    QWidget* emptyView() const { return empty_; }
-    QLabel* emptyLabel() const { return emptyText_; }
 
 protected:
     void changeEvent(QEvent* event) override;
