@@ -161,9 +161,9 @@ private slots:
         QTRY_VERIFY(dialog = p.topDialog());
         auto* item = qobject_cast<InventoryItemDialog*>(dialog);
         QVERIFY(item);
-        QTRY_VERIFY(item->nameEdit()->hasFocus());
+        QTRY_VERIFY(item->findChild<QLineEdit*>(QStringLiteral("itemNameField"))->hasFocus());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Tea"));
-        QCOMPARE(item->nameEdit()->text(), QStringLiteral("Tea"));
+        QCOMPARE(item->findChild<QLineEdit*>(QStringLiteral("itemNameField"))->text(), QStringLiteral("Tea"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(openDialogs().isEmpty());
         auto* reports = p.show<ReportsScreen>(kReportsPage);

@@ -146,7 +146,7 @@ private slots:
         const Translator bn(QuilletLocale::bn);
         QCOMPARE(inventory->searchField()->placeholderText(), bn.translate(QStringLiteral("search_items")));
         QTRY_COMPARE(inventory->cards().size(), 1);
-        QCOMPARE(inventory->cards().first()->nameLabel()->text(), QStringLiteral("Basmati Rice"));
+        QCOMPARE(inventory->cards().first()->findChild<QLabel*>(QStringLiteral("itemName"))->text(), QStringLiteral("Basmati Rice"));
         QCOMPARE(inventory->palette().color(QPalette::Window), darkTheme().background);
 
         p.shell().switchTab(kSettingsPage);

@@ -26,17 +26,22 @@ InventoryItemDialog::InventoryItemDialog(QWidget* parent, const QString& title, 
     auto tr = [&text](const char* key) { return text.translate(QString::fromLatin1(key)); };
 
     name_ = lineEdit(initial.name, false);
+    name_->setObjectName(QStringLiteral("itemNameField"));
     price_ = lineEdit(initial.salePrice, true);
+    price_->setObjectName(QStringLiteral("itemPriceField"));
     tax_ = lineEdit(initial.taxRate, true);
     unit_ = lineEdit(initial.unit, false);
     hsn_ = lineEdit(initial.hsnSac, false);
     sku_ = lineEdit(initial.sku, false);
+    sku_->setObjectName(QStringLiteral("itemSkuField"));
     stock_ = lineEdit(initial.stock, true);
+    stock_->setObjectName(QStringLiteral("itemStockField"));
     service_ = new ToggleSwitch(tr("service"));
     service_->setChecked(initial.isService);
     inclusive_ = new ToggleSwitch(tr("tax_inclusive"));
     inclusive_->setChecked(initial.taxInclusive);
     photo_ = new ImagePickerTile(tr("item_photo"), Glyph::image, tr("upload_image"), tr("remove_image"));
+    photo_->setObjectName(QStringLiteral("itemPhoto"));
     photo_->setImagePath(initial.photoPath);
 
     const Frame frame = beginFrame(this, title);
@@ -48,6 +53,7 @@ InventoryItemDialog::InventoryItemDialog(QWidget* parent, const QString& title, 
                            labelled(tr("hsn_sac"), hsn_)));
     column->addWidget(labelled(tr("sku_barcode"), sku_));
     stockField_ = labelled(tr("stock"), stock_);
+    stockField_->setObjectName(QStringLiteral("itemStockRow"));
     stockField_->setVisible(!initial.isService);
     column->addWidget(stockField_);
     column->addWidget(service_);

@@ -35,6 +35,7 @@ InventoryScreen::InventoryScreen(AppState& app, PlatformServices& services, QWid
     add_ = parts.add;
     add_->setObjectName(QStringLiteral("addItem"));
     scroll_ = parts.scroll;
+    scroll_->setObjectName(QStringLiteral("inventoryScroll"));
     list_ = parts.list;
 
     // The cards' form follows the width the list really has, from the first frame on.

@@ -41,7 +41,6 @@ public:
 
     QLineEdit* searchField() const { return search_; }
     QPushButton* addButton() const { return add_; }
-    QScrollArea* scrollArea() const { return scroll_; }
     // The cards listed, top to bottom: the first of the listed items, as many as are built.
     QList<InventoryItemCard*> cards() const { return cards_; }
 
