@@ -134,7 +134,7 @@ private slots:
         QTRY_VERIFY(form = p.topDialog());
         auto* partyForm = qobject_cast<PartyFormDialog*>(form);
         QVERIFY(partyForm);
-        QTRY_VERIFY(partyForm->nameEdit()->hasFocus());
+        QTRY_VERIFY(partyForm->findChild<QLineEdit*>(QStringLiteral("partyName"))->hasFocus());
         for (int i = 0; i < 40; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QVERIFY2(form->isAncestorOf(QApplication::focusWidget()), qPrintable(QString::number(i)));

@@ -46,6 +46,7 @@ PartiesScreen::PartiesScreen(AppState& app, const PlatformServices& services, st
     add_->setObjectName(QStringLiteral("addParty"));
     add_->setCursor(Qt::PointingHandCursor);
     scroll_ = parts.scroll;
+    scroll_->setObjectName(QStringLiteral("partiesScroll"));
     listHost_ = parts.content;
     list_ = parts.list;
 

@@ -41,7 +41,6 @@ public:
     PartiesScreenState& state() const { return *state_; }
     QLineEdit* searchField() const { return search_; }
     QPushButton* addButton() const { return add_; }
-    QScrollArea* scrollArea() const { return scroll_; }
     // The cards built so far, in the order shown.
     const QList<PartyCard*>& cards() const { return cards_; }
     PartyCard* cardFor(qint64 partyId) const;

@@ -36,14 +36,18 @@ PartyFormDialog::PartyFormDialog(QWidget* parent, const QString& title, const Pa
     kind_ = new PartySegmentedControl({{PartyKind::customer, t("customer")},
                                        {PartyKind::supplier, t("supplier")}},
                                       initial.type);
+    kind_->setObjectName(QStringLiteral("partyKind"));
     name_ = new QLineEdit(initial.name);
     name_->setObjectName(QStringLiteral("partyName"));
     company_ = new QLineEdit(initial.companyName);
+    company_->setObjectName(QStringLiteral("partyCompany"));
     phone_ = new QLineEdit(initial.phone);
+    phone_->setObjectName(QStringLiteral("partyPhone"));
     phone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     taxId_ = new QLineEdit(initial.taxId);
     address_ = new QLineEdit(initial.billingAddress);
     logo_ = new ImagePickerTile(t("party_logo"), Glyph::business, t("upload_image"), t("remove_image"));
+    logo_->setObjectName(QStringLiteral("partyLogo"));
     logo_->setImagePath(initial.logoPath);
 
     const form::Frame frame = form::beginFrame(this, title, true);
@@ -62,6 +66,7 @@ PartyFormDialog::PartyFormDialog(QWidget* parent, const QString& title, const Pa
     column->addStretch(1);
     const form::FrameButtons buttons = form::finishFrame(frame, t("cancel"), t("save"), "text");
     cancel_ = buttons.cancel;
+    cancel_->setObjectName(QStringLiteral("cancelParty"));
     save_ = buttons.save;
     save_->setObjectName(QStringLiteral("saveParty"));
     const int wanted = content->sizeHint().height() + 130;
