@@ -171,7 +171,7 @@ inline QList<DialogWay> dialogWays() {
         click(showStockIn(p)->listedRows().first()->deleteButton());
     })});
     ways.append({"expense", QStringLiteral("ExpenseDialog"), Opener([](Program& p) {
-        click(p.show<ReportsScreen>(kReportsPage)->addExpenseButton());
+        click(p.show<ReportsScreen>(kReportsPage)->findChild<QPushButton*>(QStringLiteral("addExpense")));
     })});
     ways.append({"invoice payment", QStringLiteral("InvoicePaymentDialog"), Opener([](Program& p) {
         auto* screen = p.show<InvoiceHistoryScreen>(kInvoicesPage);

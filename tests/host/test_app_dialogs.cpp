@@ -169,7 +169,7 @@ private slots:
         auto* reports = p.show<ReportsScreen>(kReportsPage);
         p.window->activateWindow();  // the offscreen platform leaves it inactive after the reports page builds
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(p.window.get()));
-        click(reports->addExpenseButton());
+        click(reports->findChild<QPushButton*>(QStringLiteral("addExpense")));
         QTRY_VERIFY(dialog = p.topDialog());
         QVERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
         QVERIFY(!qobject_cast<QAbstractButton*>(QApplication::focusWidget()));

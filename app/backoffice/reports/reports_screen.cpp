@@ -66,6 +66,7 @@ ReportsScreen::ReportsScreen(AppState& app, const PlatformServices& services, QW
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("reportsScroll"));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -80,6 +81,7 @@ ReportsScreen::ReportsScreen(AppState& app, const PlatformServices& services, QW
     periodColumn_ = new QVBoxLayout(periodCard_);
     periodColumn_->setSpacing(0);
     explorer_ = new ReportsExplorer(*state_, services_.messages, periodCard_);
+    explorer_->setObjectName(QStringLiteral("reportsExplorer"));
     periodColumn_->addWidget(explorer_);
     periodColumn_->addWidget(spacer(12, periodCard_));
     periodTilesHost_ = new QWidget(periodCard_);
@@ -92,6 +94,7 @@ ReportsScreen::ReportsScreen(AppState& app, const PlatformServices& services, QW
     salesDivider_->setFixedHeight(1);
     periodColumn_->addWidget(salesDivider_);
     salesList_ = new ReportsSalesList(app_, periodCard_);
+    salesList_->setObjectName(QStringLiteral("reportsSales"));
     periodColumn_->addWidget(salesList_);
     pageColumn_->addWidget(periodCard_);
     pageColumn_->addSpacing(16);

@@ -52,15 +52,11 @@ public:
     QCoro::Task<> openExpenseDialog();
     QCoro::Task<> previewSale(Invoice invoice);
 
-    ReportsExplorer* explorer() const { return explorer_; }
     QList<ReportsStatTile*> periodTiles() const { return periodTiles_; }
     QList<ReportsStatTile*> todayTiles() const { return todayTiles_; }
-    ReportsSalesList* salesList() const { return salesList_; }
     bool isSalesListShown() const;
     QList<ExpenseRow*> expenseRows() const { return expenseRows_; }
     QLabel* expensesTitle() const;
-    QPushButton* addExpenseButton() const { return addExpense_; }
-    QScrollArea* pageScroll() const { return scroll_; }
 
     QSize minimumSizeHint() const override { return {320, 320}; }
 
