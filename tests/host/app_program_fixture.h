@@ -187,7 +187,7 @@ inline QList<DialogWay> dialogWays() {
         click(p.show<InvoiceHistoryScreen>(kInvoicesPage)->filterBar()->customDatesButton());
     })});
     ways.append({"preview", QStringLiteral("InvoicePreviewWindow"), Opener([](Program& p) {
-        click(p.show<SettingsScreen>(kSettingsPage)->previewButton());
+        click(p.show<SettingsScreen>(kSettingsPage)->findChild<QPushButton*>(QStringLiteral("settingsPreview")));
     })});
     return ways;
 }

@@ -13,6 +13,7 @@
 #include "app/backoffice/parties/party_statement_dialog.h"
 #include "app/backoffice/reports/reports_screen.h"
 #include "app/backoffice/settings/settings_screen.h"
+#include "app/backoffice/sync/sync_card.h"
 #include "app/billing/bill/bill_mode_bar.h"
 #include "app/billing/bill/bill_screen.h"
 #include "app/billing/invoice_history/invoice_history_day_card.h"
@@ -229,7 +230,7 @@ private slots:
     void sendingKeepsTheFocusOnTheSyncCard() {
         Program p({1360, 840}, false);
         auto* settings = p.show<SettingsScreen>(kSettingsPage);
-        QWidget* card = settings->syncCard();
+        auto* card = settings->findChild<SyncCard*>();
         QVERIFY(card);
         auto* address = card->findChild<QLineEdit*>(QStringLiteral("syncPcAddress"));
         auto* pin = card->findChild<QLineEdit*>(QStringLiteral("syncPin"));
@@ -237,7 +238,7 @@ private slots:
         QVERIFY(address && pin && send);
         address->setText(QStringLiteral("no such pc"));  // not an address: fails at once, asks no name server
         pin->setText(QStringLiteral("123456"));
-        settings->scrollArea()->ensureWidgetVisible(send);
+        settings->findChild<QScrollArea*>(QStringLiteral("settingsScroll"))->ensureWidgetVisible(send);
         send->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(send->hasFocus());
         QTest::keyClick(send, Qt::Key_Space);
