@@ -13,7 +13,6 @@
 #include "app/backoffice/parties/party_statement_dialog.h"
 #include "app/backoffice/reports/reports_screen.h"
 #include "app/backoffice/settings/settings_screen.h"
-#include "app/backoffice/sync/sync_card.h"
 #include "app/billing/bill/bill_mode_bar.h"
 #include "app/billing/bill/bill_screen.h"
 #include "app/billing/invoice_history/invoice_history_day_card.h"
@@ -230,7 +229,7 @@ private slots:
     void sendingKeepsTheFocusOnTheSyncCard() {
         Program p({1360, 840}, false);
         auto* settings = p.show<SettingsScreen>(kSettingsPage);
-        auto* card = settings->findChild<SyncCard*>();
+        auto* card = settings->findChild<QWidget*>(QStringLiteral("syncCard"));
         QVERIFY(card);
         auto* address = card->findChild<QLineEdit*>(QStringLiteral("syncPcAddress"));
         auto* pin = card->findChild<QLineEdit*>(QStringLiteral("syncPin"));

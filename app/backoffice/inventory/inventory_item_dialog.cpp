@@ -41,7 +41,6 @@ InventoryItemDialog::InventoryItemDialog(QWidget* parent, const QString& title, 
     inclusive_ = new ToggleSwitch(tr("tax_inclusive"));
     inclusive_->setChecked(initial.taxInclusive);
     photo_ = new ImagePickerTile(tr("item_photo"), Glyph::image, tr("upload_image"), tr("remove_image"));
-    photo_->setObjectName(QStringLiteral("itemPhoto"));
     photo_->setImagePath(initial.photoPath);
 
     const Frame frame = beginFrame(this, title);

@@ -201,7 +201,6 @@ OnboardingScreen::OnboardingScreen(AppState& state, PlatformServices services, Q
     logoChips->addStretch(1);
     brandCol->addLayout(logoChips);
     logoTile_ = new ImagePickerTile(QString(), Glyph::business, QString(), QString(), branding);
-    logoTile_->setObjectName(QStringLiteral("logoTile"));
     connect(logoTile_, &ImagePickerTile::uploadRequested, this,
             [this] { startGuarded(state_->pickOnboardingLogo(this), state_->services().messages); });
     // The copied file stays in the media folder; only the path is dropped.

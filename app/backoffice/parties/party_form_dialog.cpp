@@ -36,7 +36,6 @@ PartyFormDialog::PartyFormDialog(QWidget* parent, const QString& title, const Pa
     kind_ = new PartySegmentedControl({{PartyKind::customer, t("customer")},
                                        {PartyKind::supplier, t("supplier")}},
                                       initial.type);
-    kind_->setObjectName(QStringLiteral("partyKind"));
     name_ = new QLineEdit(initial.name);
     name_->setObjectName(QStringLiteral("partyName"));
     company_ = new QLineEdit(initial.companyName);
@@ -47,7 +46,6 @@ PartyFormDialog::PartyFormDialog(QWidget* parent, const QString& title, const Pa
     taxId_ = new QLineEdit(initial.taxId);
     address_ = new QLineEdit(initial.billingAddress);
     logo_ = new ImagePickerTile(t("party_logo"), Glyph::business, t("upload_image"), t("remove_image"));
-    logo_->setObjectName(QStringLiteral("partyLogo"));
     logo_->setImagePath(initial.logoPath);
 
     const form::Frame frame = form::beginFrame(this, title, true);

@@ -313,7 +313,6 @@ QFrame* SettingsScreen::buildDesignCard(QWidget* parent) {
     custom->setSpacing(10);
     customTile_ = new ImagePickerTile(QStringLiteral("Custom A4 Page / Letterhead (JPG, PNG, PDF)"), Glyph::newPage,
                                       QString(), QString(), customGroup_);
-    customTile_->setObjectName(QStringLiteral("customPageTile"));
     connect(customTile_, &ImagePickerTile::uploadRequested, this,
             [this] { start(state_->chooseCustomPage(window())); });
     connect(customTile_, &ImagePickerTile::removeRequested, this, [this] { start(state_->removeCustomPage()); });

@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(screen.screenState().preset().code, QStringLiteral("GB"));
 
         // The logo tile appears with the logo chip; upload copies the picture as logo_….
-        auto* logoTile = screen.findChild<ImagePickerTile*>(QStringLiteral("logoTile"));
+        auto* logoTile = screen.findChild<ImagePickerTile*>(QStringLiteral("imagePickerTile"));
         QVERIFY(!logoTile->isVisible());
         QTest::mouseClick(screen.findChild<ChoiceChip*>(QStringLiteral("showLogoChip")), Qt::LeftButton);
         QVERIFY(logoTile->isVisible());

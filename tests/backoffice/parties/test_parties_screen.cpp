@@ -254,7 +254,7 @@ private slots:
         QTRY_VERIFY(visibleTopLevel<PartyFormDialog>());
         auto* form = visibleTopLevel<PartyFormDialog>();
         QCOMPARE(form->windowTitle(), QStringLiteral("Add Party"));
-        QCOMPARE(form->findChild<PartySegmentedControl*>(QStringLiteral("partyKind"))->value(), QStringLiteral("customer"));
+        QCOMPARE(form->findChild<PartySegmentedControl*>(QStringLiteral("partySegments"))->value(), QStringLiteral("customer"));
         QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("partyName")), "   ");
         QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("saveParty")), Qt::LeftButton);
         QVERIFY(form->isVisible());  // a blank name saves nothing
@@ -262,10 +262,10 @@ private slots:
         QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("partyName")), "Ravi");
         QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("partyCompany")), "Ganesh Mill");
         QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("partyPhone")), "90000 11111");
-        QTest::mouseClick(form->findChild<PartySegmentedControl*>(QStringLiteral("partyKind"))->segment("supplier"), Qt::LeftButton);
-        QTest::mouseClick(form->findChild<ImagePickerTile*>(QStringLiteral("partyLogo"))->uploadButton(), Qt::LeftButton);
-        QTRY_VERIFY(form->findChild<ImagePickerTile*>(QStringLiteral("partyLogo"))->imagePath().contains("quillet_media"));
-        QVERIFY(QFileInfo(form->findChild<ImagePickerTile*>(QStringLiteral("partyLogo"))->imagePath()).fileName().startsWith("party_logo_"));
+        QTest::mouseClick(form->findChild<PartySegmentedControl*>(QStringLiteral("partySegments"))->segment("supplier"), Qt::LeftButton);
+        QTest::mouseClick(form->findChild<ImagePickerTile*>(QStringLiteral("imagePickerTile"))->uploadButton(), Qt::LeftButton);
+        QTRY_VERIFY(form->findChild<ImagePickerTile*>(QStringLiteral("imagePickerTile"))->imagePath().contains("quillet_media"));
+        QVERIFY(QFileInfo(form->findChild<ImagePickerTile*>(QStringLiteral("imagePickerTile"))->imagePath()).fileName().startsWith("party_logo_"));
         QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("saveParty")), Qt::LeftButton);
         QTRY_VERIFY(shop.named("Ravi"));
         const Party ravi = *shop.named("Ravi");
@@ -279,7 +279,7 @@ private slots:
         QTRY_VERIFY(visibleTopLevel<PartyFormDialog>());
         form = visibleTopLevel<PartyFormDialog>();
         QCOMPARE(form->windowTitle(), QStringLiteral("Ravi"));
-        QCOMPARE(form->findChild<PartySegmentedControl*>(QStringLiteral("partyKind"))->value(), QStringLiteral("supplier"));
+        QCOMPARE(form->findChild<PartySegmentedControl*>(QStringLiteral("partySegments"))->value(), QStringLiteral("supplier"));
         QCOMPARE(form->findChild<QLineEdit*>(QStringLiteral("partyPhone"))->text(), QStringLiteral("90000 11111"));
         form->findChild<QLineEdit*>(QStringLiteral("partyPhone"))->setText("12345");
         QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("cancelParty")), Qt::LeftButton);

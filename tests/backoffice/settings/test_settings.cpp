@@ -285,7 +285,7 @@ void SettingsTest::customPageGroupAndRemoval() {
     // "custom" without a page shows the group with an empty tile; another chip hides it again.
     test::awaitTask(state.selectTemplate("custom"));
     QVERIFY(screen.findChild<QWidget*>(QStringLiteral("settingsCustomPage"))->isVisible());
-    QVERIFY(!screen.findChild<ImagePickerTile*>(QStringLiteral("customPageTile"))->showsImage());
+    QVERIFY(!screen.findChild<QWidget*>(QStringLiteral("settingsCustomPage"))->findChild<ImagePickerTile*>()->showsImage());
     test::awaitTask(state.selectTemplate("gstpro"));
     QVERIFY(!screen.findChild<QWidget*>(QStringLiteral("settingsCustomPage"))->isVisible());
     // A stored page keeps the group shown under any design.
@@ -425,7 +425,7 @@ void SettingsTest::picturesCopiedAndBadFilesRefused() {
         ledger.dialogs.answer = b.path;
         ledger.messages.texts.clear();
         // Through the tile's upload button, as the user does: the message bar says why.
-        QTest::mouseClick(screen.findChild<ImagePickerTile*>(QStringLiteral("customPageTile"))->uploadButton(), Qt::LeftButton);
+        QTest::mouseClick(screen.findChild<QWidget*>(QStringLiteral("settingsCustomPage"))->findChild<ImagePickerTile*>()->uploadButton(), Qt::LeftButton);
         while (ledger.messages.texts.isEmpty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QVERIFY2(ledger.messages.texts.first().contains(b.message), qPrintable(ledger.messages.texts.first()));
         QVERIFY(ledger.stored() == before);
