@@ -115,8 +115,8 @@ inline PartyCard* firstPartyCard(PartiesScreen* screen) {
 
 inline StockInPanel* showStockIn(Program& p) {
     auto* bill = p.show<BillScreen>(kBillPage);
-    QTest::mouseClick(bill->modeBar()->segment(QStringLiteral("purchase")), Qt::LeftButton);
-    auto* panel = qobject_cast<StockInPanel*>(bill->stockInPanel());
+    QTest::mouseClick(bill->findChild<BillModeBar*>(QStringLiteral("billModeBar"))->segment(QStringLiteral("purchase")), Qt::LeftButton);
+    auto* panel = qobject_cast<StockInPanel*>(bill->findChild<QWidget*>(QStringLiteral("stockInPanel")));
     if (!QTest::qWaitFor([&] { return panel && panel->isVisible() && !panel->listedRows().isEmpty(); },
                            quillet::test::kAwaitMs))
         qFatal("stock-in panel not shown");

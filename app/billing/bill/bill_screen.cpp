@@ -94,7 +94,9 @@ BillScreen::BillScreen(AppState& app, const PlatformServices& services, std::fun
 
     entry_ = new ProductEntryCard(*state_, this);
     cart_ = new CartCard(*state_);
+    cart_->setObjectName(QStringLiteral("cartCard"));
     summary_ = new BillSummaryCard(*state_);
+    summary_->setObjectName(QStringLiteral("summaryCard"));
 
     connect(state_, &BillScreenState::changed, this, &BillScreen::showState);
     connect(&app_, &AppState::changed, this, &BillScreen::showState);
