@@ -184,7 +184,7 @@ inline QList<DialogWay> dialogWays() {
         click(tileWith(screen, HistoryTileAction::remove)->actionButton(HistoryTileAction::remove));
     })});
     ways.append({"date range", QStringLiteral("InvoiceHistoryRangePicker"), Opener([](Program& p) {
-        click(p.show<InvoiceHistoryScreen>(kInvoicesPage)->filterBar()->customDatesButton());
+        click(p.show<InvoiceHistoryScreen>(kInvoicesPage)->findChild<InvoiceHistoryFilterBar*>(QStringLiteral("historyFilterBar"))->customDatesButton());
     })});
     ways.append({"preview", QStringLiteral("InvoicePreviewWindow"), Opener([](Program& p) {
         click(p.show<SettingsScreen>(kSettingsPage)->findChild<QPushButton*>(QStringLiteral("settingsPreview")));

@@ -24,9 +24,6 @@ public:
     void setDay(const QString& label, int count, const QString& salesTotal, bool collapsed);
     void applyLook();
 
-    ElidedLabel* dayLabel() const { return day_; }
-    QLabel* countBadge() const { return count_; }
-    QLabel* totalLabel() const { return total_; }
     bool isCollapsedShown() const { return collapsed_; }
     QSize sizeHint() const override;
 
@@ -54,7 +51,6 @@ public:
     void applyLook();
 
     const QString& dayLabel() const { return label_; }
-    InvoiceHistoryDayHeader* header() const { return header_; }
     const QList<InvoiceHistoryTile*>& tiles() const { return tiles_; }
 
 signals:

@@ -39,6 +39,7 @@ InvoiceHistoryScreen::InvoiceHistoryScreen(AppState& app, const PlatformServices
     column->setSpacing(0);
 
     filterBar_ = new InvoiceHistoryFilterBar(*state_, services.messages, this);
+    filterBar_->setObjectName(QStringLiteral("historyFilterBar"));
     auto* barHost = new QWidget(this);
     auto* barColumn = new QVBoxLayout(barHost);
     barColumn->setContentsMargins(18, 14, 18, 8);
@@ -49,6 +50,7 @@ InvoiceHistoryScreen::InvoiceHistoryScreen(AppState& app, const PlatformServices
     column->addWidget(body_, 1);
 
     scroll_ = new QScrollArea(body_);
+    scroll_->setObjectName(QStringLiteral("historyScroll"));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -74,6 +76,7 @@ InvoiceHistoryScreen::InvoiceHistoryScreen(AppState& app, const PlatformServices
     setTextStyle(emptyText_, TextStyle::bodyMedium, true);
     emptyColumn->addWidget(emptyText_, 0, Qt::AlignHCenter);
     emptyNewBill_ = new QPushButton(empty_);
+    emptyNewBill_->setObjectName(QStringLiteral("emptyNewBill"));
     setStyleRole(emptyNewBill_, "filled");
     emptyNewBill_->setCursor(Qt::PointingHandCursor);
     emptyColumn->addWidget(emptyNewBill_, 0, Qt::AlignHCenter);

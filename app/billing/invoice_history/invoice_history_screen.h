@@ -52,9 +52,6 @@ public:
     // Opens the custom-dates picker; a picked range becomes the period.
     QCoro::Task<> pickHistoryDateRange();
 
-    InvoiceHistoryFilterBar* filterBar() const { return filterBar_; }
-    QScrollArea* listScroll() const { return scroll_; }
-    QPushButton* emptyNewBillButton() const { return emptyNewBill_; }
     bool isEmptyStateShown() const;
     // The day cards in the order shown, and the tile of a document when it is built.
     QList<InvoiceHistoryDayCard*> dayCards() const { return cards_; }

@@ -137,29 +137,29 @@ private slots:
         HistoryFixture f;
         const Seeded docs = seedShop(f);
         Screen ui(f);
-        InvoiceHistoryFilterBar* bar = ui.screen->filterBar();
+        InvoiceHistoryFilterBar* bar = ui.screen->findChild<InvoiceHistoryFilterBar*>(QStringLiteral("historyFilterBar"));
 
         // Days newest first, each day's documents newest first; the day total counts sales only.
         QCOMPARE(ui.dayLabels(), (QStringList{"20 Mar 2025", "19 Mar 2025", "18 Mar 2025"}));
         QCOMPARE(ui.tileNumbers(), (QStringList{"INV-505", "INV-504", "EST-503", "PUR-502", "INV-501"}));
-        InvoiceHistoryDayHeader* today = ui.screen->dayCards().first()->header();
-        QCOMPARE(today->countBadge()->text(), QStringLiteral("3"));
-        QCOMPARE(today->totalLabel()->text(), f.app->formatMoney(1845.26));
-        QCOMPARE(ui.screen->dayCards()[1]->header()->totalLabel()->text(), f.app->formatMoney(0));
+        InvoiceHistoryDayHeader* today = ui.screen->dayCards().first()->findChild<InvoiceHistoryDayHeader*>(QStringLiteral("dayHeader"));
+        QCOMPARE(today->findChild<QLabel*>(QStringLiteral("dayCount"))->text(), QStringLiteral("3"));
+        QCOMPARE(today->findChild<QLabel*>(QStringLiteral("dayTotal"))->text(), f.app->formatMoney(1845.26));
+        QCOMPARE(ui.screen->dayCards()[1]->findChild<InvoiceHistoryDayHeader*>(QStringLiteral("dayHeader"))->findChild<QLabel*>(QStringLiteral("dayTotal"))->text(), f.app->formatMoney(0));
         QCOMPARE(bar->badgeLabel()->text(), QStringLiteral("5 bills \u2022 ") + f.app->formatMoney(2385.26));
 
         // The tile's texts and which buttons it offers.
         InvoiceHistoryTile* part = ui.tile(docs.partSale);
-        QCOMPARE(part->titleLabel()->fullText(), QStringLiteral("INV-504 \u2014 Asha Traders"));
-        QCOMPARE(part->subtitleLabel()->fullText(),
+        QCOMPARE(part->findChild<ElidedLabel*>(QStringLiteral("invoiceTitle"))->fullText(), QStringLiteral("INV-504 \u2014 Asha Traders"));
+        QCOMPARE(part->findChild<ElidedLabel*>(QStringLiteral("invoiceSubtitle"))->fullText(),
                  QStringLiteral("09:05 AM \u2022 2 item(s) \u2022 With GST \u2022 Card"));
-        QCOMPARE(part->statusPill()->status(), QStringLiteral("partial"));
-        QCOMPARE(part->totalLabel()->text(), QStringLiteral("Grand Total: ") + f.app->formatMoney(1000));
-        QCOMPARE(part->balanceLabel()->text(), QStringLiteral("Balance Due: ") + f.app->formatMoney(750));
-        QVERIFY(Screen::shown(part->balanceLabel()));
+        QCOMPARE(part->findChild<StatusPill*>(QStringLiteral("statusPill"))->status(), QStringLiteral("partial"));
+        QCOMPARE(part->findChild<QLabel*>(QStringLiteral("invoiceTotal"))->text(), QStringLiteral("Grand Total: ") + f.app->formatMoney(1000));
+        QCOMPARE(part->findChild<QLabel*>(QStringLiteral("invoiceBalance"))->text(), QStringLiteral("Balance Due: ") + f.app->formatMoney(750));
+        QVERIFY(Screen::shown(part->findChild<QLabel*>(QStringLiteral("invoiceBalance"))));
         QVERIFY(Screen::shown(ui.button(docs.partSale, HistoryTileAction::recordPayment)));
         QVERIFY(!Screen::shown(ui.button(docs.partSale, HistoryTileAction::convert)));
-        QVERIFY(!Screen::shown(ui.tile(docs.paidSale)->balanceLabel()));
+        QVERIFY(!Screen::shown(ui.tile(docs.paidSale)->findChild<QLabel*>(QStringLiteral("invoiceBalance"))));
         QVERIFY(!Screen::shown(ui.button(docs.paidSale, HistoryTileAction::recordPayment)));
         QVERIFY(Screen::shown(ui.button(docs.estimate, HistoryTileAction::convert)));
         QVERIFY(!Screen::shown(ui.button(docs.estimate, HistoryTileAction::recordPayment)));
@@ -185,9 +185,9 @@ private slots:
         QCOMPARE(ui.tileNumbers().size(), 5);
 
         // Collapsing a day keeps its header and drops its tiles; it stays collapsed when listed again.
-        QTest::mouseClick(ui.screen->dayCards()[0]->header(), Qt::LeftButton);
+        QTest::mouseClick(ui.screen->dayCards()[0]->findChild<InvoiceHistoryDayHeader*>(QStringLiteral("dayHeader")), Qt::LeftButton);
         QVERIFY(ui.screen->dayCards()[0]->tiles().isEmpty());
-        QVERIFY(ui.screen->dayCards()[0]->header()->isCollapsedShown());
+        QVERIFY(ui.screen->dayCards()[0]->findChild<InvoiceHistoryDayHeader*>(QStringLiteral("dayHeader"))->isCollapsedShown());
         QTest::keyClicks(search, QStringLiteral("inv"));
         QTest::mouseClick(chip(bar, QStringLiteral("paid")), Qt::LeftButton);
         ui.listed();
@@ -196,7 +196,7 @@ private slots:
         QTest::mouseClick(chip(bar, QStringLiteral("all")), Qt::LeftButton);
         search->clear();
         ui.listed();
-        QTest::mouseClick(ui.screen->dayCards()[0]->header(), Qt::LeftButton);
+        QTest::mouseClick(ui.screen->dayCards()[0]->findChild<InvoiceHistoryDayHeader*>(QStringLiteral("dayHeader")), Qt::LeftButton);
         QCOMPARE(ui.tileNumbers().size(), 5);
 
         // A ledger change updates tiles in place: same tile, same typed text, focus and cursor.
@@ -209,7 +209,7 @@ private slots:
         test::awaitTask(f.app->settled());
         ui.listed();
         QCOMPARE(ui.tile(docs.partSale), before);
-        QCOMPARE(before->balanceLabel()->text(), QStringLiteral("Balance Due: ") + f.app->formatMoney(650));
+        QCOMPARE(before->findChild<QLabel*>(QStringLiteral("invoiceBalance"))->text(), QStringLiteral("Balance Due: ") + f.app->formatMoney(650));
         QCOMPARE(search->text(), QStringLiteral("INV-5"));
         QVERIFY(search->hasFocus());
         QCOMPARE(search->cursorPosition(), 3);
@@ -220,9 +220,9 @@ private slots:
         QTest::mouseClick(ui.button(docs.partSale, HistoryTileAction::recordPayment), Qt::LeftButton);
         auto* pay = ui.waitForDialog<InvoicePaymentDialog>();
         QCOMPARE(pay->windowTitle(), QStringLiteral("Record Payment \u2022 INV-504"));
-        QCOMPARE(pay->amountEdit()->text(), QStringLiteral("650.00"));
-        QCOMPARE(pay->methodBox()->currentData().toString(), QStringLiteral("upi"));
-        QTest::mouseClick(pay->saveButton(), Qt::LeftButton);
+        QCOMPARE(pay->findChild<QLineEdit*>(QStringLiteral("paymentAmount"))->text(), QStringLiteral("650.00"));
+        QCOMPARE(pay->findChild<QComboBox*>(QStringLiteral("paymentMethod"))->currentData().toString(), QStringLiteral("upi"));
+        QTest::mouseClick(pay->findChild<QPushButton*>(QStringLiteral("savePayment")), Qt::LeftButton);
         QTRY_COMPARE(f.stored(*docs.partSale.id)->status, QStringLiteral("paid"));
         QCOMPARE(f.stored(*docs.partSale.id)->paidAmount, 1000.0);
         QTRY_VERIFY(!Screen::shown(ui.button(docs.partSale, HistoryTileAction::recordPayment)));
@@ -230,9 +230,9 @@ private slots:
         // Typed letters in the dialog record nothing.
         QTest::mouseClick(ui.button(docs.purchase, HistoryTileAction::recordPayment), Qt::LeftButton);
         pay = ui.waitForDialog<InvoicePaymentDialog>();
-        pay->amountEdit()->selectAll();
-        QTest::keyClicks(pay->amountEdit(), QStringLiteral("abc"));
-        QTest::mouseClick(pay->saveButton(), Qt::LeftButton);
+        pay->findChild<QLineEdit*>(QStringLiteral("paymentAmount"))->selectAll();
+        QTest::keyClicks(pay->findChild<QLineEdit*>(QStringLiteral("paymentAmount")), QStringLiteral("abc"));
+        QTest::mouseClick(pay->findChild<QPushButton*>(QStringLiteral("savePayment")), Qt::LeftButton);
         QTRY_VERIFY(!ui.window.findChild<InvoicePaymentDialog*>());
         QCOMPARE(f.stored(*docs.purchase.id)->paidAmount, 400.0);
 
@@ -266,7 +266,7 @@ private slots:
         QTest::keyClicks(search, QStringLiteral("nobody here"));
         ui.listed();
         QVERIFY(ui.screen->isEmptyStateShown());
-        QTest::mouseClick(ui.screen->emptyNewBillButton(), Qt::LeftButton);
+        QTest::mouseClick(ui.screen->findChild<QPushButton*>(QStringLiteral("emptyNewBill")), Qt::LeftButton);
         QCOMPARE(ui.newBill, 2);
     }
 
@@ -297,7 +297,7 @@ private slots:
             tile.setInvoice(inv, *f.app);
             QVERIFY2(tile.actionButton(HistoryTileAction::convert)->isVisible() == c.convert, c.name);
             QVERIFY2(tile.actionButton(HistoryTileAction::recordPayment)->isVisible() == c.recordPayment, c.name);
-            QVERIFY2(tile.balanceLabel()->isVisible() == c.balance, c.name);
+            QVERIFY2(tile.findChild<QLabel*>(QStringLiteral("invoiceBalance"))->isVisible() == c.balance, c.name);
             QVERIFY2(tile.actionButton(HistoryTileAction::remove)->isEnabled() == c.deletable, c.name);
             for (HistoryTileAction always : {HistoryTileAction::edit, HistoryTileAction::download, HistoryTileAction::share,
                                              HistoryTileAction::print, HistoryTileAction::printThermal})
@@ -310,7 +310,7 @@ private slots:
         seedShop(f);
         f.save({.number = QStringLiteral("INV-0900"), .when = QDateTime(QDate(2024, 11, 2), QTime(10, 0))});
         Screen ui(f);
-        InvoiceHistoryFilterBar* bar = ui.screen->filterBar();
+        InvoiceHistoryFilterBar* bar = ui.screen->findChild<InvoiceHistoryFilterBar*>(QStringLiteral("historyFilterBar"));
         QVERIFY(!bar->isNarrow());
         QVERIFY(ui.tile(f.app->invoices().first())->figuresBesideButtons());
         QCOMPARE(bar->monthBox()->itemText(3), QStringLiteral("March"));
@@ -347,7 +347,7 @@ private slots:
         ui.window.resize(520, 900);
         ui.screen->resize(520, 900);
         Screen::settle();
-        bar = ui.screen->filterBar();
+        bar = ui.screen->findChild<InvoiceHistoryFilterBar*>(QStringLiteral("historyFilterBar"));
         QVERIFY(bar->isNarrow());
         QCOMPARE(bar->monthBox()->currentText(), QStringLiteral("Mar"));
         QCOMPARE(bar->weekBox()->itemText(4), QStringLiteral("W4 (22\u201331)"));
@@ -378,20 +378,20 @@ private slots:
         QtBuiltinTranslator qtTexts(u"bn");
         QCoreApplication::installTranslator(&qtTexts);
         Screen ui(f);
-        InvoiceHistoryFilterBar* bar = ui.screen->filterBar();
+        InvoiceHistoryFilterBar* bar = ui.screen->findChild<InvoiceHistoryFilterBar*>(QStringLiteral("historyFilterBar"));
         QCOMPARE(bar->customDatesButton()->text(), QStringLiteral("Custom Dates"));
 
         QTest::mouseClick(bar->customDatesButton(), Qt::LeftButton);
         auto* picker = ui.waitForDialog<InvoiceHistoryRangePicker>();
         QCOMPARE(picker->okButton()->text(), QStringLiteral("ঠিক আছে"));
         QCOMPARE(picker->cancelButton()->text(), QStringLiteral("বাতিল"));
-        QCOMPARE(picker->calendar()->locale().language(), QLocale::Bengali);
+        QCOMPARE(picker->findChild<QCalendarWidget*>(QStringLiteral("rangeCalendar"))->locale().language(), QLocale::Bengali);
         QVERIFY(QLocale().language() != QLocale::Bengali);
         // It opens on the first of this month to today, within 2015 and two years ahead.
         QCOMPARE(picker->range()->first, QDate(2025, 3, 1));
         QCOMPARE(picker->range()->second, QDate(2025, 3, 20));
-        QCOMPARE(picker->calendar()->minimumDate(), QDate(2015, 1, 1));
-        QCOMPARE(picker->calendar()->maximumDate(), QDate(2027, 12, 31));
+        QCOMPARE(picker->findChild<QCalendarWidget*>(QStringLiteral("rangeCalendar"))->minimumDate(), QDate(2015, 1, 1));
+        QCOMPARE(picker->findChild<QCalendarWidget*>(QStringLiteral("rangeCalendar"))->maximumDate(), QDate(2027, 12, 31));
         // Cancel changes nothing.
         QTest::mouseClick(picker->cancelButton(), Qt::LeftButton);
         QTRY_VERIFY(!ui.window.findChild<InvoiceHistoryRangePicker*>());
@@ -400,10 +400,10 @@ private slots:
         // One day, clicked twice on the calendar, then OK.
         QTest::mouseClick(bar->customDatesButton(), Qt::LeftButton);
         picker = ui.waitForDialog<InvoiceHistoryRangePicker>();
-        emit picker->calendar()->clicked(QDate(2025, 3, 19));
+        emit picker->findChild<QCalendarWidget*>(QStringLiteral("rangeCalendar"))->clicked(QDate(2025, 3, 19));
         QVERIFY(!picker->okButton()->isEnabled());
-        emit picker->calendar()->clicked(QDate(2025, 3, 19));
-        QCOMPARE(picker->rangeLabel()->text(), QStringLiteral("19 Mar 2025 \u2013 19 Mar 2025"));
+        emit picker->findChild<QCalendarWidget*>(QStringLiteral("rangeCalendar"))->clicked(QDate(2025, 3, 19));
+        QCOMPARE(picker->findChild<QLabel*>(QStringLiteral("rangeLabel"))->text(), QStringLiteral("19 Mar 2025 \u2013 19 Mar 2025"));
         QTest::mouseClick(picker->okButton(), Qt::LeftButton);
         QTRY_COMPARE(ui.tileNumbers(), QStringList{"PUR-502"});
         QCOMPARE(bar->customDatesButton()->text(), QStringLiteral("19 Mar 2025 \u2013 19 Mar 2025"));
@@ -419,11 +419,11 @@ private slots:
             f.insertQuietly({.number = QStringLiteral("INV-%1").arg(2000 + i), .when = at(3, 1 + i / 12, 8 + i % 12)});
         test::awaitTask(f.app->reloadAll());
         Screen ui(f, {1000, 700});
-        QCOMPARE(ui.screen->dayCards().first()->header()->countBadge()->text(), QStringLiteral("12"));
+        QCOMPARE(ui.screen->dayCards().first()->findChild<InvoiceHistoryDayHeader*>(QStringLiteral("dayHeader"))->findChild<QLabel*>(QStringLiteral("dayCount"))->text(), QStringLiteral("12"));
         QTRY_VERIFY(!ui.screen->isGrowing());
         const int first = ui.screen->builtTileCount();
         QVERIFY2(first >= InvoiceHistoryScreen::kTilesPerStep && first <= 120, qPrintable(QString::number(first)));
-        QScrollBar* scroll = ui.screen->listScroll()->verticalScrollBar();
+        QScrollBar* scroll = ui.screen->findChild<QScrollArea*>(QStringLiteral("historyScroll"))->verticalScrollBar();
         for (int i = 0; i < 40 && ui.screen->builtTileCount() < 240; ++i) {
             scroll->setValue(scroll->maximum());
             Screen::settle();
@@ -433,7 +433,7 @@ private slots:
         QCOMPARE(ui.tileNumbers().first(), QStringLiteral("INV-2239"));
         QCOMPARE(ui.tileNumbers().last(), QStringLiteral("INV-2000"));
         // A new search starts again from a first screenful, at the top.
-        QTest::keyClicks(ui.screen->filterBar()->searchEdit(), QStringLiteral("INV-2"));
+        QTest::keyClicks(ui.screen->findChild<InvoiceHistoryFilterBar*>(QStringLiteral("historyFilterBar"))->searchEdit(), QStringLiteral("INV-2"));
         ui.listed();
         QVERIFY(ui.screen->builtTileCount() < 240);
     }
@@ -482,7 +482,7 @@ private slots:
                 auto* pay = ui.waitForDialog<InvoicePaymentDialog>();
                 Screen::settle();
                 QVERIFY(pay->grab().save(shotsFolder() + QStringLiteral("/payment_%1.png").arg(tag)));
-                QTest::mouseClick(pay->cancelButton(), Qt::LeftButton);
+                QTest::mouseClick(pay->findChild<QPushButton*>(QStringLiteral("cancelPayment")), Qt::LeftButton);
                 QTRY_VERIFY(!ui.window.findChild<InvoicePaymentDialog*>());
                 ui.screen->runAction(HistoryTileAction::remove, part);
                 auto* ask = ui.waitForDialog<QDialog>();
@@ -490,7 +490,7 @@ private slots:
                 QVERIFY(ask->grab().save(shotsFolder() + QStringLiteral("/delete_%1.png").arg(tag)));
                 QTest::mouseClick(ask->findChild<QPushButton*>(QStringLiteral("cancel")), Qt::LeftButton);
                 QTRY_VERIFY(!ui.window.findChild<QDialog*>());
-                QTest::mouseClick(ui.screen->filterBar()->customDatesButton(), Qt::LeftButton);
+                QTest::mouseClick(ui.screen->findChild<InvoiceHistoryFilterBar*>(QStringLiteral("historyFilterBar"))->customDatesButton(), Qt::LeftButton);
                 auto* picker = ui.waitForDialog<InvoiceHistoryRangePicker>();
                 Screen::settle();
                 QVERIFY(picker->grab().save(shotsFolder() + QStringLiteral("/picker_%1.png").arg(tag)));
