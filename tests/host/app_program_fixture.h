@@ -165,10 +165,10 @@ inline QList<DialogWay> dialogWays() {
         click(p.show<InventoryScreen>(kInventoryPage)->addButton());
     })});
     ways.append({"stock-in edit", QStringLiteral("StockInEditDialog"), Opener([](Program& p) {
-        click(showStockIn(p)->listedRows().first()->editButton());
+        click(showStockIn(p)->listedRows().first()->findChild<QToolButton*>(QStringLiteral("editStock")));
     })});
     ways.append({"stock-in delete", QStringLiteral("QDialog"), Opener([](Program& p) {
-        click(showStockIn(p)->listedRows().first()->deleteButton());
+        click(showStockIn(p)->listedRows().first()->findChild<QToolButton*>(QStringLiteral("deleteStock")));
     })});
     ways.append({"expense", QStringLiteral("ExpenseDialog"), Opener([](Program& p) {
         click(p.show<ReportsScreen>(kReportsPage)->findChild<QPushButton*>(QStringLiteral("addExpense")));

@@ -195,7 +195,7 @@ private slots:
             for (StockInRow* row : panel->listedRows())
                 if (row->item().id == 1) first = row;
             QVERIFY(first);
-            click(first->deleteButton());
+            click(first->findChild<QToolButton*>(QStringLiteral("deleteStock")));
         } else {
             auto* screen = p.show<PartiesScreen>(kPartiesPage);
             PartyCard* first = nullptr;

@@ -73,7 +73,7 @@ private slots:
         QTRY_VERIFY(panel->isVisible());
         QTRY_COMPARE(panel->listedRows().size(), 1);
         test::settleLayouts();  // grab does not lay out
-        QCOMPARE(panel->countLabel()->width(), panel->countLabel()->sizeHint().width());
+        QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("stockCount"))->width(), panel->findChild<QLabel*>(QStringLiteral("stockCount"))->sizeHint().width());
         QVERIFY(screen.grab().save(shotPath(QStringLiteral("bill_screen_stock_in.png"))));
         QTest::mouseClick(screen.findChild<BillModeBar*>(QStringLiteral("billModeBar"))->segment(QStringLiteral("sale")), Qt::LeftButton);
         QTRY_VERIFY(!panel->isVisible());

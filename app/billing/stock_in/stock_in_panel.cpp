@@ -70,9 +70,11 @@ StockInRow::StockInRow(StockInFields& state, const Item& item, QWidget* parent)
     infoColumn->setContentsMargins(0, 0, 0, 0);
     infoColumn->setSpacing(2);
     name_ = new QLabel(info_);
+    name_->setObjectName(QStringLiteral("stockRowName"));
     name_->setFont(appFont(14, 700));
     name_->setWordWrap(true);
     detail_ = new QLabel(info_);
+    detail_->setObjectName(QStringLiteral("stockRowDetail"));
     detail_->setFont(appFont(12));
     detail_->setWordWrap(true);
     setStyleRole(detail_, "secondary");
