@@ -182,7 +182,7 @@ private slots:
             if (way == QLatin1String("F2")) {
                 press(Qt::Key_F2);
             } else if (way == QLatin1String("New Bill (F2)")) {
-                QPushButton* newBill = program.shell()->sidebar()->newBillButton();
+                QPushButton* newBill = program.shell()->sidebar()->findChild<QPushButton*>(QStringLiteral("sidebarNewBill"));
                 QCOMPARE(newBill->text(), QStringLiteral("New Bill (F2)"));
                 QTest::mouseClick(newBill, Qt::LeftButton);
             } else if (way == QLatin1String("Bill Party")) {

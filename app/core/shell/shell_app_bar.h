@@ -21,8 +21,6 @@ public:
     void refresh(const ShellSnapshot& snapshot);
 
     QString pageLabelText() const;
-    LanguageSwitch* languageSwitch() const { return switch_; }
-    QToolButton* settingsButton() const { return settings_; }
 
 signals:
     void localeSelected(QuilletLocale locale);

@@ -350,7 +350,7 @@ private slots:
         QVERIFY(dialog->isVisible());  // no name, no save
         QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("itemNameField")), "Sugar");
         QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("itemSkuField")), "ABC1");
-        QTest::mouseClick(dialog->findChild<ImagePickerTile*>(QStringLiteral("imagePickerTile"))->uploadButton(), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<ImagePickerTile*>(QStringLiteral("imagePickerTile"))->findChild<QPushButton*>(QStringLiteral("uploadImage")), Qt::LeftButton);
         QTRY_VERIFY(dialog->findChild<ImagePickerTile*>(QStringLiteral("imagePickerTile"))->imagePath().contains("quillet_media"));
         QTest::mouseClick(buttonNamed(dialog, ledger.app->translator().translate("save")), Qt::LeftButton);
         QTRY_VERIFY(ledger.find("Sugar"));

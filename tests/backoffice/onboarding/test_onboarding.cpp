@@ -161,14 +161,14 @@ private slots:
         const QString picture = pictures.filePath(QStringLiteral("shop.png"));
         QImage(8, 8, QImage::Format_ARGB32).save(picture);
         dialogs.openAnswers = {picture};
-        QTest::mouseClick(logoTile->uploadButton(), Qt::LeftButton);
+        QTest::mouseClick(logoTile->findChild<QPushButton*>(QStringLiteral("uploadImage")), Qt::LeftButton);
         QTRY_VERIFY(!screen.screenState().logoPath().isEmpty());
         QVERIFY(QFileInfo(screen.screenState().logoPath()).fileName().startsWith(QStringLiteral("logo_")));
         QVERIFY(QFile::exists(screen.screenState().logoPath()));
         QCOMPARE(dialogs.openTitles, QStringList{QStringLiteral("Select Image (logo)")});
-        QVERIFY(logoTile->removeButton()->isVisible());
+        QVERIFY(logoTile->findChild<QPushButton*>(QStringLiteral("removeImage"))->isVisible());
         const QString copied = screen.screenState().logoPath();
-        QTest::mouseClick(logoTile->removeButton(), Qt::LeftButton);
+        QTest::mouseClick(logoTile->findChild<QPushButton*>(QStringLiteral("removeImage")), Qt::LeftButton);
         QVERIFY(screen.screenState().logoPath().isEmpty());
         QVERIFY(QFile::exists(copied));  // the copy stays in the media folder
         QVERIFY(f.messages.shown.isEmpty());

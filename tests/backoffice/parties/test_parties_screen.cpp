@@ -263,7 +263,7 @@ private slots:
         QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("partyCompany")), "Ganesh Mill");
         QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("partyPhone")), "90000 11111");
         QTest::mouseClick(form->findChild<PartySegmentedControl*>(QStringLiteral("partySegments"))->segment("supplier"), Qt::LeftButton);
-        QTest::mouseClick(form->findChild<ImagePickerTile*>(QStringLiteral("imagePickerTile"))->uploadButton(), Qt::LeftButton);
+        QTest::mouseClick(form->findChild<ImagePickerTile*>(QStringLiteral("imagePickerTile"))->findChild<QPushButton*>(QStringLiteral("uploadImage")), Qt::LeftButton);
         QTRY_VERIFY(form->findChild<ImagePickerTile*>(QStringLiteral("imagePickerTile"))->imagePath().contains("quillet_media"));
         QVERIFY(QFileInfo(form->findChild<ImagePickerTile*>(QStringLiteral("imagePickerTile"))->imagePath()).fileName().startsWith("party_logo_"));
         QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("saveParty")), Qt::LeftButton);

@@ -425,7 +425,7 @@ void SettingsTest::picturesCopiedAndBadFilesRefused() {
         ledger.dialogs.answer = b.path;
         ledger.messages.texts.clear();
         // Through the tile's upload button, as the user does: the message bar says why.
-        QTest::mouseClick(screen.findChild<QWidget*>(QStringLiteral("settingsCustomPage"))->findChild<ImagePickerTile*>()->uploadButton(), Qt::LeftButton);
+        QTest::mouseClick(screen.findChild<QWidget*>(QStringLiteral("settingsCustomPage"))->findChild<ImagePickerTile*>()->findChild<QPushButton*>(QStringLiteral("uploadImage")), Qt::LeftButton);
         while (ledger.messages.texts.isEmpty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QVERIFY2(ledger.messages.texts.first().contains(b.message), qPrintable(ledger.messages.texts.first()));
         QVERIFY(ledger.stored() == before);
