@@ -175,7 +175,7 @@ private slots:
         QTRY_VERIFY((preview = ui.shell->window()->findChild<InvoicePreviewWindow*>()) != nullptr);
         QCOMPARE(preview->invoice().invoiceNumber, QStringLiteral("INV-202"));
         QCOMPARE(preview->invoice().lines.size(), 1);
-        QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
+        QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("previewClose")), Qt::LeftButton);
         QTRY_VERIFY(ui.shell->window()->findChild<InvoicePreviewWindow*>() == nullptr);
 
         // An expense through the real form, then deleted.

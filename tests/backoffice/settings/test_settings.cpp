@@ -463,7 +463,7 @@ void SettingsTest::sampleInvoice() {
     QSignalSpy rebuilt(preview, &InvoicePreviewWindow::paneRebuilt);
     if (preview->shownPdf().isEmpty()) QVERIFY(rebuilt.wait(quillet::test::kAwaitMs));
     QVERIFY(preview->shownPdf().startsWith("%PDF"));
-    QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
+    QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("previewClose")), Qt::LeftButton);
     QVERIFY(ledger.app->invoices().isEmpty());
     QCOMPARE(ledger.stored().nextInvoiceNo, 1001);
 }

@@ -385,7 +385,7 @@ private slots:
         QCOMPARE(ui.screen->findChild<CartCard*>(QStringLiteral("cartCard"))->tiles().size(), 1);
         QVERIFY(s.busy());
         // Its close button, clicked from the running event loop as a user's click comes.
-        QTimer::singleShot(0, preview, [preview] { QTest::mouseClick(preview->closeButton(), Qt::LeftButton); });
+        QTimer::singleShot(0, preview, [preview] { QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("previewClose")), Qt::LeftButton); });
         QTRY_VERIFY_WITH_TIMEOUT(!s.busy(), quillet::test::kAwaitMs);
         QCOMPARE(ui.screen->findChild<CartCard*>(QStringLiteral("cartCard"))->tiles().size(), 0);
         QCOMPARE(ui.bar.text(), QStringLiteral("Saved INV-1002"));
