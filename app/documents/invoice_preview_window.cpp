@@ -230,6 +230,7 @@ void InvoicePreviewWindow::buildHeader() {
     row->addWidget(title, 1);
 
     saveButton_ = new QToolButton(header_);
+    saveButton_->setObjectName(QStringLiteral("previewSave"));
     saveButton_->setText(QStringLiteral("Save PDF"));
     saveButton_->setIcon(headerIcon(Icon::download, 17));
     saveButton_->setIconSize(QSize(17, 17));
@@ -240,6 +241,7 @@ void InvoicePreviewWindow::buildHeader() {
     row->addWidget(saveButton_);
 
     closeButton_ = new QToolButton(header_);
+    closeButton_->setObjectName(QStringLiteral("previewClose"));
     closeButton_->setIcon(headerIcon(Icon::close, 20));
     closeButton_->setIconSize(QSize(20, 20));
     closeButton_->setToolTip(QStringLiteral("Close"));
@@ -289,8 +291,10 @@ void InvoicePreviewWindow::buildPane() {
     toolRow->setSpacing(8);
     toolRow->addStretch(1);
     printButton_ = new QToolButton(tools);
+    printButton_->setObjectName(QStringLiteral("previewPrint"));
     printButton_->setText(QStringLiteral("Print"));
     shareButton_ = new QToolButton(tools);
+    shareButton_->setObjectName(QStringLiteral("previewShare"));
     shareButton_->setText(QStringLiteral("Share"));
     for (QToolButton* b : {printButton_, shareButton_}) {
         b->setFont(appFont(12.5, 600));
@@ -303,6 +307,7 @@ void InvoicePreviewWindow::buildPane() {
     column->addWidget(tools);
 
     pdfView_ = new QPdfView(page);
+    pdfView_->setObjectName(QStringLiteral("previewPdf"));
     pdfView_->setAccessibleName(QStringLiteral("Invoice preview"));
     pdfView_->setPageMode(QPdfView::PageMode::MultiPage);
     pdfView_->setZoomMode(QPdfView::ZoomMode::Custom);

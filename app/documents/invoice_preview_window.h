@@ -72,13 +72,7 @@ public:
     QString shownError() const;
     QRect panelGeometry() const;
 
-    QWidget* header() const { return header_; }
-    QToolButton* saveButton() const { return saveButton_; }
-    QToolButton* closeButton() const { return closeButton_; }
-    QToolButton* printButton() const { return printButton_; }
-    QToolButton* shareButton() const { return shareButton_; }
     const QList<ChoiceChip*>& chips() const { return chips_; }
-    QPdfView* pdfView() const { return pdfView_; }
 
 signals:
     // The pane shows a new document or its error.

@@ -24,7 +24,6 @@ public:
                 PdfPageLayer background);
 
     void run(const PdfBlocks& blocks);
-    int pageCount() const { return pages_; }
 
 private:
     void startPage();

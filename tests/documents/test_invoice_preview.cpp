@@ -125,12 +125,12 @@ private slots:
         QCOMPARE(window->state().selectedTemplate, QStringLiteral("gstpro"));
         QCOMPARE(window->state().paneIdentity(), QStringLiteral("pdf_prev_gstpro_0"));
         QVERIFY(window->shownPdf().startsWith("%PDF"));
-        QCOMPARE(window->pdfView()->document()->pageCount(), 1);
+        QCOMPARE(window->findChild<QPdfView*>(QStringLiteral("previewPdf"))->document()->pageCount(), 1);
         QVERIFY(PdfFile(window->shownPdf()).plainText().contains(QStringLiteral("Invoice No: INV-1001")));
-        QVERIFY(window->printButton()->isEnabled() && window->shareButton()->isEnabled());
+        QVERIFY(window->findChild<QToolButton*>(QStringLiteral("previewPrint"))->isEnabled() && window->findChild<QToolButton*>(QStringLiteral("previewShare"))->isEnabled());
         // Pages are drawn at most 560 pixels wide.
         const QScreen* screen = QGuiApplication::primaryScreen();
-        QVERIFY(window->pdfView()->zoomFactor() * 595 * screen->logicalDotsPerInch() / 72 <= 560.5);
+        QVERIFY(window->findChild<QPdfView*>(QStringLiteral("previewPdf"))->zoomFactor() * 595 * screen->logicalDotsPerInch() / 72 <= 560.5);
 
         // Resizing the window keeps the dialog centred in it.
         host_->resize(560, 500);
@@ -148,7 +148,7 @@ private slots:
                                       "5. Custom Page"}));
         QVERIFY(window->chips()[0]->isChecked());
         if (!qEnvironmentVariableIsEmpty("QUILLET_KEEP_DOCS")) {
-            QTRY_VERIFY(pageDrawn(window->pdfView()));  // the view renders its pages on a thread of its own
+            QTRY_VERIFY(pageDrawn(window->findChild<QPdfView*>(QStringLiteral("previewPdf"))));  // the view renders its pages on a thread of its own
             host_->grab().save(QDir(qEnvironmentVariable("QUILLET_KEEP_DOCS")).filePath(QStringLiteral("preview.png")));
         }
 
@@ -173,7 +173,7 @@ private slots:
         QVERIFY(PdfFile(window->shownPdf()).plainText().contains(QStringLiteral("Payment: CASH")));
         QTRY_COMPARE(app_->profile().invoiceTemplate, QStringLiteral("custom"));
 
-        QTest::mouseClick(window->closeButton(), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("previewClose")), Qt::LeftButton);
         QTRY_VERIFY(task.isReady());
         // The next preview opens with the stored design.
         QCoro::Task<> again;
@@ -199,7 +199,7 @@ private slots:
         InvoicePreviewWindow* window = open(task, saleInvoice(1), false);
         QVERIFY(window);
         const QPointer<InvoicePreviewWindow> guard(window);
-        QTimer::singleShot(0, window, [window] { QTest::mouseClick(window->closeButton(), Qt::LeftButton); });
+        QTimer::singleShot(0, window, [window] { QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("previewClose")), Qt::LeftButton); });
         QTRY_VERIFY_WITH_TIMEOUT(task.isReady(), quillet::test::kAwaitMs);
         QTRY_VERIFY(!guard);
     }
@@ -209,7 +209,7 @@ private slots:
         InvoicePreviewWindow* window = open(task, saleInvoice(1), false);
         QVERIFY(window);
         const QRect start = window->panelGeometry();
-        QWidget* header = window->header();
+        QWidget* header = window->findChild<QWidget*>(QStringLiteral("previewHeader"));
         // The header follows the pointer, so each point is given where the pointer is on screen.
         const QPoint grab = header->mapToGlobal(QPoint(100, 10));
         QTest::mousePress(header, Qt::LeftButton, {}, QPoint(100, 10));
@@ -230,7 +230,8 @@ private slots:
         QVERIFY(window);
 
         dialogs_.answer = temp_.filePath(QStringLiteral("chosen.pdf"));
-        QTest::mouseClick(window->saveButton(), Qt::LeftButton);
+        auto* previewSave = window->findChild<QToolButton*>(QStringLiteral("previewSave"));
+        QTest::mouseClick(previewSave, Qt::LeftButton);
         QTRY_COMPARE(messages_.texts, QStringList{QStringLiteral("PDF saved: ") + *dialogs_.answer});
         QCOMPARE(dialogs_.saves.size(), 1);
         QCOMPARE(dialogs_.saves[0].title, QStringLiteral("Save Invoice PDF"));
@@ -240,11 +241,11 @@ private slots:
 
         // A file URI comes back as its path; a cancelled dialog shows nothing.
         dialogs_.answer = QStringLiteral("file:///tmp/My%20Bills/x.pdf");
-        QTest::mouseClick(window->saveButton(), Qt::LeftButton);
+        QTest::mouseClick(previewSave, Qt::LeftButton);
         QTRY_COMPARE(messages_.texts.size(), 2);
         QCOMPARE(messages_.texts[1], QStringLiteral("PDF saved: /tmp/My Bills/x.pdf"));
         dialogs_.answer.reset();
-        QTest::mouseClick(window->saveButton(), Qt::LeftButton);
+        QTest::mouseClick(previewSave, Qt::LeftButton);
         QTRY_COMPARE(dialogs_.saves.size(), 3);
         // The fake dialog answers at once, so the save has ended in the call that recorded it.
         runPosted();
@@ -257,12 +258,12 @@ private slots:
         QCoro::Task<> task;
         InvoicePreviewWindow* window = open(task, inv, false);
         QVERIFY(window);
-        QTest::mouseClick(window->printButton(), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("previewPrint")), Qt::LeftButton);
         QTRY_COMPARE(print_.prints.size(), 1);
         QCOMPARE(print_.prints[0].jobName, QStringLiteral("INV_24-25_8.pdf"));
         QCOMPARE(print_.prints[0].pdf, window->shownPdf());
 
-        QTest::mouseClick(window->shareButton(), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("previewShare")), Qt::LeftButton);
         QTRY_COMPARE(share_.shares.size(), 1);
         QCOMPARE(share_.shares[0].path, QDir(temp_.path()).filePath(QStringLiteral("INV_24-25_8.pdf")));
         QCOMPARE(share_.shares[0].fileBytes, window->shownPdf());
@@ -285,10 +286,10 @@ private slots:
         QVERIFY2(window->shownError().contains(QStringLiteral("PlusJakartaSans-Regular.ttf cannot be read")),
                  qPrintable(window->shownError()));
         QVERIFY(window->shownPdf().isEmpty());
-        QVERIFY(!window->printButton()->isEnabled() && !window->shareButton()->isEnabled());
+        QVERIFY(!window->findChild<QToolButton*>(QStringLiteral("previewPrint"))->isEnabled() && !window->findChild<QToolButton*>(QStringLiteral("previewShare"))->isEnabled());
         dialogs_.answer = temp_.filePath(QStringLiteral("never.pdf"));
         const int shownBuilds = builds;
-        QTest::mouseClick(window->saveButton(), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("previewSave")), Qt::LeftButton);
         // The save builds the document again; its failure ends the save.
         QTRY_COMPARE(builds, shownBuilds + 1);
         runPosted();

@@ -115,8 +115,8 @@ inline PartyCard* firstPartyCard(PartiesScreen* screen) {
 
 inline StockInPanel* showStockIn(Program& p) {
     auto* bill = p.show<BillScreen>(kBillPage);
-    QTest::mouseClick(bill->modeBar()->segment(QStringLiteral("purchase")), Qt::LeftButton);
-    auto* panel = qobject_cast<StockInPanel*>(bill->stockInPanel());
+    QTest::mouseClick(bill->findChild<BillModeBar*>(QStringLiteral("billModeBar"))->segment(QStringLiteral("purchase")), Qt::LeftButton);
+    auto* panel = qobject_cast<StockInPanel*>(bill->findChild<QWidget*>(QStringLiteral("stockInPanel")));
     if (!QTest::qWaitFor([&] { return panel && panel->isVisible() && !panel->listedRows().isEmpty(); },
                            quillet::test::kAwaitMs))
         qFatal("stock-in panel not shown");
@@ -165,13 +165,13 @@ inline QList<DialogWay> dialogWays() {
         click(p.show<InventoryScreen>(kInventoryPage)->addButton());
     })});
     ways.append({"stock-in edit", QStringLiteral("StockInEditDialog"), Opener([](Program& p) {
-        click(showStockIn(p)->listedRows().first()->editButton());
+        click(showStockIn(p)->listedRows().first()->findChild<QToolButton*>(QStringLiteral("editStock")));
     })});
     ways.append({"stock-in delete", QStringLiteral("QDialog"), Opener([](Program& p) {
-        click(showStockIn(p)->listedRows().first()->deleteButton());
+        click(showStockIn(p)->listedRows().first()->findChild<QToolButton*>(QStringLiteral("deleteStock")));
     })});
     ways.append({"expense", QStringLiteral("ExpenseDialog"), Opener([](Program& p) {
-        click(p.show<ReportsScreen>(kReportsPage)->addExpenseButton());
+        click(p.show<ReportsScreen>(kReportsPage)->findChild<QPushButton*>(QStringLiteral("addExpense")));
     })});
     ways.append({"invoice payment", QStringLiteral("InvoicePaymentDialog"), Opener([](Program& p) {
         auto* screen = p.show<InvoiceHistoryScreen>(kInvoicesPage);
@@ -184,10 +184,10 @@ inline QList<DialogWay> dialogWays() {
         click(tileWith(screen, HistoryTileAction::remove)->actionButton(HistoryTileAction::remove));
     })});
     ways.append({"date range", QStringLiteral("InvoiceHistoryRangePicker"), Opener([](Program& p) {
-        click(p.show<InvoiceHistoryScreen>(kInvoicesPage)->filterBar()->customDatesButton());
+        click(p.show<InvoiceHistoryScreen>(kInvoicesPage)->findChild<InvoiceHistoryFilterBar*>(QStringLiteral("historyFilterBar"))->customDatesButton());
     })});
     ways.append({"preview", QStringLiteral("InvoicePreviewWindow"), Opener([](Program& p) {
-        click(p.show<SettingsScreen>(kSettingsPage)->previewButton());
+        click(p.show<SettingsScreen>(kSettingsPage)->findChild<QPushButton*>(QStringLiteral("settingsPreview")));
     })});
     return ways;
 }

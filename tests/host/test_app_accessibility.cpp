@@ -116,10 +116,10 @@ private slots:
                     // The stock-in panel of mode "purchase" too.
                     auto* bill = qobject_cast<BillScreen*>(shown);
                     for (const QString& name : unnamedUnder(p.window.get())) missing << QStringLiteral("page 1 sale: ") + name + in;
-                    QTest::mouseClick(bill->modeBar()->segment(QStringLiteral("purchase")), Qt::LeftButton);
+                    QTest::mouseClick(bill->findChild<BillModeBar*>(QStringLiteral("billModeBar"))->segment(QStringLiteral("purchase")), Qt::LeftButton);
                     settle();
                     for (const QString& name : unnamedUnder(p.window.get())) missing << QStringLiteral("page 1 purchase: ") + name + in;
-                    QTest::mouseClick(bill->modeBar()->segment(QStringLiteral("sale")), Qt::LeftButton);
+                    QTest::mouseClick(bill->findChild<BillModeBar*>(QStringLiteral("billModeBar"))->segment(QStringLiteral("sale")), Qt::LeftButton);
                     settle();
                     continue;
                 }

@@ -134,7 +134,7 @@ private slots:
         QTRY_VERIFY(form = p.topDialog());
         auto* partyForm = qobject_cast<PartyFormDialog*>(form);
         QVERIFY(partyForm);
-        QTRY_VERIFY(partyForm->nameEdit()->hasFocus());
+        QTRY_VERIFY(partyForm->findChild<QLineEdit*>(QStringLiteral("partyName"))->hasFocus());
         for (int i = 0; i < 40; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QVERIFY2(form->isAncestorOf(QApplication::focusWidget()), qPrintable(QString::number(i)));
@@ -164,9 +164,9 @@ private slots:
         QTRY_VERIFY(dialog = p.topDialog());
         auto* item = qobject_cast<InventoryItemDialog*>(dialog);
         QVERIFY(item);
-        QTRY_VERIFY(item->nameEdit()->hasFocus());
+        QTRY_VERIFY(item->findChild<QLineEdit*>(QStringLiteral("itemNameField"))->hasFocus());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Tea"));
-        QCOMPARE(item->nameEdit()->text(), QStringLiteral("Tea"));
+        QCOMPARE(item->findChild<QLineEdit*>(QStringLiteral("itemNameField"))->text(), QStringLiteral("Tea"));
         QPointer<QDialog> gone(item);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(openDialogs().isEmpty());
@@ -174,7 +174,7 @@ private slots:
         auto* reports = p.show<ReportsScreen>(kReportsPage);
         p.window->activateWindow();  // the offscreen platform leaves it inactive after the reports page builds
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(p.window.get()));
-        click(reports->addExpenseButton());
+        click(reports->findChild<QPushButton*>(QStringLiteral("addExpense")));
         QTRY_VERIFY(dialog = p.topDialog());
         QVERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
         QVERIFY(!qobject_cast<QAbstractButton*>(QApplication::focusWidget()));
@@ -202,7 +202,7 @@ private slots:
             for (StockInRow* row : panel->listedRows())
                 if (row->item().id == 1) first = row;
             QVERIFY(first);
-            click(first->deleteButton());
+            click(first->findChild<QToolButton*>(QStringLiteral("deleteStock")));
         } else {
             auto* screen = p.show<PartiesScreen>(kPartiesPage);
             PartyCard* first = nullptr;
@@ -236,7 +236,7 @@ private slots:
     void sendingKeepsTheFocusOnTheSyncCard() {
         Program p({1360, 840}, false);
         auto* settings = p.show<SettingsScreen>(kSettingsPage);
-        QWidget* card = settings->syncCard();
+        auto* card = settings->findChild<QWidget*>(QStringLiteral("syncCard"));
         QVERIFY(card);
         auto* address = card->findChild<QLineEdit*>(QStringLiteral("syncPcAddress"));
         auto* pin = card->findChild<QLineEdit*>(QStringLiteral("syncPin"));
@@ -244,7 +244,7 @@ private slots:
         QVERIFY(address && pin && send);
         address->setText(QStringLiteral("no such pc"));  // not an address: fails at once, asks no name server
         pin->setText(QStringLiteral("123456"));
-        settings->scrollArea()->ensureWidgetVisible(send);
+        settings->findChild<QScrollArea*>(QStringLiteral("settingsScroll"))->ensureWidgetVisible(send);
         send->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(send->hasFocus());
         QTest::keyClick(send, Qt::Key_Space);

@@ -168,7 +168,7 @@ private slots:
         press(Qt::Key_S, Qt::ControlModifier);
         QTRY_COMPARE(program.shell()->selectedTab(), int(kInvoicesPage));
         QTRY_COMPARE(program.state->invoices().size(), 1);
-        QLineEdit* amount = bill->summaryCard()->findChild<QLineEdit*>(QStringLiteral("amountReceived"));
+        QLineEdit* amount = bill->findChild<BillSummaryCard*>(QStringLiteral("summaryCard"))->findChild<QLineEdit*>(QStringLiteral("amountReceived"));
         QVERIFY(amount);
         program.shell()->switchTab(kBillPage);
         amount->setFocus(Qt::MouseFocusReason);
@@ -182,7 +182,7 @@ private slots:
             if (way == QLatin1String("F2")) {
                 press(Qt::Key_F2);
             } else if (way == QLatin1String("New Bill (F2)")) {
-                QPushButton* newBill = program.shell()->sidebar()->newBillButton();
+                QPushButton* newBill = program.shell()->sidebar()->findChild<QPushButton*>(QStringLiteral("sidebarNewBill"));
                 QCOMPARE(newBill->text(), QStringLiteral("New Bill (F2)"));
                 QTest::mouseClick(newBill, Qt::LeftButton);
             } else if (way == QLatin1String("Bill Party")) {
@@ -225,12 +225,12 @@ private slots:
 
         // Back to the customer: Shift+Tab goes through the phone to the customer field.
         press(Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(program.focused(), entry->phoneEdit());
+        QCOMPARE(program.focused(), entry->findChild<QLineEdit*>(QStringLiteral("phoneField")));
         press(Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(program.focused(), entry->customerEdit());
+        QCOMPARE(program.focused(), entry->findChild<QLineEdit*>(QStringLiteral("customerField")));
         QTest::keyClicks(program.focused(), QStringLiteral("Ravi"));
         press(Qt::Key_Tab);
-        QCOMPARE(program.focused(), entry->phoneEdit());
+        QCOMPARE(program.focused(), entry->findChild<QLineEdit*>(QStringLiteral("phoneField")));
         QTest::keyClicks(program.focused(), QStringLiteral("9812345678"));
         press(Qt::Key_Tab);
         QCOMPARE(program.focused(), product);
@@ -239,12 +239,13 @@ private slots:
         QTest::keyClicks(product, QStringLiteral("Masala Tea"));
         QWidget* voice = entry->findChild<VoiceToggleButton*>();
         QVERIFY(voice);
+        auto* addItemButton = entry->findChild<QPushButton*>(QStringLiteral("addItemButton"));
         const QList<QWidget*> order{voice,
-                                    entry->scanButton(),
-                                    entry->qtyEdit(),
-                                    entry->unitCombo(),
-                                    entry->priceEdit(),
-                                    entry->addButton()};
+                                    entry->findChild<ToolToggleButton*>(QStringLiteral("scanToggle")),
+                                    entry->findChild<QLineEdit*>(QStringLiteral("qtyField")),
+                                    entry->findChild<QComboBox*>(QStringLiteral("entryUnit")),
+                                    entry->findChild<QLineEdit*>(QStringLiteral("priceField")),
+                                    addItemButton};
         for (QWidget* next : order) {
             press(Qt::Key_Tab);
             QCOMPARE(program.focused(), next);
@@ -253,7 +254,7 @@ private slots:
             press(Qt::Key_Backtab, Qt::ShiftModifier);
             QCOMPARE(program.focused(), order[i]);
         }
-        QCOMPARE(program.focused(), entry->qtyEdit());
+        QCOMPARE(program.focused(), entry->findChild<QLineEdit*>(QStringLiteral("qtyField")));
         QTest::keyClicks(program.focused(), QStringLiteral("3"));  // Tab selected the "1"
         press(Qt::Key_Return);
         QTRY_COMPARE(program.focused(), product);
@@ -261,8 +262,8 @@ private slots:
         QCOMPARE(bill->state().cart()[0].qty, 5.0);
 
         // The fields after Add follow the page from top to bottom: the cart's lines, then the summary.
-        QWidget* before = entry->addButton();
-        entry->addButton()->setFocus(Qt::TabFocusReason);
+        QWidget* before = addItemButton;
+        addItemButton->setFocus(Qt::TabFocusReason);
         QList<QWidget*> after;
         for (int i = 0; i < 40; ++i) {
             press(Qt::Key_Tab);
@@ -273,7 +274,7 @@ private slots:
         for (QWidget* w : after) names << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(':') + w->objectName();
         QVERIFY2(after.size() > 4, qPrintable(names.join(QStringLiteral(", "))));
         // Each widget's place on the page: the line it belongs to (0, 1, ...), or the summary after them.
-        const QList<CartLineTile*> tiles = bill->cartCard()->tiles();
+        const QList<CartLineTile*> tiles = bill->findChild<CartCard*>(QStringLiteral("cartCard"))->tiles();
         QCOMPARE(tiles.size(), 2);
         QList<int> places;
         for (QWidget* w : after) {
@@ -281,12 +282,12 @@ private slots:
             int place = -1;
             for (int t = 0; t < tiles.size(); ++t)
                 if (tiles[t]->isAncestorOf(w)) place = t;
-            if (bill->summaryCard()->isAncestorOf(w)) place = int(tiles.size());
+            if (bill->findChild<BillSummaryCard*>(QStringLiteral("summaryCard"))->isAncestorOf(w)) place = int(tiles.size());
             places << place;
         }
         QVERIFY2(std::is_sorted(places.begin(), places.end()) && places.first() == 0 && places.last() == tiles.size(),
                  qPrintable(names.join(QStringLiteral(", "))));
-        QCOMPARE(after.first(), tiles[0]->qtyEdit());
+        QCOMPARE(after.first(), tiles[0]->findChild<QLineEdit*>(QStringLiteral("lineQty")));
 
         // Ctrl+S stores the bill; the program shows the history.
         product->setFocus(Qt::TabFocusReason);

@@ -103,7 +103,7 @@ private slots:
             program.dialogs.openAnswer = exportTo.saveAnswer;
             auto* backup = settings->findChild<BackupButtons*>();
             QVERIFY(backup);
-            QTest::mouseClick(backup->restoreButton(), Qt::LeftButton);
+            QTest::mouseClick(backup->findChild<QPushButton*>(QStringLiteral("backupRestore")), Qt::LeftButton);
             QTRY_COMPARE(program.message(), QStringLiteral("Backup restored successfully"));
         } else {
             auto* card = settings->findChild<SyncCard*>();
@@ -133,7 +133,7 @@ private slots:
                  qPrintable(shown.join(QStringLiteral(" | "))));
 
         // Save writes what the page shows: the profile that came in, not the one it replaced.
-        QPushButton* save = bySync ? settings->secondSaveButton() : settings->saveButton();
+        QPushButton* save = bySync ? settings->findChild<QPushButton*>(QStringLiteral("settingsSaveDesign")) : settings->findChild<QPushButton*>(QStringLiteral("settingsSave"));
         QTest::mouseClick(save, Qt::LeftButton);
         QTRY_COMPARE(program.message(), program.state->translator().translate(QStringLiteral("save")));
         QCOMPARE(storedProfile(program.dir.path()),

@@ -179,8 +179,9 @@ private slots:
         QCOMPARE(shop.state->invoices().size(), 1);
         auto* dashboard = shop.page<DashboardScreen>(kDashboardPage);
         QCOMPARE(dashboard->figureCards()[0]->value(), shop.state->formatMoney(280));
-        QCOMPARE(dashboard->topProductsCard()->rows().size(), 2);
-        QCOMPARE(dashboard->topProductsCard()->rows()[0]->product(), (TopProduct{QStringLiteral("Tea"), 2, 240}));
+        auto* topProductsCard = dashboard->findChild<TopProductsCard*>(QStringLiteral("topProductsCard"));
+        QCOMPARE(topProductsCard->rows().size(), 2);
+        QCOMPARE(topProductsCard->rows()[0]->product(), (TopProduct{QStringLiteral("Tea"), 2, 240}));
         auto* history = shop.page<InvoiceHistoryScreen>(kInvoicesPage);
         QCOMPARE(listedNumbers(history), QStringList{QStringLiteral("INV-1001")});
         auto* reports = shop.page<ReportsScreen>(kReportsPage);
@@ -206,7 +207,7 @@ private slots:
         auto* dashboard = shop.page<DashboardScreen>(kDashboardPage);
         QCOMPARE(dashboard->figureCards()[0]->value(), shop.state->formatMoney(160));
         QCOMPARE(shop.state->dashboard().invoiceCount, 2);
-        QCOMPARE(dashboard->topProductsCard()->rows().size(), 2);
+        QCOMPARE(dashboard->findChild<TopProductsCard*>(QStringLiteral("topProductsCard"))->rows().size(), 2);
         auto* history = shop.page<InvoiceHistoryScreen>(kInvoicesPage);
         QCOMPARE(listedNumbers(history), (QStringList{QStringLiteral("INV-1002"), QStringLiteral("INV-1001")}));
         auto* reports = shop.page<ReportsScreen>(kReportsPage);
@@ -272,13 +273,14 @@ private slots:
         shop.save();
         test::awaitTask(shop.state->settled());
         auto* dashboard = shop.page<DashboardScreen>(kDashboardPage);
-        QCOMPARE(dashboard->topProductsCard()->rows()[0]->product().name, QStringLiteral("Tea"));
+        auto* topProductsCard = dashboard->findChild<TopProductsCard*>(QStringLiteral("topProductsCard"));
+        QCOMPARE(topProductsCard->rows()[0]->product().name, QStringLiteral("Tea"));
 
         shop.dialogs.answer = backupPath;
         QVERIFY(test::awaitTask(importBackupFile(*shop.state, shop.dialogs, nullptr)));
         QCOMPARE(shop.state->dashboard().invoiceCount, 1);
-        QCOMPARE(dashboard->topProductsCard()->rows().size(), 1);
-        QCOMPARE(dashboard->topProductsCard()->rows()[0]->product(), (TopProduct{QStringLiteral("Lamp"), 1, 700}));
+        QCOMPARE(topProductsCard->rows().size(), 1);
+        QCOMPARE(topProductsCard->rows()[0]->product(), (TopProduct{QStringLiteral("Lamp"), 1, 700}));
         QCOMPARE(shop.state->dashboard().paymentSplit,
                  (QList<PaymentSplitRow>{{QStringLiteral("upi"), 700}}));
         QCOMPARE(shop.state->profile().nextInvoiceNo, 5002);

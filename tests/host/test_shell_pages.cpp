@@ -146,21 +146,22 @@ private slots:
         const Translator bn(QuilletLocale::bn);
         QCOMPARE(inventory->searchField()->placeholderText(), bn.translate(QStringLiteral("search_items")));
         QTRY_COMPARE(inventory->cards().size(), 1);
-        QCOMPARE(inventory->cards().first()->nameLabel()->text(), QStringLiteral("Basmati Rice"));
+        QCOMPARE(inventory->cards().first()->findChild<QLabel*>(QStringLiteral("itemName"))->text(), QStringLiteral("Basmati Rice"));
         QCOMPARE(inventory->palette().color(QPalette::Window), darkTheme().background);
 
         p.shell().switchTab(kSettingsPage);
         auto* settings = qobject_cast<SettingsScreen*>(p.shell().page(kSettingsPage));
         QVERIFY(settings);
-        QVERIFY(settings->darkModeSwitch()->isChecked());
-        QCOMPARE(settings->darkModeSwitch()->text(), bn.translate(QStringLiteral("dark_mode")));
+        auto* darkModeSwitch = settings->findChild<ToggleSwitch*>(QStringLiteral("darkModeSwitch"));
+        QVERIFY(darkModeSwitch->isChecked());
+        QCOMPARE(darkModeSwitch->text(), bn.translate(QStringLiteral("dark_mode")));
         QCOMPARE(settings->fields()[0]->text(), QStringLiteral("Banerjee Stores"));
 
         // Built pages follow later changes as before.
         test::awaitTask(state.saveItem(good(QStringLiteral("Mustard Oil"))));
         test::awaitTask(state.setUiLanguage(QStringLiteral("en")));
         test::awaitTask(state.setDarkMode(false));
-        QVERIFY(!settings->darkModeSwitch()->isChecked());
+        QVERIFY(!darkModeSwitch->isChecked());
         p.shell().switchTab(kInventoryPage);
         QTRY_COMPARE(inventory->cards().size(), 2);
         QCOMPARE(inventory->searchField()->placeholderText(), Translator(QuilletLocale::en).translate(QStringLiteral("search_items")));

@@ -66,16 +66,16 @@ private slots:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QVERIFY(screen.entryCard()->findChild<VoiceToggleButton*>());
-        auto* panel = qobject_cast<StockInPanel*>(screen.stockInPanel());
+        auto* panel = qobject_cast<StockInPanel*>(screen.findChild<QWidget*>(QStringLiteral("stockInPanel")));
         QVERIFY(panel);
         QVERIFY(!panel->isVisible());
-        QTest::mouseClick(screen.modeBar()->segment(QStringLiteral("purchase")), Qt::LeftButton);
+        QTest::mouseClick(screen.findChild<BillModeBar*>(QStringLiteral("billModeBar"))->segment(QStringLiteral("purchase")), Qt::LeftButton);
         QTRY_VERIFY(panel->isVisible());
         QTRY_COMPARE(panel->listedRows().size(), 1);
         test::settleLayouts();  // grab does not lay out
-        QCOMPARE(panel->countLabel()->width(), panel->countLabel()->sizeHint().width());
+        QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("stockCount"))->width(), panel->findChild<QLabel*>(QStringLiteral("stockCount"))->sizeHint().width());
         QVERIFY(screen.grab().save(shotPath(QStringLiteral("bill_screen_stock_in.png"))));
-        QTest::mouseClick(screen.modeBar()->segment(QStringLiteral("sale")), Qt::LeftButton);
+        QTest::mouseClick(screen.findChild<BillModeBar*>(QStringLiteral("billModeBar"))->segment(QStringLiteral("sale")), Qt::LeftButton);
         QTRY_VERIFY(!panel->isVisible());
         test::settleLayouts();
         QVERIFY(screen.grab().save(shotPath(QStringLiteral("bill_screen_sale_voice.png"))));

@@ -18,8 +18,6 @@ class BackupButtons : public QWidget {
 public:
     BackupButtons(AppState& state, PlatformServices& services, QWidget* parent = nullptr);
 
-    QPushButton* exportButton() const { return export_; }
-    QPushButton* restoreButton() const { return restore_; }
 
 private:
     void retranslate();

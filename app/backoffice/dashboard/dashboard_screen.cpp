@@ -33,6 +33,7 @@ DashboardScreen::DashboardScreen(AppState& app, std::function<void(int)> onSelec
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("dashboardScroll"));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -61,11 +62,13 @@ DashboardScreen::DashboardScreen(AppState& app, std::function<void(int)> onSelec
 
     // 2. The revenue trend and the stock watch.
     trend_ = new RevenueTrendCard(content);
+    trend_->setObjectName(QStringLiteral("revenueTrendCard"));
     StockWatchCard::Actions stockActions;
     stockActions.onViewAll = [this] { state_->viewInventory(); };
     stockActions.onCreateBill = [this] { state_->createBill(); };
     stockActions.onStockIn = [this] { state_->stockIn(); };
     stockWatch_ = new StockWatchCard(std::move(stockActions), content);
+    stockWatch_->setObjectName(QStringLiteral("stockWatchCard"));
     trendRow_ = new QBoxLayout(QBoxLayout::LeftToRight);
     trendRow_->setSpacing(kCardGap);
     trendRow_->addWidget(trend_);
@@ -74,7 +77,9 @@ DashboardScreen::DashboardScreen(AppState& app, std::function<void(int)> onSelec
 
     // 3. The top products and the payment split.
     topProducts_ = new TopProductsCard(content);
+    topProducts_->setObjectName(QStringLiteral("topProductsCard"));
     paymentSplit_ = new PaymentSplitCard(content);
+    paymentSplit_->setObjectName(QStringLiteral("paymentSplitCard"));
     splitRow_ = new QBoxLayout(QBoxLayout::LeftToRight);
     splitRow_->setSpacing(kCardGap);
     splitRow_->addWidget(topProducts_);
@@ -83,6 +88,7 @@ DashboardScreen::DashboardScreen(AppState& app, std::function<void(int)> onSelec
 
     // 4. The recent documents, then room below.
     recent_ = new RecentInvoicesCard(content);
+    recent_->setObjectName(QStringLiteral("recentInvoicesCard"));
     page_->addWidget(recent_);
     page_->addSpacing(60 - kSectionGap);
     page_->addStretch(1);

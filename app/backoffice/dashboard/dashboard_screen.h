@@ -37,12 +37,6 @@ public:
 
     DashboardScreenState& state() const { return *state_; }
     QList<KpiCard*> figureCards() const { return kpis_; }
-    StockWatchCard* stockWatchCard() const { return stockWatch_; }
-    RevenueTrendCard* revenueTrendCard() const { return trend_; }
-    TopProductsCard* topProductsCard() const { return topProducts_; }
-    PaymentSplitCard* paymentSplitCard() const { return paymentSplit_; }
-    RecentInvoicesCard* recentInvoicesCard() const { return recent_; }
-    QScrollArea* scrollArea() const { return scroll_; }
 
     bool isWideLayout() const { return wide_; }
     int figureColumns() const { return kpiColumns_; }

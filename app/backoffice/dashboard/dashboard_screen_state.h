@@ -41,7 +41,6 @@ public:
 
     DashboardScreenState(AppState& app, std::function<void(int)> onSelectTab, QObject* parent = nullptr);
 
-    AppState& app() const { return app_; }
 
     // The four figure cards: today's sales, this month, receivables, inventory.
     QList<DashboardFigure> figures() const;

@@ -57,6 +57,7 @@ InventoryItemCard::InventoryItemCard(QWidget* parent) : QFrame(parent) {
     setStyleRole(this, "card");
 
     picture_ = new QLabel(this);
+    picture_->setObjectName(QStringLiteral("itemPicture"));
     picture_->setFixedSize(kPicture, kPicture);
 
     texts_ = new QWidget(this);

@@ -32,10 +32,6 @@ public:
     QToolButton* minusButton() const { return hasStock_ ? minus_ : nullptr; }
     QToolButton* plusButton() const { return hasStock_ ? plus_ : nullptr; }
     QLabel* stockLabel() const { return hasStock_ ? stock_ : nullptr; }
-    QLabel* nameLabel() const { return name_; }
-    QLabel* picture() const { return picture_; }
-    QToolButton* editButton() const { return edit_; }
-    QToolButton* deleteButton() const { return delete_; }
     bool showsPhoto() const { return showsPhoto_; }
     bool isNarrow() const { return narrow_; }
     // The page sets the form from its list width: one row when the card's content is at least

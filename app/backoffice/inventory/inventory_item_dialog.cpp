@@ -26,12 +26,16 @@ InventoryItemDialog::InventoryItemDialog(QWidget* parent, const QString& title, 
     auto tr = [&text](const char* key) { return text.translate(QString::fromLatin1(key)); };
 
     name_ = lineEdit(initial.name, false);
+    name_->setObjectName(QStringLiteral("itemNameField"));
     price_ = lineEdit(initial.salePrice, true);
+    price_->setObjectName(QStringLiteral("itemPriceField"));
     tax_ = lineEdit(initial.taxRate, true);
     unit_ = lineEdit(initial.unit, false);
     hsn_ = lineEdit(initial.hsnSac, false);
     sku_ = lineEdit(initial.sku, false);
+    sku_->setObjectName(QStringLiteral("itemSkuField"));
     stock_ = lineEdit(initial.stock, true);
+    stock_->setObjectName(QStringLiteral("itemStockField"));
     service_ = new ToggleSwitch(tr("service"));
     service_->setChecked(initial.isService);
     inclusive_ = new ToggleSwitch(tr("tax_inclusive"));
@@ -48,6 +52,7 @@ InventoryItemDialog::InventoryItemDialog(QWidget* parent, const QString& title, 
                            labelled(tr("hsn_sac"), hsn_)));
     column->addWidget(labelled(tr("sku_barcode"), sku_));
     stockField_ = labelled(tr("stock"), stock_);
+    stockField_->setObjectName(QStringLiteral("itemStockRow"));
     stockField_->setVisible(!initial.isService);
     column->addWidget(stockField_);
     column->addWidget(service_);

@@ -32,12 +32,6 @@ public:
     // The photo tile's upload action; a cancelled pick changes nothing.
     QCoro::Task<> pickItemPhoto();
 
-    QLineEdit* nameEdit() const { return name_; }
-    QLineEdit* priceEdit() const { return price_; }
-    QLineEdit* skuEdit() const { return sku_; }
-    QLineEdit* stockEdit() const { return stock_; }
-    QWidget* stockField() const { return stockField_; }
-    ImagePickerTile* photoTile() const { return photo_; }
 
 private:
     QLineEdit* name_;

@@ -35,11 +35,12 @@ InventoryScreen::InventoryScreen(AppState& app, PlatformServices& services, QWid
     add_ = parts.add;
     add_->setObjectName(QStringLiteral("addItem"));
     scroll_ = parts.scroll;
+    scroll_->setObjectName(QStringLiteral("inventoryScroll"));
     list_ = parts.list;
 
     // The cards' form follows the width the list really has, from the first frame on.
     scroll_->viewport()->installEventFilter(this);
-    growth_ = new ScrollGrowth(scroll_, kCardsPerStep, [this] { syncList(); }, this);
+    growth_ = new ScrollGrowth(scroll_, kCardsPerStep, [this] { showList(); }, this);
 
     connect(search_, &QLineEdit::textChanged, state_, &InventoryScreenState::setSearchText);
     connect(state_, &InventoryScreenState::searchTextChanged, this, &InventoryScreen::refresh);
@@ -55,7 +56,7 @@ void InventoryScreen::refresh() {
         return;
     }
     applyTexts();
-    syncList();
+    showList();
 }
 
 void InventoryScreen::showEvent(QShowEvent* event) {
@@ -67,7 +68,7 @@ void InventoryScreen::showEvent(QShowEvent* event) {
     }
     dirty_ = false;
     for (InventoryItemCard* card : std::as_const(cardById_)) card->applyLook();
-    syncList();
+    showList();
 }
 
 void InventoryScreen::applyTexts() {
@@ -87,7 +88,7 @@ void InventoryScreen::applyTexts() {
     add_->setText(rowWidth >= kLongAddLabelMinWidth ? text.translate(QStringLiteral("add_item")) : QStringLiteral("Add"));
 }
 
-void InventoryScreen::syncList() {
+void InventoryScreen::showList() {
     const QString query = state_->searchText().trimmed().toLower();
     growth_->resetFor(query);
     const QList<Item>& all = app_.items();
@@ -161,7 +162,6 @@ InventoryItemCard* InventoryScreen::takeCard(const Item& item) {
     return card;
 }
 
-InventoryItemDialog* InventoryScreen::openDialog() const { return qobject_cast<InventoryItemDialog*>(dialog_); }
 
 QCoro::Task<> InventoryScreen::openItemDialog(std::optional<Item> item) {
     if (dialog_) co_return;  // one dialog at a time

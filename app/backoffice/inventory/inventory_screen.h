@@ -39,14 +39,10 @@ public:
 
     InventoryScreen(AppState& app, PlatformServices& services, QWidget* parent = nullptr);
 
-    InventoryScreenState& state() const { return *state_; }
     QLineEdit* searchField() const { return search_; }
     QPushButton* addButton() const { return add_; }
-    QScrollArea* scrollArea() const { return scroll_; }
     // The cards listed, top to bottom: the first of the listed items, as many as are built.
     QList<InventoryItemCard*> cards() const { return cards_; }
-    // The add or edit dialog while it is open, else null.
-    InventoryItemDialog* openDialog() const;
 
     // Opens the add dialog (none) or the edit dialog of the item, and saves on "Save".
     QCoro::Task<> openItemDialog(std::optional<Item> item);
@@ -63,7 +59,7 @@ protected:
 
 private:
     void refresh();
-    void syncList();
+    void showList();
     void applyTexts();
     void applyNarrow();
     InventoryItemCard* takeCard(const Item& item);

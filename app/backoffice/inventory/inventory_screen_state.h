@@ -17,7 +17,6 @@ class InventoryScreenState : public QObject {
 public:
     explicit InventoryScreenState(AppState& app, QObject* parent = nullptr);
 
-    AppState& app() const { return app_; }
     const QString& searchText() const { return searchText_; }
     void setSearchText(const QString& text);
 

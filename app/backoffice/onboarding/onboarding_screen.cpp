@@ -103,6 +103,7 @@ OnboardingScreen::OnboardingScreen(AppState& state, PlatformServices services, Q
 
     // 2. Welcome.
     welcome_ = new QLabel(card_);
+    welcome_->setObjectName(QStringLiteral("welcomeTitle"));
     setTextStyle(welcome_, TextStyle::headlineSmall);
     welcome_->setWordWrap(true);
     col->addWidget(welcome_);
@@ -134,6 +135,7 @@ OnboardingScreen::OnboardingScreen(AppState& state, PlatformServices services, Q
     col->addWidget(regionLabel_);
     col->addSpacing(8);
     region_ = new QComboBox(card_);
+    region_->setObjectName(QStringLiteral("regionBox"));
     for (const CountryPreset& p : countryPresets()) region_->addItem(p.label, p.code);
     region_->setMinimumHeight(42);
     connect(region_, &QComboBox::activated, this, [this](int index) { state_->setPresetIndex(index); });
@@ -142,7 +144,9 @@ OnboardingScreen::OnboardingScreen(AppState& state, PlatformServices services, Q
 
     // 5. Business name, validated only when the start button is pressed.
     col->addWidget(fieldBlock(nameLabel_, name_, Glyph::store, card_));
+    name_->setObjectName(QStringLiteral("businessName"));
     nameError_ = new QLabel(card_);
+    nameError_->setObjectName(QStringLiteral("nameError"));
     nameError_->setFont(appFont(12, 600));
     setStyleRole(nameError_, "error");
     nameError_->hide();
@@ -153,6 +157,7 @@ OnboardingScreen::OnboardingScreen(AppState& state, PlatformServices services, Q
     auto* pair = new QHBoxLayout;
     pair->setSpacing(12);
     pair->addWidget(fieldBlock(phoneLabel_, phone_, Glyph::phone, card_), 1);
+    phone_->setObjectName(QStringLiteral("businessPhone"));
     pair->addWidget(fieldBlock(taxIdLabel_, taxId_, Glyph::badge, card_), 1);
     col->addLayout(pair);
     col->addSpacing(14);
@@ -162,6 +167,7 @@ OnboardingScreen::OnboardingScreen(AppState& state, PlatformServices services, Q
     auto* upiCol = new QVBoxLayout(upiBlock_);
     upiCol->setContentsMargins(0, 0, 0, 14);
     upiCol->addWidget(fieldBlock(upiLabel_, upi_, Glyph::qrCode, upiBlock_));
+    upi_->setObjectName(QStringLiteral("businessUpi"));
     upi_->setPlaceholderText(QStringLiteral("yourshop@okaxis"));
     col->addWidget(upiBlock_);
 
@@ -187,6 +193,7 @@ OnboardingScreen::OnboardingScreen(AppState& state, PlatformServices services, Q
     logoChips->setSpacing(8);
     noLogo_ = new ChoiceChip(QString(), branding);
     showLogo_ = new ChoiceChip(QString(), branding);
+    showLogo_->setObjectName(QStringLiteral("showLogoChip"));
     connect(noLogo_, &QAbstractButton::clicked, this, [this] { state_->setShowLogo(false); });
     connect(showLogo_, &QAbstractButton::clicked, this, [this] { state_->setShowLogo(true); });
     logoChips->addWidget(noLogo_);
@@ -204,6 +211,7 @@ OnboardingScreen::OnboardingScreen(AppState& state, PlatformServices services, Q
 
     // 11. Sample data.
     demo_ = new ToggleSwitch(QString(), card_);
+    demo_->setObjectName(QStringLiteral("demoSwitch"));
     demo_->setFont(appFont(14, 500));
     connect(demo_, &QAbstractButton::toggled, this, [this](bool on) {
         if (on != state_->loadDemo()) state_->setLoadDemo(on);
@@ -213,6 +221,7 @@ OnboardingScreen::OnboardingScreen(AppState& state, PlatformServices services, Q
 
     // 12. Start.
     start_ = new QPushButton(card_);
+    start_->setObjectName(QStringLiteral("startButton"));
     setStyleRole(start_, "filled");
     start_->setFixedHeight(50);
     start_->setIconSize(QSize(18, 18));

@@ -33,17 +33,7 @@ public:
     OnboardingScreenState& screenState() { return *state_; }
 
     // The parts, for tests and the screenshots.
-    QLineEdit* businessNameField() const { return name_; }
-    QLineEdit* phoneField() const { return phone_; }
-    QLineEdit* upiField() const { return upi_; }
-    QComboBox* regionBox() const { return region_; }
-    QLabel* nameErrorLabel() const { return nameError_; }
-    QPushButton* startButton() const { return start_; }
     ChoiceChip* languageChip(QuilletLocale locale) const;
-    ChoiceChip* showLogoChip() const { return showLogo_; }
-    ImagePickerTile* logoTile() const { return logoTile_; }
-    ToggleSwitch* demoSwitch() const { return demo_; }
-    QLabel* welcomeTitle() const { return welcome_; }
 
 private:
     void refresh();

@@ -28,7 +28,6 @@ public:
     // "Required" when the text is missing or blank after trimming, else none.
     static std::optional<QString> requiredValidator(const std::optional<QString>& text);
 
-    AppState& appState() const { return state_; }
     const PlatformServices& services() const { return services_; }
 
     QString businessName = QStringLiteral("Quillet Enterprise");

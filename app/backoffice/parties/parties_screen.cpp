@@ -46,6 +46,7 @@ PartiesScreen::PartiesScreen(AppState& app, const PlatformServices& services, st
     add_->setObjectName(QStringLiteral("addParty"));
     add_->setCursor(Qt::PointingHandCursor);
     scroll_ = parts.scroll;
+    scroll_->setObjectName(QStringLiteral("partiesScroll"));
     listHost_ = parts.content;
     list_ = parts.list;
 
@@ -54,7 +55,7 @@ PartiesScreen::PartiesScreen(AppState& app, const PlatformServices& services, st
     connect(&app_, &AppState::changed, this, &PartiesScreen::showState);
     connect(add_, &QPushButton::clicked, this,
             [this] { startGuarded(openPartyForm(std::nullopt), services_.messages); });
-    growth_ = new ScrollGrowth(scroll_, kCardsPerStep, [this] { syncList(); }, this);
+    growth_ = new ScrollGrowth(scroll_, kCardsPerStep, [this] { showList(); }, this);
     showState();
 }
 
@@ -73,7 +74,7 @@ void PartiesScreen::showState() {
     stale_ = false;
     applyLookIfChanged();
     applyTexts();
-    syncList();
+    showList();
 }
 
 void PartiesScreen::applyTexts() {
@@ -96,7 +97,7 @@ void PartiesScreen::applyLookIfChanged() {
     for (PartyCard* card : std::as_const(cards_)) card->applyLook();
 }
 
-void PartiesScreen::syncList() {
+void PartiesScreen::showList() {
     // Another search lists other parties: build from a first screenful again.
     growth_->resetFor(state_->searchText().trimmed().toLower());
     const QList<Party> listed = state_->listedParties();

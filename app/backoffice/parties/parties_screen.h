@@ -41,12 +41,9 @@ public:
     PartiesScreenState& state() const { return *state_; }
     QLineEdit* searchField() const { return search_; }
     QPushButton* addButton() const { return add_; }
-    QScrollArea* scrollArea() const { return scroll_; }
     // The cards built so far, in the order shown.
     const QList<PartyCard*>& cards() const { return cards_; }
     PartyCard* cardFor(qint64 partyId) const;
-    // The open dialog (form, confirmation, statement or settlement), else null.
-    QDialog* openDialog() const { return dialog_; }
 
     void runAction(PartyCardAction action, const Party& party);
     QCoro::Task<> openPartyForm(std::optional<Party> party);
@@ -64,7 +61,7 @@ protected:
 
 private:
     void showState();
-    void syncList();
+    void showList();
     void applyTexts();
     void applyLookIfChanged();
 

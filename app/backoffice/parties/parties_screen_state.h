@@ -17,7 +17,6 @@ class PartiesScreenState : public QObject {
 public:
     explicit PartiesScreenState(AppState& app, QObject* parent = nullptr);
 
-    AppState& app() const { return app_; }
     const QString& searchText() const { return searchText_; }
     void setSearchText(const QString& text);
 

@@ -65,6 +65,7 @@ PartyCard::PartyCard(QWidget* parent) : QFrame(parent) {
     auto* head = new QHBoxLayout;
     head->setSpacing(12);
     picture_ = new QLabel(this);
+    picture_->setObjectName(QStringLiteral("partyPicture"));
     picture_->setFixedSize(kPicture, kPicture);
     head->addWidget(picture_, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;

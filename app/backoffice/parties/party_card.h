@@ -31,12 +31,7 @@ public:
     void applyLook();
 
     QPushButton* button(PartyCardAction action) const;
-    QLabel* picture() const { return picture_; }
     bool showsLogo() const { return showsLogo_; }
-    ElidedLabel* titleLabel() const { return title_; }
-    ElidedLabel* subtitleLabel() const { return subtitle_; }
-    QLabel* amountLabel() const { return amount_; }
-    QLabel* badgeLabel() const { return badge_; }
 
 signals:
     void actionRequested(quillet::PartyCardAction action);

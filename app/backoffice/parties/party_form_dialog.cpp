@@ -39,7 +39,9 @@ PartyFormDialog::PartyFormDialog(QWidget* parent, const QString& title, const Pa
     name_ = new QLineEdit(initial.name);
     name_->setObjectName(QStringLiteral("partyName"));
     company_ = new QLineEdit(initial.companyName);
+    company_->setObjectName(QStringLiteral("partyCompany"));
     phone_ = new QLineEdit(initial.phone);
+    phone_->setObjectName(QStringLiteral("partyPhone"));
     phone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     taxId_ = new QLineEdit(initial.taxId);
     address_ = new QLineEdit(initial.billingAddress);
@@ -62,6 +64,7 @@ PartyFormDialog::PartyFormDialog(QWidget* parent, const QString& title, const Pa
     column->addStretch(1);
     const form::FrameButtons buttons = form::finishFrame(frame, t("cancel"), t("save"), "text");
     cancel_ = buttons.cancel;
+    cancel_->setObjectName(QStringLiteral("cancelParty"));
     save_ = buttons.save;
     save_->setObjectName(QStringLiteral("saveParty"));
     const int wanted = content->sizeHint().height() + 130;

@@ -29,13 +29,6 @@ public:
     void save();
     QCoro::Task<> pickLogo();
 
-    PartySegmentedControl* kindControl() const { return kind_; }
-    QLineEdit* nameEdit() const { return name_; }
-    QLineEdit* companyEdit() const { return company_; }
-    QLineEdit* phoneEdit() const { return phone_; }
-    ImagePickerTile* logoTile() const { return logo_; }
-    QPushButton* saveButton() const { return save_; }
-    QPushButton* cancelButton() const { return cancel_; }
 
 private:
     PartySegmentedControl* kind_;

@@ -32,6 +32,7 @@ PartySettlementDialog::PartySettlementDialog(const Party& party, const Translato
         form::addPaymentFields(this, column, tr, settlementAmountText(party.balance), settlementMethods());
     amount_ = fields.amount;
     methods_ = fields.method;
+    methods_->setObjectName(QStringLiteral("settlementMethod"));
     amount_->setObjectName(QStringLiteral("settlementAmount"));
     static const QRegularExpression pattern(QStringLiteral("[0-9]*\\.?[0-9]*"));
     amount_->setValidator(new QRegularExpressionValidator(pattern, amount_));
@@ -39,6 +40,7 @@ PartySettlementDialog::PartySettlementDialog(const Party& party, const Translato
 
     const form::FrameButtons buttons = form::addAnswerButtons(this, column, tr);
     cancel_ = buttons.cancel;
+    cancel_->setObjectName(QStringLiteral("cancelSettlement"));
     save_ = buttons.save;
     save_->setObjectName(QStringLiteral("saveSettlement"));
     amount_->setFocus();

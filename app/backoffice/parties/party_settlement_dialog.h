@@ -25,10 +25,6 @@ public:
     QString amountText() const;
     QString method() const;
 
-    QLineEdit* amountEdit() const { return amount_; }
-    QComboBox* methodBox() const { return methods_; }
-    QPushButton* saveButton() const { return save_; }
-    QPushButton* cancelButton() const { return cancel_; }
 
 private:
     PartySegmentedControl* direction_;

@@ -34,6 +34,7 @@ PartyStatementDialog::PartyStatementDialog(const QString& partyName, QWidget* pa
     body_ = new QStackedWidget(this);
     body_->setFixedSize(460, 320);
     scroll_ = new QScrollArea(body_);
+    scroll_->setObjectName(QStringLiteral("statementScroll"));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -54,6 +55,7 @@ PartyStatementDialog::PartyStatementDialog(const QString& partyName, QWidget* pa
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     close_ = new QPushButton(QStringLiteral("Close"), this);
+    close_->setObjectName(QStringLiteral("closeStatement"));
     setStyleRole(close_, "text");
     buttons->addWidget(close_);
     column->addLayout(buttons);

@@ -34,8 +34,6 @@ public:
     // The row widgets built so far, in order.
     const QList<QWidget*>& rows() const { return rows_; }
     bool isEmptyTextShown() const;
-    QScrollArea* scrollArea() const { return scroll_; }
-    QPushButton* closeButton() const { return close_; }
 
 private:
     void buildMore();

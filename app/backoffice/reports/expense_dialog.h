@@ -31,11 +31,6 @@ public:
     ExpenseDialog(const Translator& tr, QWidget* parent = nullptr);
 
     ExpenseFormAnswer answer() const;
-    QComboBox* categoryBox() const { return category_; }
-    QLineEdit* descriptionEdit() const { return description_; }
-    QLineEdit* amountEdit() const { return amount_; }
-    QPushButton* saveButton() const { return save_; }
-    QPushButton* cancelButton() const { return cancel_; }
 
 private:
     QComboBox* category_;

@@ -66,7 +66,6 @@ ExpenseRow::ExpenseRow(const Expense& expense, const AppState& app, QWidget* par
 
 QString ExpenseRow::titleText() const { return title_->fullText(); }
 QString ExpenseRow::subtitleText() const { return subtitle_->fullText(); }
-QString ExpenseRow::amountText() const { return amount_->text(); }
 
 ExpenseRow* buildExpenseRow(const Expense& expense, const AppState& app, QWidget* parent) {
     return new ExpenseRow(expense, app, parent);

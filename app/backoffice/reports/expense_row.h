@@ -22,8 +22,6 @@ public:
     const Expense& expense() const { return expense_; }
     QString titleText() const;
     QString subtitleText() const;
-    QString amountText() const;
-    QToolButton* deleteButton() const { return delete_; }
 
 signals:
     void deleteRequested(qint64 expenseId);

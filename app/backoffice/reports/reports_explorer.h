@@ -33,15 +33,7 @@ public:
     void showState();
     bool isCompact() const { return compact_; }
 
-    QPushButton* exportButton() const { return export_; }
-    ChoiceChip* allChip() const { return all_; }
-    ChoiceChip* todayChip() const { return today_; }
-    QPushButton* customDatesButton() const { return customDates_; }
-    QComboBox* yearBox() const { return year_; }
-    QComboBox* monthBox() const { return month_; }
-    QComboBox* weekBox() const { return week_; }
     QString summaryText() const;
-    QPushButton* viewButton() const { return view_; }
 
 signals:
     void exportRequested();

@@ -66,6 +66,7 @@ ReportsScreen::ReportsScreen(AppState& app, const PlatformServices& services, QW
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("reportsScroll"));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -80,6 +81,7 @@ ReportsScreen::ReportsScreen(AppState& app, const PlatformServices& services, QW
     periodColumn_ = new QVBoxLayout(periodCard_);
     periodColumn_->setSpacing(0);
     explorer_ = new ReportsExplorer(*state_, services_.messages, periodCard_);
+    explorer_->setObjectName(QStringLiteral("reportsExplorer"));
     periodColumn_->addWidget(explorer_);
     periodColumn_->addWidget(spacer(12, periodCard_));
     periodTilesHost_ = new QWidget(periodCard_);
@@ -92,6 +94,7 @@ ReportsScreen::ReportsScreen(AppState& app, const PlatformServices& services, QW
     salesDivider_->setFixedHeight(1);
     periodColumn_->addWidget(salesDivider_);
     salesList_ = new ReportsSalesList(app_, periodCard_);
+    salesList_->setObjectName(QStringLiteral("reportsSales"));
     periodColumn_->addWidget(salesList_);
     pageColumn_->addWidget(periodCard_);
     pageColumn_->addSpacing(16);
@@ -142,7 +145,7 @@ ReportsScreen::ReportsScreen(AppState& app, const PlatformServices& services, QW
     pageColumn_->addStretch(1);
 
     MessageSink* messages = services_.messages;
-    connect(state_, &ReportsScreenState::changed, this, &ReportsScreen::syncAll);
+    connect(state_, &ReportsScreenState::changed, this, &ReportsScreen::showState);
     connect(explorer_, &ReportsExplorer::exportRequested, this, [this, messages] { startGuarded(exportTaxCsv(), messages); });
     connect(explorer_, &ReportsExplorer::pickRangeRequested, this,
             [this, messages] { startGuarded(pickCustomReportRange(), messages); });
@@ -154,28 +157,28 @@ ReportsScreen::ReportsScreen(AppState& app, const PlatformServices& services, QW
     connect(bar, &QScrollBar::rangeChanged, this, &ReportsScreen::maybeBuildMoreExpenses);
 
     applyWidth();
-    syncAll();
+    showState();
 }
 
 ReportsScreen::~ReportsScreen() = default;
 
 void ReportsScreen::setPrompts(ReportsPrompts* prompts) { prompts_ = prompts ? prompts : &DialogReportsPrompts::instance(); }
 
-void ReportsScreen::syncAll() {
+void ReportsScreen::showState() {
     applyLook();
     const Translator tr = app_.translator();
     explorer_->showState();
-    syncTiles(periodTiles_, periodFlow_, periodTilesHost_,
+    showTiles(periodTiles_, periodFlow_, periodTilesHost_,
               quillet::periodTiles(state_->figures(), state_->periodLabel(), app_.profile().taxRegime, tr));
-    syncTiles(todayTiles_, todayFlow_, todayTilesHost_, quillet::todayTiles(state_->todayFigures()));
-    syncSales();
+    showTiles(todayTiles_, todayFlow_, todayTilesHost_, quillet::todayTiles(state_->todayFigures()));
+    showSales();
     expensesTitle_->setFullText(tr.translate(QStringLiteral("expenses")) + QStringLiteral(" (") +
                                 state_->periodLabel() + QLatin1Char(')'));
     addExpense_->setText(tr.translate(QStringLiteral("add_expense")));
-    syncExpenses();
+    showExpenses();
 }
 
-void ReportsScreen::syncTiles(QList<ReportsStatTile*>& tiles, FlowLayout* flow, QWidget* host,
+void ReportsScreen::showTiles(QList<ReportsStatTile*>& tiles, FlowLayout* flow, QWidget* host,
                               const QList<StatTileSpec>& specs) {
     while (tiles.size() > specs.size()) {
         ReportsStatTile* gone = tiles.takeLast();
@@ -195,7 +198,7 @@ void ReportsScreen::syncTiles(QList<ReportsStatTile*>& tiles, FlowLayout* flow, 
 
 bool ReportsScreen::isSalesListShown() const { return !salesList_->isHidden(); }
 
-void ReportsScreen::syncSales() {
+void ReportsScreen::showSales() {
     const bool open = state_->showRows() && !state_->periodSales().isEmpty();
     salesGap_->setVisible(open);
     salesDivider_->setVisible(open);
@@ -205,7 +208,7 @@ void ReportsScreen::syncSales() {
     if (!sales.isSameAs(salesList_->sales())) salesList_->setSales(sales);
 }
 
-void ReportsScreen::syncExpenses() {
+void ReportsScreen::showExpenses() {
     const QList<Expense>& all = state_->periodExpenses();
     if (state_->periodLabel() != expenseKey_) {
         expenseKey_ = state_->periodLabel();
@@ -245,7 +248,7 @@ void ReportsScreen::maybeBuildMoreExpenses() {
         const int reserve = 2 * std::max(400, scroll_->viewport()->height());
         if (bar->maximum() - bar->value() > reserve) return;
         expenseBudget_ += kExpenseRowsPerStep;
-        syncExpenses();
+        showExpenses();
     });
 }
 
@@ -351,7 +354,7 @@ void ReportsScreen::changeEvent(QEvent* event) {
         lookCheckQueued_ = true;
         QTimer::singleShot(0, this, [this] {
             lookCheckQueued_ = false;
-            if (lookDark_ != int(activeTheme().dark)) syncAll();
+            if (lookDark_ != int(activeTheme().dark)) showState();
         });
     }
 }

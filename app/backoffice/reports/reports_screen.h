@@ -52,16 +52,11 @@ public:
     QCoro::Task<> openExpenseDialog();
     QCoro::Task<> previewSale(Invoice invoice);
 
-    bool isCompact() const { return compact_; }
-    ReportsExplorer* explorer() const { return explorer_; }
     QList<ReportsStatTile*> periodTiles() const { return periodTiles_; }
     QList<ReportsStatTile*> todayTiles() const { return todayTiles_; }
-    ReportsSalesList* salesList() const { return salesList_; }
     bool isSalesListShown() const;
     QList<ExpenseRow*> expenseRows() const { return expenseRows_; }
     QLabel* expensesTitle() const;
-    QPushButton* addExpenseButton() const { return addExpense_; }
-    QScrollArea* pageScroll() const { return scroll_; }
 
     QSize minimumSizeHint() const override { return {320, 320}; }
 
@@ -72,11 +67,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void syncAll();
-    void syncTiles(QList<ReportsStatTile*>& tiles, FlowLayout* flow, QWidget* host,
+    void showState();
+    void showTiles(QList<ReportsStatTile*>& tiles, FlowLayout* flow, QWidget* host,
                    const QList<StatTileSpec>& specs);
-    void syncSales();
-    void syncExpenses();
+    void showSales();
+    void showExpenses();
     void applyWidth();
     void applyLook();
     void maybeBuildMoreExpenses();

@@ -145,6 +145,7 @@ SettingsScreen::SettingsScreen(AppState& state, PlatformServices& services, Sett
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("settingsScroll"));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -206,6 +207,7 @@ QFrame* SettingsScreen::buildBusinessCard(QWidget* parent) {
     QFrame* card = newCard(parent, col);
     card->setObjectName(QStringLiteral("settingsBusinessCard"));
     businessTitle_ = cardTitle(card);
+    businessTitle_->setObjectName(QStringLiteral("settingsBusinessTitle"));
     col->addWidget(businessTitle_);
 
     auto pair = [this, card, col](int left, int right, int leftWidth) {
@@ -229,6 +231,7 @@ QFrame* SettingsScreen::buildBusinessCard(QWidget* parent) {
 
     regimeLabel_ = fieldLabel(card);
     regime_ = new QComboBox(card);
+    regime_->setObjectName(QStringLiteral("taxRegime"));
     for (TaxRegime r : taxregime::all) regime_->addItem(taxregime::label(r), taxregime::storedText(r));
     col->addWidget(regimeLabel_);
     col->addWidget(regime_);
@@ -316,6 +319,8 @@ QFrame* SettingsScreen::buildDesignCard(QWidget* parent) {
     custom->addWidget(customTile_);
     custom->addWidget(sliderRow(QStringLiteral("Top Margin (Header Space):"), marginSlider_, marginValue_,
                                 kTopMarginSteps, customGroup_));
+    marginSlider_->setObjectName(QStringLiteral("topMarginSlider"));
+    marginValue_->setObjectName(QStringLiteral("topMarginValue"));
     connect(marginSlider_, &QSlider::valueChanged, this, [this](int step) { start(state_->setTopMarginStep(step)); });
     col->addWidget(customGroup_);
 
@@ -341,11 +346,15 @@ QFrame* SettingsScreen::buildDesignCard(QWidget* parent) {
         col->addWidget(sw);
         if (i == 0) {
             logoSubtitle_ = fieldLabel(card);
+            logoSubtitle_->setObjectName(QStringLiteral("headerLogoSubtitle"));
             col->addWidget(logoSubtitle_);
         }
         if (i == 1) {
             opacityRow_ = sliderRow(QStringLiteral("Watermark Opacity:"), opacitySlider_, opacityValue_, kOpacitySteps,
                                     card);
+            opacityRow_->setObjectName(QStringLiteral("opacityRow"));
+            opacitySlider_->setObjectName(QStringLiteral("opacitySlider"));
+            opacityValue_->setObjectName(QStringLiteral("opacityValue"));
             connect(opacitySlider_, &QSlider::valueChanged, this,
                     [this](int step) { start(state_->setOpacityStep(step)); });
             col->addWidget(opacityRow_);
@@ -387,6 +396,7 @@ QFrame* SettingsScreen::buildPreferencesCard(QWidget* parent) {
         col->addLayout(h);
     };
     uiLanguage_ = languageBox(card);
+    uiLanguage_->setObjectName(QStringLiteral("uiLanguage"));
     row(uiLanguageLabel_, uiLanguage_);
     connect(uiLanguage_, &QComboBox::activated, this,
             [this](int index) { start(state_->selectUiLanguage(kLanguages[std::clamp(index, 0, 2)])); });
@@ -395,6 +405,7 @@ QFrame* SettingsScreen::buildPreferencesCard(QWidget* parent) {
     connect(invoiceLanguage_, &QComboBox::activated, this,
             [this](int index) { start(state_->selectInvoiceLanguage(kLanguages[std::clamp(index, 0, 2)])); });
     darkMode_ = new ToggleSwitch(QString(), card);
+    darkMode_->setObjectName(QStringLiteral("darkModeSwitch"));
     darkMode_->setFont(appFont(14, 600));
     connect(darkMode_, &ToggleSwitch::clicked, this, [this](bool on) { start(state_->setDarkMode(on)); });
     col->addWidget(darkMode_);

@@ -57,31 +57,11 @@ public:
     QCoro::Task<> previewSampleInvoice();
 
     // For tests and the shell's screenshots.
-    QScrollArea* scrollArea() const { return scroll_; }
-    QWidget* syncCard() const { return syncCard_; }
-    QWidget* backupButtons() const { return backupButtons_; }
-    QFrame* businessCard() const { return businessCard_; }
-    QLabel* businessTitle() const { return businessTitle_; }
-    QFrame* preferencesCard() const { return preferencesCard_; }
     // The nine fields in the order of BusinessFields.
     const std::array<QLineEdit*, 9>& fields() const { return fields_; }
-    QComboBox* taxRegimeBox() const { return regime_; }
-    QPushButton* saveButton() const { return save_; }
-    QPushButton* secondSaveButton() const { return saveDesign_; }
-    QPushButton* previewButton() const { return preview_; }
     const QList<ChoiceChip*>& templateChips() const { return chips_; }
-    QWidget* customPageGroup() const { return customGroup_; }
-    ImagePickerTile* customPageTile() const { return customTile_; }
-    QSlider* topMarginSlider() const { return marginSlider_; }
-    QLabel* topMarginValue() const { return marginValue_; }
     const QList<SettingsColorSwatch*>& swatches() const { return swatches_; }
     const std::array<ToggleSwitch*, 4>& designSwitches() const { return switches_; }
-    QLabel* headerLogoSubtitle() const { return logoSubtitle_; }
-    QWidget* opacityRow() const { return opacityRow_; }
-    QSlider* opacitySlider() const { return opacitySlider_; }
-    QLabel* opacityValue() const { return opacityValue_; }
-    QComboBox* uiLanguageBox() const { return uiLanguage_; }
-    ToggleSwitch* darkModeSwitch() const { return darkMode_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -61,7 +61,6 @@ public:
     SettingsScreenState(AppState& app, PlatformServices& services, QObject* parent = nullptr);
     ~SettingsScreenState() override;
 
-    AppState& app() const { return app_; }
     const BusinessFields& fields() const { return fields_; }
     // The view mirrors every edit of a field here.
     BusinessFields& editFields() { return fields_; }

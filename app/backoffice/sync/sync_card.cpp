@@ -171,7 +171,7 @@ QCoro::Task<> SyncCard::sendDataToPc() {
     rebuild();
     QString failure;
     try {
-        auto send = sendSyncPayload(*state_, address, pin, sendPort_, limits_);
+        auto send = sendSyncPayload(*state_, address, pin, sendPort_);
         co_await std::move(send);
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());

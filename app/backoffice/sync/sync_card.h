@@ -44,9 +44,6 @@ public:
     // The send button's action.
     QCoro::Task<> sendDataToPc();
 
-    // The sender's limits, for tests.
-    void setSendLimits(SyncSendLimits limits) { limits_ = limits; }
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -61,7 +58,6 @@ private:
     SyncServer server_;
     quint16 receivePort_;
     quint16 sendPort_;
-    SyncSendLimits limits_;
     QStringList lanAddresses_;
     bool syncing_ = false;
 

@@ -72,6 +72,7 @@ BillModeBar::BillModeBar(BillScreenState& state, QWidget* parent) : QFrame(paren
     banner_ = new QFrame(this);
     banner_->setObjectName(QStringLiteral("editingBanner"));
     bannerText_ = new QLabel(banner_);
+    bannerText_->setObjectName(QStringLiteral("editingText"));
     bannerText_->setFont(appFont(12, 800));
     auto* boxLayout = new QHBoxLayout(banner_);
     boxLayout->setContentsMargins(12, 7, 12, 7);

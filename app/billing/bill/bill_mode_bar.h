@@ -27,10 +27,6 @@ public:
     bool isWide() const { return wide_; }
 
     QPushButton* segment(const QString& mode) const;
-    QLabel* tipLabel() const { return tip_; }
-    QFrame* editingBanner() const { return banner_; }
-    QLabel* editingLabel() const { return bannerText_; }
-    QPushButton* cancelEditButton() const { return cancelEdit_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -94,10 +94,12 @@ BillScreen::BillScreen(AppState& app, const PlatformServices& services, std::fun
 
     entry_ = new ProductEntryCard(*state_, this);
     cart_ = new CartCard(*state_);
+    cart_->setObjectName(QStringLiteral("cartCard"));
     summary_ = new BillSummaryCard(*state_);
+    summary_->setObjectName(QStringLiteral("summaryCard"));
 
-    connect(state_, &BillScreenState::changed, this, &BillScreen::syncAll);
-    connect(&app_, &AppState::changed, this, &BillScreen::syncAll);
+    connect(state_, &BillScreenState::changed, this, &BillScreen::showState);
+    connect(&app_, &AppState::changed, this, &BillScreen::showState);
     connect(state_, &BillScreenState::productFocusRequested, entry_, &ProductEntryCard::focusProduct);
     connect(state_, &BillScreenState::saved, this, [this] {
         if (onSaved_) onSaved_();
@@ -117,7 +119,7 @@ BillScreen::BillScreen(AppState& app, const PlatformServices& services, std::fun
 
     applyWidth(1000);
     state_->start();
-    syncAll();
+    showState();
 }
 
 BillScreen::~BillScreen() = default;
@@ -216,7 +218,7 @@ void BillScreen::pageSelected() {
     if (isSalePanelShown()) entry_->focusProduct(false);
 }
 
-void BillScreen::syncAll() {
+void BillScreen::showState() {
     const bool purchase = state_->mode() == BillMode::purchase;
     billparts::showStackPage(body_, purchase ? stockInHost_ : static_cast<QWidget*>(salePanel_));
     modeBar_->showState();

@@ -43,7 +43,6 @@ public:
     // panel until one is set); the voice button stands before the Scan toggle. The screen takes
     // ownership of both widgets.
     void setStockInPanel(QWidget* panel);
-    QWidget* stockInPanel() const { return stockInPanel_; }
     void setVoiceButton(QWidget* button);
     // The document step of a save (print preview, save dialog, share). The screen makes the real
     // one from the documents module; tests may put their own (not owned).
@@ -52,10 +51,7 @@ public:
     // Starts saveBill for the action, through the guarded task helper.
     void requestSave(SavePostAction action);
 
-    BillModeBar* modeBar() const { return modeBar_; }
     ProductEntryCard* entryCard() const { return entry_; }
-    CartCard* cartCard() const { return cart_; }
-    BillSummaryCard* summaryCard() const { return summary_; }
     bool isTwoColumn() const { return twoColumn_; }
     bool isSalePanelShown() const;
 
@@ -72,7 +68,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void syncAll();
+    void showState();
     void orderTabChain();
     void applyWidth(int width);
     void placeCards(bool twoColumn);

@@ -236,10 +236,6 @@ void BillScreenState::clearCart() {
 
 // ---- Customer and summary ------------------------------------------------------------------
 
-std::optional<Party> BillScreenState::findPartyByLabel(const QString& text) const {
-    return quillet::findPartyByLabel(app_->parties(), text);
-}
-
 QStringList BillScreenState::customerSuggestions(const QString& text) const {
     return quillet::customerSuggestions(app_->parties(), text);
 }

@@ -151,7 +151,6 @@ public:
     void clearCart();
 
     // Customer and summary.
-    std::optional<Party> findPartyByLabel(const QString& text) const;
     QStringList customerSuggestions(const QString& text) const;
     void customerTextEdited(const QString& text);
     void chooseCustomerSuggestion(const QString& label);

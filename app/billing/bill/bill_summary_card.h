@@ -29,17 +29,9 @@ public:
     // The width the screen gives the card; the GST choice and its switch stack below 330.
     void setCardWidth(int width);
 
-    QPushButton* saveButton() const { return save_; }
-    QPushButton* printButton() const { return print_; }
-    QToolButton* downloadButton() const { return download_; }
-    QToolButton* shareButton() const { return share_; }
-    QToolButton* clearButton() const { return clear_; }
-    QLineEdit* amountEdit() const { return amount_; }
-    ToggleSwitch* interstateSwitch() const { return interstate_; }
     QPushButton* paymentChip(const QString& method) const;
     // The shown rows as "label: value" texts, top to bottom (for checks and reading aloud).
     QStringList rowTexts() const;
-    QLabel* totalValue() const { return totalValue_; }
 
 signals:
     // 0 save only, 1 print, 2 share, 3 download (SavePostAction's order).

@@ -138,19 +138,26 @@ CartLineTile::CartLineTile(BillScreenState& state, QWidget* parent) : QWidget(pa
     divider_ = makeDivider(this);
     name_ = new TwoLineName(this);
     badge_ = new QLabel(this);
+    badge_->setObjectName(QStringLiteral("lineBadge"));
     badge_->setFont(appFont(10.5, 700));
     info_ = new ElidedLabel(this);
+    info_->setObjectName(QStringLiteral("lineInfo"));
     info_->setFont(appFont(11.5));
     setStyleRole(info_, "secondary");
     minus_ = iconButton(this, QStringLiteral("Less"));
+    minus_->setObjectName(QStringLiteral("lineMinus"));
     plus_ = iconButton(this, QStringLiteral("More"));
+    plus_->setObjectName(QStringLiteral("linePlus"));
     remove_ = iconButton(this, QStringLiteral("Remove"));
+    remove_->setObjectName(QStringLiteral("lineRemove"));
     qtyEdit_ = new QLineEdit(this);
+    qtyEdit_->setObjectName(QStringLiteral("lineQty"));
     qtyEdit_->setFixedWidth(42);
     qtyEdit_->setAlignment(Qt::AlignCenter);
     qtyEdit_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     qtyEdit_->setProperty("cartQty", true);
     unitCombo_ = new QComboBox(this);
+    unitCombo_->setObjectName(QStringLiteral("lineUnit"));
     unitCombo_->setProperty("cartUnit", true);
     // Styled before its list exists: the list takes its margins from the style it is made under,
     // the popup its height from the combo's own padding, and a list made under the plain style
@@ -159,6 +166,7 @@ CartLineTile::CartLineTile(BillScreenState& state, QWidget* parent) : QWidget(pa
     unitCombo_->addItems(unitChoices());
     unitCombo_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     rateEdit_ = new QLineEdit(this);
+    rateEdit_->setObjectName(QStringLiteral("lineRate"));
     rateEdit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rateEdit_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     rateEdit_->setProperty("cartRate", true);
@@ -166,6 +174,7 @@ CartLineTile::CartLineTile(BillScreenState& state, QWidget* parent) : QWidget(pa
     ratePrefix_->setFont(appFont(12, 600));
     setStyleRole(ratePrefix_, "secondary");
     total_ = new QLabel(this);
+    total_->setObjectName(QStringLiteral("lineTotal"));
     total_->setFont(appFont(14, 800));
     total_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -372,6 +381,7 @@ CartCard::CartCard(BillScreenState& state, QWidget* parent) : QFrame(parent), st
     body_->addWidget(empty);
 
     scroll_ = new QScrollArea;
+    scroll_->setObjectName(QStringLiteral("cartScroll"));
     scroll_->setFocusPolicy(Qt::NoFocus);  // Tab goes through the lines; the list scrolls to them
     scroll_->setWidgetResizable(true);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

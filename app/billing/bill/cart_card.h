@@ -32,15 +32,6 @@ public:
     int oneRowWidthNeeded() const;
     bool isNarrowForm() const { return narrow_; }
 
-    QLineEdit* qtyEdit() const { return qtyEdit_; }
-    QLineEdit* rateEdit() const { return rateEdit_; }
-    QComboBox* unitCombo() const { return unitCombo_; }
-    QToolButton* minusButton() const { return minus_; }
-    QToolButton* plusButton() const { return plus_; }
-    QToolButton* removeButton() const { return remove_; }
-    QLabel* totalLabel() const { return total_; }
-    ElidedLabel* infoLabel() const { return info_; }
-    QLabel* badgeLabel() const { return badge_; }
     QString nameText() const;
 
 private:
@@ -86,8 +77,6 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     const QList<CartLineTile*>& tiles() const { return tiles_; }
-    QLabel* headerLabel() const { return header_; }
-    QScrollArea* scrollArea() const { return scroll_; }
 
 private:
     void applyBoxHeight();

@@ -34,13 +34,6 @@ public:
     void setVoiceButton(QWidget* button);
 
     QLineEdit* productEdit() const { return productEdit_; }
-    QLineEdit* customerEdit() const { return customerEdit_; }
-    QLineEdit* phoneEdit() const { return phoneEdit_; }
-    QLineEdit* qtyEdit() const { return qtyEdit_; }
-    QLineEdit* priceEdit() const { return priceEdit_; }
-    QComboBox* unitCombo() const { return unitCombo_; }
-    QPushButton* addButton() const { return addButton_; }
-    ToolToggleButton* scanButton() const { return scanButton_; }
     BillSuggestionList* productSuggestions() const { return productSuggestions_; }
     BillSuggestionList* customerSuggestions() const { return customerSuggestions_; }
 

@@ -26,11 +26,14 @@ InvoiceHistoryDayHeader::InvoiceHistoryDayHeader(QWidget* parent) : QAbstractBut
     arrow_ = new QLabel(this);
     arrow_->setFixedSize(20, 20);
     day_ = new ElidedLabel(this);
+    day_->setObjectName(QStringLiteral("dayName"));
     day_->setFont(appFont(15, 700));
     count_ = new QLabel(this);
+    count_->setObjectName(QStringLiteral("dayCount"));
     count_->setFont(appFont(11.5, 700));
     count_->setAlignment(Qt::AlignCenter);
     total_ = new QLabel(this);
+    total_->setObjectName(QStringLiteral("dayTotal"));
     total_->setFont(appFont(14.5, 700));
     total_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(arrow_);
@@ -89,6 +92,7 @@ InvoiceHistoryDayCard::InvoiceHistoryDayCard(QWidget* parent) : QFrame(parent) {
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
     header_ = new InvoiceHistoryDayHeader(this);
+    header_->setObjectName(QStringLiteral("dayHeader"));
     column->addWidget(header_);
     body_ = new QVBoxLayout;
     body_->setContentsMargins(0, 0, 0, 4);

@@ -23,9 +23,6 @@ public:
     void setDay(const QString& label, int count, const QString& salesTotal, bool collapsed);
     void applyLook();
 
-    ElidedLabel* dayLabel() const { return day_; }
-    QLabel* countBadge() const { return count_; }
-    QLabel* totalLabel() const { return total_; }
     bool isCollapsedShown() const { return collapsed_; }
     QSize sizeHint() const override;
 
@@ -61,7 +58,6 @@ public:
     void applyLook();
 
     const QString& dayLabel() const { return label_; }
-    InvoiceHistoryDayHeader* header() const { return header_; }
     const QList<InvoiceHistoryTile*>& tiles() const { return tiles_; }
     // The tiles shown and those kept hidden.
     int builtTileCount() const { return int(tiles_.size() + idle_.size()); }

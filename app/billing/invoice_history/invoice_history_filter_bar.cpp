@@ -222,11 +222,11 @@ void InvoiceHistoryFilterBar::showState() {
             if (!actions.isEmpty()) actions.first()->setIcon(historyIcon(HistoryIcon::search, t.textSecondary, 18));
         }
     }
-    syncControls(wideForm_, false);
-    syncControls(narrowForm_, true);
+    showControls(wideForm_, false);
+    showControls(narrowForm_, true);
 }
 
-void InvoiceHistoryFilterBar::syncControls(Controls& c, bool narrow) {
+void InvoiceHistoryFilterBar::showControls(Controls& c, bool narrow) {
     const AppState& app = state_.app();
     const Translator tr = app.translator();
 

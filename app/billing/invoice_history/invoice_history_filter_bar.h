@@ -74,7 +74,7 @@ private:
     };
     Controls buildControls(bool narrow);
     void bindControls(Controls& c);
-    void syncControls(Controls& c, bool narrow);
+    void showControls(Controls& c, bool narrow);
     void applyWidth(int width);
     const Controls& shown() const { return narrow_ ? narrowForm_ : wideForm_; }
 

@@ -31,12 +31,16 @@ InvoicePaymentDialog::InvoicePaymentDialog(const Invoice& invoice, const Transla
     const form::PaymentFields fields =
         form::addPaymentFields(this, column, tr, paymentAmountText(invoice.balanceDue), historyPaymentMethods());
     amount_ = fields.amount;
+    amount_->setObjectName(QStringLiteral("paymentAmount"));
     methods_ = fields.method;
+    methods_->setObjectName(QStringLiteral("paymentMethod"));
     column->addSpacing(14);
 
     const form::FrameButtons buttons = form::addAnswerButtons(this, column, tr);
     cancel_ = buttons.cancel;
+    cancel_->setObjectName(QStringLiteral("cancelPayment"));
     save_ = buttons.save;
+    save_->setObjectName(QStringLiteral("savePayment"));
     amount_->setFocus();
 }
 

@@ -38,10 +38,12 @@ InvoiceHistoryRangePicker::InvoiceHistoryRangePicker(CustomDayRange initial, QDa
     setTextStyle(heading, TextStyle::label, true);
     column->addWidget(heading);
     rangeLabel_ = new QLabel(this);
+    rangeLabel_->setObjectName(QStringLiteral("rangeLabel"));
     setTextStyle(rangeLabel_, TextStyle::titleLarge);
     column->addWidget(rangeLabel_);
 
     calendar_ = new QCalendarWidget(this);
+    calendar_->setObjectName(QStringLiteral("rangeCalendar"));
     calendar_->setLocale(calendarLocale);
     calendar_->setFirstDayOfWeek(calendarLocale.firstDayOfWeek());
     calendar_->setGridVisible(false);

@@ -38,10 +38,8 @@ public:
     // What a click on a day of the calendar does.
     void chooseDay(QDate day);
 
-    QCalendarWidget* calendar() const { return calendar_; }
     QPushButton* okButton() const;
     QPushButton* cancelButton() const;
-    QLabel* rangeLabel() const { return rangeLabel_; }
 
 private:
     void styleCalendar();

@@ -40,6 +40,7 @@ InvoiceHistoryScreen::InvoiceHistoryScreen(AppState& app, const PlatformServices
     column->setSpacing(0);
 
     filterBar_ = new InvoiceHistoryFilterBar(*state_, services.messages, this);
+    filterBar_->setObjectName(QStringLiteral("historyFilterBar"));
     auto* barHost = new QWidget(this);
     auto* barColumn = new QVBoxLayout(barHost);
     barColumn->setContentsMargins(18, 14, 18, 8);
@@ -50,6 +51,7 @@ InvoiceHistoryScreen::InvoiceHistoryScreen(AppState& app, const PlatformServices
     column->addWidget(body_, 1);
 
     scroll_ = new QScrollArea(body_);
+    scroll_->setObjectName(QStringLiteral("historyScroll"));
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -75,6 +77,7 @@ InvoiceHistoryScreen::InvoiceHistoryScreen(AppState& app, const PlatformServices
     setTextStyle(emptyText_, TextStyle::bodyMedium, true);
     emptyColumn->addWidget(emptyText_, 0, Qt::AlignHCenter);
     emptyNewBill_ = new QPushButton(empty_);
+    emptyNewBill_->setObjectName(QStringLiteral("emptyNewBill"));
     setStyleRole(emptyNewBill_, "filled");
     emptyNewBill_->setCursor(Qt::PointingHandCursor);
     emptyColumn->addWidget(emptyNewBill_, 0, Qt::AlignHCenter);
@@ -84,19 +87,14 @@ InvoiceHistoryScreen::InvoiceHistoryScreen(AppState& app, const PlatformServices
     connect(emptyNewBill_, &QPushButton::clicked, this, [this] {
         if (onNewBill_) onNewBill_();
     });
-    connect(state_, &InvoiceHistoryState::changed, this, &InvoiceHistoryScreen::syncAll);
+    connect(state_, &InvoiceHistoryState::changed, this, &InvoiceHistoryScreen::showState);
     connect(filterBar_, &InvoiceHistoryFilterBar::pickRangeRequested, this,
             [this] { startGuarded(pickHistoryDateRange(), services_.messages); });
-    growth_ = new ScrollGrowth(scroll_, kTilesPerStep, [this] { syncList(); }, this);
+    growth_ = new ScrollGrowth(scroll_, kTilesPerStep, [this] { showList(); }, this);
     // Nothing is built until the page is first shown.
 }
 
 InvoiceHistoryScreen::~InvoiceHistoryScreen() = default;
-
-void InvoiceHistoryScreen::setPrompts(InvoiceHistoryPrompts* prompts) {
-    prompts_ = prompts ? prompts : &DialogHistoryPrompts::instance();
-    actions_ = InvoiceHistoryActions(app_, services_, this, onNewBill_, prompts_);
-}
 
 void InvoiceHistoryScreen::runAction(HistoryTileAction action, const Invoice& shown) {
     // A copy: the tile that holds `shown` may be updated by what the action notifies.
@@ -148,7 +146,7 @@ int InvoiceHistoryScreen::builtTileCount() const {
 
 bool InvoiceHistoryScreen::isGrowing() const { return growth_->isGrowing(); }
 
-void InvoiceHistoryScreen::syncAll() {
+void InvoiceHistoryScreen::showState() {
     // A hidden page only remembers that it is behind (a save at the counter does not wait for
     // its cards); showing it catches up.
     if (!isVisible()) {
@@ -162,10 +160,10 @@ void InvoiceHistoryScreen::syncAll() {
     fitEmptyText();
     emptyNewBill_->setText(tr.newBill());
     filterBar_->showState();
-    syncList();
+    showList();
 }
 
-void InvoiceHistoryScreen::syncList() {
+void InvoiceHistoryScreen::showList() {
     // Other filters list other documents: build from a first screenful again.
     growth_->resetFor(state_->statusFilter() + QLatin1Char('\n') + state_->searchText().trimmed().toLower() +
                       QLatin1Char('\n') + state_->periodLabel());
@@ -272,7 +270,7 @@ void InvoiceHistoryScreen::fitEmptyText() {
 
 void InvoiceHistoryScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (stale_) syncAll();
+    if (stale_) showState();
 }
 
 void InvoiceHistoryScreen::resizeEvent(QResizeEvent* event) {

@@ -51,18 +51,12 @@ public:
     ~InvoiceHistoryScreen() override;
 
     InvoiceHistoryState& state() { return *state_; }
-    const InvoiceHistoryActions& actions() const { return actions_; }
-    // Tests answer the dialogs by script (not owned; must outlive the screen's actions).
-    void setPrompts(InvoiceHistoryPrompts* prompts);
 
     // Starts a tile's action for a document, through the guarded task helper.
     void runAction(HistoryTileAction action, const Invoice& invoice);
     // Opens the custom-dates picker; a picked range becomes the period.
     QCoro::Task<> pickHistoryDateRange();
 
-    InvoiceHistoryFilterBar* filterBar() const { return filterBar_; }
-    QScrollArea* listScroll() const { return scroll_; }
-    QPushButton* emptyNewBillButton() const { return emptyNewBill_; }
     bool isEmptyStateShown() const;
     // The day cards in the order shown, and the tile of a document when it is built.
     QList<InvoiceHistoryDayCard*> dayCards() const { return cards_; }
@@ -79,8 +73,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void syncAll();
-    void syncList();
+    void showState();
+    void showList();
     // Takes a card of a day no longer in reach out of the list, hidden, to be given to another.
     void layBy(InvoiceHistoryDayCard* card);
     void applyLookIfChanged();
@@ -104,7 +98,7 @@ private:
     QList<InvoiceHistoryDayCard*> cards_;
     QList<InvoiceHistoryDayCard*> laidBy_;  // cards of days no longer in reach: hidden, out of the list
     ScrollGrowth* growth_;
-    bool stale_ = true;  // changed while hidden: synced when shown
+    bool stale_ = true;  // changed while hidden: shown again when shown
     int lookDark_ = -1;
     bool lookCheckQueued_ = false;
 };

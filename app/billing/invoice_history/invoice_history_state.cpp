@@ -157,10 +157,6 @@ const QList<Invoice>& InvoiceHistoryState::source() const {
     return rangeInvoices_ ? *rangeInvoices_ : kNone;
 }
 
-bool InvoiceHistoryState::matchesHistoryFilter(const Invoice& invoice) const {
-    return quillet::matchesHistoryFilter(invoice, statusFilter_, searchText_);
-}
-
 bool InvoiceHistoryState::isCurrent(const ListedFrom& from) const {
     // The held lists are replaced, never changed in place, so their data names them.
     const QList<Invoice>& now = source();

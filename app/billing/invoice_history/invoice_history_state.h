@@ -88,7 +88,6 @@ public:
     const QList<Invoice>& filteredInvoices() const { return listing_.invoices; }
     const QList<HistoryDayGroup>& dayGroups() const { return listing_.groups; }
     const HistoryBadge& badge() const { return listing_.badge; }
-    bool matchesHistoryFilter(const Invoice& invoice) const;
     // The listing is worked out from the current source and filters, and no fetch of the period
     // (a first one or a refresh after a ledger change) is on its way.
     bool listingCurrent() const;

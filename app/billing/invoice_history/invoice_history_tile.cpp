@@ -65,13 +65,16 @@ InvoiceHistoryTile::InvoiceHistoryTile(QWidget* parent) : QWidget(parent) {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
     title_ = new ElidedLabel(this);
+    title_->setObjectName(QStringLiteral("invoiceTitle"));
     title_->setFont(appFont(15, 700));
     subtitle_ = new ElidedLabel(this);
+    subtitle_->setObjectName(QStringLiteral("invoiceSubtitle"));
     setTextStyle(subtitle_, TextStyle::bodySmall, true);
     texts->addWidget(title_);
     texts->addWidget(subtitle_);
     top->addLayout(texts, 1);
     pill_ = new StatusPill({}, {}, this);
+    pill_->setObjectName(QStringLiteral("statusPill"));
     top->addWidget(pill_, 0, Qt::AlignTop);
     column->addLayout(top);
     column->addSpacing(10);
@@ -81,8 +84,10 @@ InvoiceHistoryTile::InvoiceHistoryTile(QWidget* parent) : QWidget(parent) {
     auto* figures = new QWidget(this);
     auto* figureFlow = new FlowLayout(figures, 16, 2);
     total_ = new QLabel(figures);
+    total_->setObjectName(QStringLiteral("invoiceTotal"));
     total_->setFont(appFont(14, 700));
     balance_ = new QLabel(figures);
+    balance_->setObjectName(QStringLiteral("invoiceBalance"));
     balance_->setFont(appFont(14, 700));
     balance_->setStyleSheet(QStringLiteral("color: #DC2626;"));
     figureFlow->addWidget(total_);

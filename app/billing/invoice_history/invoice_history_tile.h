@@ -37,11 +37,6 @@ public:
     void applyLook();
 
     QWidget* actionButton(HistoryTileAction action) const;
-    QLabel* totalLabel() const { return total_; }
-    QLabel* balanceLabel() const { return balance_; }
-    ElidedLabel* titleLabel() const { return title_; }
-    ElidedLabel* subtitleLabel() const { return subtitle_; }
-    StatusPill* statusPill() const { return pill_; }
     bool figuresBesideButtons() const { return oneRow_; }
 
 signals:

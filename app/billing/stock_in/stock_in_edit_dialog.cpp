@@ -21,14 +21,20 @@ StockInEditDialog::StockInEditDialog(QWidget* parent, const StockProductEdit& in
     setFixedWidth(440);
 
     name_ = lineEdit(initial.name, false);
+    name_->setObjectName(QStringLiteral("stockEditName"));
     price_ = lineEdit(initial.salePriceText, true);
+    price_->setObjectName(QStringLiteral("stockEditPrice"));
     stock_ = lineEdit(initial.stockText, true);
+    stock_->setObjectName(QStringLiteral("stockEditStock"));
     sku_ = lineEdit(initial.sku, false);
+    sku_->setObjectName(QStringLiteral("stockEditSku"));
     hsn_ = lineEdit(initial.hsnSac, false);
     unit_ = new QComboBox;
+    unit_->setObjectName(QStringLiteral("stockEditUnit"));
     for (const QString& unit : unitChoices()) buildTextMenuItem(unit_, unit);
     unit_->setCurrentIndex(unit_->findData(initial.unit));
     tax_ = new QComboBox;
+    tax_->setObjectName(QStringLiteral("stockEditTax"));
     for (double rate : stockTaxChoices()) tax_->addItem(stockTaxChoiceText(rate), rate);
     tax_->setCurrentIndex(int(stockTaxChoices().indexOf(initial.taxRate)));
 

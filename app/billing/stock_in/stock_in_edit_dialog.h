@@ -19,12 +19,6 @@ public:
     // The values as the dialog holds them now.
     StockProductEdit values() const;
 
-    QLineEdit* nameEdit() const { return name_; }
-    QLineEdit* priceEdit() const { return price_; }
-    QLineEdit* stockEdit() const { return stock_; }
-    QLineEdit* skuEdit() const { return sku_; }
-    QComboBox* unitBox() const { return unit_; }
-    QComboBox* taxBox() const { return tax_; }
     // Tries to save, as the "Save Changes" button does.
     void save();
 

@@ -70,9 +70,11 @@ StockInRow::StockInRow(StockInFields& state, const Item& item, QWidget* parent)
     infoColumn->setContentsMargins(0, 0, 0, 0);
     infoColumn->setSpacing(2);
     name_ = new QLabel(info_);
+    name_->setObjectName(QStringLiteral("stockRowName"));
     name_->setFont(appFont(14, 700));
     name_->setWordWrap(true);
     detail_ = new QLabel(info_);
+    detail_->setObjectName(QStringLiteral("stockRowDetail"));
     detail_->setFont(appFont(12));
     detail_->setWordWrap(true);
     setStyleRole(detail_, "secondary");
@@ -333,7 +335,7 @@ void StockInPanel::buildList() {
     rowsLayout_->addStretch(1);
     scroll->setWidget(rowsHost_);
     column->addWidget(scroll, 1);
-    growth_ = new ScrollGrowth(scroll, kRowsPerStep, [this] { syncList(); }, this);
+    growth_ = new ScrollGrowth(scroll, kRowsPerStep, [this] { showList(); }, this);
 }
 
 void StockInPanel::resizeEvent(QResizeEvent* event) {
@@ -355,7 +357,7 @@ bool StockInPanel::eventFilter(QObject* watched, QEvent* event) {
 
 void StockInPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (listDirty_) syncList();
+    if (listDirty_) showList();
 }
 
 void StockInPanel::applyWidth(int width) {
@@ -396,19 +398,19 @@ void StockInPanel::applyWidth(int width) {
 }
 
 void StockInPanel::showState() {
-    syncLook();
+    showLook();
     const int unitIndex = int(unitChoices().indexOf(state_.stockInUnit()));
     if (unitIndex >= 0 && unit_->currentIndex() != unitIndex) unit_->setCurrentIndex(unitIndex);
     const int taxIndex = int(stockTaxChoices().indexOf(state_.stockInTaxRate()));
     if (taxIndex >= 0 && tax_->currentIndex() != taxIndex) tax_->setCurrentIndex(taxIndex);
     clearSearch_->setVisible(!state_.stockSearchField().isEmpty());
     if (isVisible())
-        syncList();
+        showList();
     else
         listDirty_ = true;  // done when the panel is shown
 }
 
-void StockInPanel::syncLook() {
+void StockInPanel::showLook() {
     const Theme& theme = activeTheme();
     const bool listening = state_.listening();
     billparts::setTextIfChanged(currencyCaption_,
@@ -436,7 +438,7 @@ void StockInPanel::syncLook() {
     for (auto& [id, row] : rows_) row->setItem(row->item());
 }
 
-void StockInPanel::syncList() {
+void StockInPanel::showList() {
     listDirty_ = false;
     const QList<Item> listed = listedStockItems(state_.app().items(), state_.stockSearchField().text());
     billparts::setTextIfChanged(count_, QString::number(listed.size()) + QStringLiteral(" product(s)"));

@@ -40,12 +40,6 @@ public:
     void setNarrow(bool narrow);
     bool isNarrow() const { return narrow_; }
 
-    QLabel* nameLabel() const { return name_; }
-    QLabel* detailLabel() const { return detail_; }
-    QLineEdit* qtyEdit() const { return qty_; }
-    QPushButton* addButton() const { return add_; }
-    QToolButton* editButton() const { return edit_; }
-    QToolButton* deleteButton() const { return delete_; }
 
 signals:
     void addRequested(const quillet::Item& item);
@@ -82,19 +76,6 @@ public:
     bool isWide() const { return wide_; }
     void showState();
 
-    QLineEdit* nameEdit() const { return name_; }
-    QLineEdit* qtyEdit() const { return qty_; }
-    QLineEdit* priceEdit() const { return price_; }
-    QComboBox* unitBox() const { return unit_; }
-    QComboBox* taxBox() const { return tax_; }
-    QPushButton* saveButton() const { return save_; }
-    QPushButton* csvButton() const { return csv_; }
-    QProgressBar* importProgressBar() const { return importProgress_; }
-    QLineEdit* searchEdit() const { return search_; }
-    QLabel* countLabel() const { return count_; }
-    QLabel* emptyLabel() const { return empty_; }
-    QWidget* formCard() const { return formCard_; }
-    QWidget* listCard() const { return listCard_; }
     // The listed rows, top to bottom, as many as are built (more as the list is scrolled).
     QList<StockInRow*> listedRows() const { return listed_; }
 
@@ -111,8 +92,8 @@ private:
     void buildForm();
     void buildList();
     void applyWidth(int width);
-    void syncList();
-    void syncLook();
+    void showList();
+    void showLook();
 
     StockInFields& state_;
     FileDialogs* fileDialogs_;

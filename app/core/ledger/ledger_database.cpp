@@ -245,6 +245,7 @@ void countDocumentChange(void* counter, int, const char*, const char* table, sql
 // The lock wait of this thread's connections (each connection lives on the thread that opened it).
 thread_local std::optional<QDeadlineTimer> t_lockDeadline;
 thread_local QDeadlineTimer t_currentLockWait;
+std::atomic<quint64> g_lockWaitsTaken{0};
 
 // SQLite calls this while another program holds a lock on the file; `attempt` counts the calls
 // for the same lock. Returning 0 gives up with SQLITE_BUSY.
@@ -252,6 +253,7 @@ int waitForLock(void*, int attempt) {
     if (attempt == 0) t_currentLockWait = t_lockDeadline ? *t_lockDeadline : QDeadlineTimer(kLedgerLockWaitMs);
     const qint64 left = t_currentLockWait.remainingTime();
     if (left == 0) return 0;
+    if (attempt == 0) g_lockWaitsTaken.fetch_add(1, std::memory_order_relaxed);
     // Short naps first, as SQLite's own busy timeout takes them.
     const qint64 nap = attempt < 8 ? qint64(1) << (attempt / 2) : 25;
     sqlite3_sleep(int(left < 0 ? nap : qMin(nap, left)));
@@ -340,6 +342,8 @@ quint64 ledgerDocumentChanges(QSqlDatabase& db) {
 }
 
 void setLedgerLockDeadline(std::optional<QDeadlineTimer> deadline) { t_lockDeadline = deadline; }
+
+quint64 ledgerLockWaitsTaken() { return g_lockWaitsTaken.load(std::memory_order_relaxed); }
 
 void createSchema(QSqlDatabase& db, int /*version*/) {
     for (const QString& sql : schemaStatements()) LedgerStatement::run(db, sql);

@@ -43,6 +43,10 @@ quint64 ledgerDocumentChanges(QSqlDatabase& db);
 // each lock that another program holds. With a deadline set, every such wait ends at that one
 // deadline, so a whole series of statements (start-up's open and reads) waits at most once.
 void setLedgerLockDeadline(std::optional<QDeadlineTimer> deadline);
+// How many lock waits, on any thread, have slept at least once. A statement that meets the lock
+// after its deadline has passed gives up without sleeping, so a series under one deadline adds
+// one however many of its statements meet the lock: tests count waits instead of timing them.
+quint64 ledgerLockWaitsTaken();
 void createSchema(QSqlDatabase& db, int version);
 void migrateSchema(QSqlDatabase& db);
 void addColumnIfMissing(QSqlDatabase& db, const QString& table, const QString& column,

@@ -33,9 +33,7 @@ public:
     // The position of a result column, -1 when the result has none of that name.
     int columnIndex(const QString& name) const;
     qint64 lastInsertId() const;
-    int rowsAffected() const { return query_.numRowsAffected(); }
     const QString& sql() const { return sql_; }
-    QSqlQuery& query() { return query_; }
 
     // Runs a statement without arguments or results.
     static void run(const QSqlDatabase& db, const QString& sql);

@@ -20,8 +20,6 @@ public:
     QDate date() const { return dt_.date(); }
     int microRemainder() const { return micro_; }
     bool isValid() const { return dt_.isValid(); }
-    // Microseconds since the epoch.
-    qint64 toMicros() const { return dt_.toMSecsSinceEpoch() * 1000 + micro_; }
 
     // "yyyy-MM-ddTHH:mm:ss.mmm", with three more digits only when the microseconds are not zero.
     QString toIsoText() const;

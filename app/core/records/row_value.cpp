@@ -61,16 +61,6 @@ RowTypeError::RowTypeError(const QString& column, const QString& expected, RowVa
                              .toStdString()),
       column_(column) {}
 
-void RowMap::set(const QString& key, RowValue value) {
-    for (auto& e : entries_) {
-        if (e.first == key) {
-            e.second = std::move(value);
-            return;
-        }
-    }
-    entries_.emplace_back(key, std::move(value));
-}
-
 const RowValue* RowMap::find(const QString& key, qsizetype hint) const {
     if (hint >= 0 && hint < qsizetype(entries_.size()) && entries_[size_t(hint)].first == key)
         return &entries_[size_t(hint)].second;

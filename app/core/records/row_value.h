@@ -70,8 +70,6 @@ public:
     RowMap(std::initializer_list<Entry> init) : entries_(init) {}
 
     void reserve(qsizetype n) { entries_.reserve(size_t(n)); }
-    // Appends, or replaces the value when the key is already present.
-    void set(const QString& key, RowValue value);
     // Appends without looking for an existing key (the caller knows the keys are distinct).
     void append(const QString& key, RowValue value) { entries_.emplace_back(key, std::move(value)); }
     bool contains(const QString& key) const { return find(key) != nullptr; }
@@ -81,8 +79,6 @@ public:
     void remove(const QString& key);
 
     qsizetype size() const { return qsizetype(entries_.size()); }
-    bool isEmpty() const { return entries_.empty(); }
-    const std::vector<Entry>& entries() const { return entries_; }
     QStringList keys() const;
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }

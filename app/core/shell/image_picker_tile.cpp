@@ -74,9 +74,11 @@ ImagePickerTile::ImagePickerTile(QString title, Glyph placeholder, QString uploa
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     upload_ = new QPushButton(this);
+    upload_->setObjectName(QStringLiteral("uploadImage"));
     setStyleRole(upload_, "outlined");
     upload_->setCursor(Qt::PointingHandCursor);
     remove_ = new QPushButton(this);
+    remove_->setObjectName(QStringLiteral("removeImage"));
     setStyleRole(remove_, "danger");
     remove_->setCursor(Qt::PointingHandCursor);
     buttons->addWidget(upload_);

@@ -25,8 +25,6 @@ public:
 
     // True when the trimmed path is not empty and a file exists there.
     bool showsImage() const { return showsImage_; }
-    QPushButton* uploadButton() const { return upload_; }
-    QPushButton* removeButton() const { return remove_; }
 
 signals:
     void uploadRequested();

@@ -19,7 +19,6 @@ public:
     MessageBar* messageBar() const { return messages_; }
     // Takes the content over; a previous content is deleted.
     void setContent(QWidget* content);
-    QWidget* content() const { return content_; }
 
 private:
     MessageBar* messages_;

@@ -30,9 +30,11 @@ ShellAppBar::ShellAppBar(QWidget* parent) : QWidget(parent) {
     lines->addWidget(pageLabel_);
     row->addLayout(lines, 1);
     switch_ = new LanguageSwitch(QuilletLocale::en, this);
+    switch_->setObjectName(QStringLiteral("languageSwitch"));
     connect(switch_, &LanguageSwitch::localeSelected, this, &ShellAppBar::localeSelected);
     row->addWidget(switch_, 0, Qt::AlignVCenter);
     settings_ = new QToolButton(this);
+    settings_->setObjectName(QStringLiteral("settingsButton"));
     settings_->setIconSize(QSize(24, 24));
     settings_->setCursor(Qt::PointingHandCursor);
     connect(settings_, &QToolButton::clicked, this, &ShellAppBar::settingsRequested);
@@ -51,7 +53,6 @@ void ShellAppBar::refresh(const ShellSnapshot& s) {
     update();
 }
 
-QString ShellAppBar::businessNameText() const { return businessName_->fullText(); }
 QString ShellAppBar::pageLabelText() const { return pageLabel_->fullText(); }
 
 void ShellAppBar::paintEvent(QPaintEvent*) {

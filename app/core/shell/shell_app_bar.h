@@ -20,10 +20,7 @@ public:
     explicit ShellAppBar(QWidget* parent = nullptr);
     void refresh(const ShellSnapshot& snapshot);
 
-    QString businessNameText() const;
     QString pageLabelText() const;
-    LanguageSwitch* languageSwitch() const { return switch_; }
-    QToolButton* settingsButton() const { return settings_; }
 
 signals:
     void localeSelected(QuilletLocale locale);

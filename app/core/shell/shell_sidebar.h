@@ -45,7 +45,6 @@ public:
     void refresh(const ShellSnapshot& snapshot);
 
     ShellNavButton* destinationButton(int index) const { return destinations_.value(index); }
-    QPushButton* newBillButton() const { return newBill_; }
     QString taglineText() const;
     QString businessNameText() const;
 

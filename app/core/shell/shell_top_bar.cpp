@@ -59,12 +59,15 @@ ShellTopBar::ShellTopBar(QWidget* parent) : QWidget(parent) {
     title_->setFont(fontFor(TextStyle::titleLarge));
     row->addWidget(title_, 1);
     pill_ = new TonePill(Glyph::bolt, colors::green, this);
+    pill_->setObjectName(QStringLiteral("offlinePill"));
     row->addWidget(pill_, 0, Qt::AlignVCenter);
     row->addSpacing(4);
     switch_ = new LanguageSwitch(QuilletLocale::en, this);
+    switch_->setObjectName(QStringLiteral("languageSwitch"));
     connect(switch_, &LanguageSwitch::localeSelected, this, &ShellTopBar::localeSelected);
     row->addWidget(switch_, 0, Qt::AlignVCenter);
     theme_ = new QToolButton(this);
+    theme_->setObjectName(QStringLiteral("themeToggle"));
     theme_->setIconSize(QSize(22, 22));
     theme_->setCursor(Qt::PointingHandCursor);
     connect(theme_, &QToolButton::clicked, this, &ShellTopBar::themeToggleRequested);

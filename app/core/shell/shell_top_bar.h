@@ -42,9 +42,6 @@ public:
     void refresh(const ShellSnapshot& snapshot);
 
     QString titleText() const;
-    TonePill* offlinePill() const { return pill_; }
-    LanguageSwitch* languageSwitch() const { return switch_; }
-    QToolButton* themeButton() const { return theme_; }
 
 signals:
     void localeSelected(QuilletLocale locale);

@@ -29,7 +29,6 @@ public:
     void append(const QByteArray& bytes) { append(bytes.constData(), bytes.size()); }
     void commit();
 
-    qint64 written() const { return written_; }
 
 private:
     [[noreturn]] void fail(const QString& why);

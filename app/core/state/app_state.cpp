@@ -478,11 +478,6 @@ QCoro::Task<QList<Invoice>> AppState::fetchInvoicesBetween(LocalDateTime start, 
     co_return co_await job;
 }
 
-QCoro::Task<QList<Invoice>> AppState::fetchAllInvoiceRows() {
-    auto job = worker_->read([](LedgerRepository& r) { return r.fetchInvoiceRows(); });
-    co_return co_await job;
-}
-
 QCoro::Task<QList<Expense>> AppState::fetchExpensesBetween(std::optional<LocalDateTime> start,
                                                            std::optional<LocalDateTime> end) {
     auto job = worker_->read([start, end](LedgerRepository& r) { return r.fetchExpensesBetween(start, end); });

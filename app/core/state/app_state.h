@@ -132,8 +132,6 @@ public:
 
     // Queries.
     QCoro::Task<QList<Invoice>> fetchInvoicesBetween(LocalDateTime start, LocalDateTime end);
-    // Every document of the ledger without its lines, newest first (the held list stops at 5000).
-    QCoro::Task<QList<Invoice>> fetchAllInvoiceRows();
     // The expenses of [start, end), or of the whole ledger without bounds (the held list stops at 150).
     QCoro::Task<QList<Expense>> fetchExpensesBetween(std::optional<LocalDateTime> start = std::nullopt,
                                                      std::optional<LocalDateTime> end = std::nullopt);

@@ -229,14 +229,15 @@ private slots:
         // Low goods first (stock at the alert level counts), then healthy ones by name; no service.
         QCOMPARE(texts(s.stockWatch()), (QStringList{QStringLiteral("Basmati Rice 5kg"), QStringLiteral("cooking Oil 1L"),
                                                      QStringLiteral("Masala Tea"), QStringLiteral("Rock Salt")}));
-        const QList<StockWatchRow*> rows = screen.stockWatchCard()->rows();
+        auto* stockWatchCard = screen.findChild<StockWatchCard*>(QStringLiteral("stockWatchCard"));
+        const QList<StockWatchRow*> rows = stockWatchCard->rows();
         QCOMPARE(rows.size(), 4);
         QCOMPARE(rows[0]->quantityText(), QStringLiteral("3 bag"));
         QCOMPARE(rows[0]->quantityColour(), colors::red);
         QVERIFY(rows[1]->isLow());
         QVERIFY(!rows[2]->isLow());
         QCOMPARE(rows[2]->quantityColour(), colors::navy);
-        QVERIFY(!screen.stockWatchCard()->emptyView()->isVisibleTo(screen.stockWatchCard()));
+        QVERIFY(!stockWatchCard->findChild<QWidget*>(QStringLiteral("stockWatchEmpty"))->isVisibleTo(stockWatchCard));
 
         // Day groups, newest first; a day's total adds its sales only, the badge counts all.
         const QList<RecentDayGroup> groups = s.recentGroups();
@@ -251,12 +252,12 @@ private slots:
         QCOMPARE(groups[2].label, QStringLiteral("02 Mar 2025"));
 
         // Only the newest day is open at first.
-        const QList<DayGroupBox*> boxes = screen.recentInvoicesCard()->groups();
+        const QList<DayGroupBox*> boxes = screen.findChild<RecentInvoicesCard*>(QStringLiteral("recentInvoicesCard"))->groups();
         QCOMPARE(boxes.size(), 3);
         QVERIFY(boxes[0]->isOpen());
         QVERIFY(!boxes[1]->isOpen() && !boxes[2]->isOpen());
-        QCOMPARE(boxes[0]->header()->totalText(), QStringLiteral("₹1,680.00"));
-        QCOMPARE(boxes[1]->header()->count(), 2);
+        QCOMPARE(boxes[0]->findChild<DayGroupHeader*>(QStringLiteral("dayHeader"))->totalText(), QStringLiteral("₹1,680.00"));
+        QCOMPARE(boxes[1]->findChild<DayGroupHeader*>(QStringLiteral("dayHeader"))->count(), 2);
         const QList<RecentInvoiceRow*> docs = boxes[0]->rows();
         QCOMPARE(docs.size(), 3);
         QCOMPARE(docs[0]->firstLine(), QStringLiteral("INV-1002 • Walk-in"));
@@ -264,21 +265,23 @@ private slots:
         QCOMPARE(docs[0]->amountText(), QStringLiteral("₹500.00"));
         QCOMPARE(docs[1]->secondLine(), QStringLiteral("12:00 PM • Estimate / Quote"));
         QCOMPARE(docs[2]->secondLine(), QStringLiteral("10:15 AM • UPI / QR"));
-        QCOMPARE(docs[2]->statusPill()->status(), QStringLiteral("partial"));
-        QCOMPARE(docs[2]->statusPill()->label(), QStringLiteral("Partial"));
+        QCOMPARE(docs[2]->findChild<StatusPill*>(QStringLiteral("statusPill"))->status(), QStringLiteral("partial"));
+        QCOMPARE(docs[2]->findChild<StatusPill*>(QStringLiteral("statusPill"))->label(), QStringLiteral("Partial"));
         QVERIFY(boxes[1]->rows().isEmpty());
 
         // The analysis cards: the week ends today, sales only; payments in only, largest first.
-        RevenueTrendCard* trend = screen.revenueTrendCard();
-        QCOMPARE(trend->titleLabel()->fullText(), QStringLiteral("Revenue Pulse • Week"));
-        QCOMPARE(trend->totalLabel()->text(), QStringLiteral("₹1,930.00"));
-        QCOMPARE(trend->chart()->series().size(), 7);
-        QCOMPARE(trend->chart()->series().last().label, QStringLiteral("Wed"));
-        QCOMPARE(trend->chart()->amountText(6), QStringLiteral("₹1,680"));
-        QCOMPARE(trend->chart()->amountText(5), QStringLiteral("₹250"));
-        QCOMPARE(trend->chart()->amountText(0), QString());
+        RevenueTrendCard* trend = screen.findChild<RevenueTrendCard*>(QStringLiteral("revenueTrendCard"));
+        QCOMPARE(trend->findChild<ElidedLabel*>(QStringLiteral("cardTitle"))->fullText(), QStringLiteral("Revenue Pulse • Week"));
+        QCOMPARE(trend->findChild<QLabel*>(QStringLiteral("trendTotal"))->text(), QStringLiteral("₹1,930.00"));
+        auto* trendChart = trend->findChild<RevenueTrendChart*>(QStringLiteral("trendChart"));
+        QCOMPARE(trendChart->series().size(), 7);
+        QCOMPARE(trendChart->series().last().label, QStringLiteral("Wed"));
+        QCOMPARE(trendChart->amountText(6), QStringLiteral("₹1,680"));
+        QCOMPARE(trendChart->amountText(5), QStringLiteral("₹250"));
+        QCOMPARE(trendChart->amountText(0), QString());
 
-        const QList<TopProductRow*> top = screen.topProductsCard()->rows();
+        auto* topProductsCard = screen.findChild<TopProductsCard*>(QStringLiteral("topProductsCard"));
+        const QList<TopProductRow*> top = topProductsCard->rows();
         QCOMPARE(top.size(), 4);
         QCOMPARE(top[0]->product().name, QStringLiteral("Basmati Rice 5kg"));
         QCOMPARE(top[0]->rank(), 1);
@@ -286,9 +289,9 @@ private slots:
         QCOMPARE(top[0]->revenueText(), QStringLiteral("₹1,180.00"));
         QCOMPARE(top[1]->product().name, QStringLiteral("Masala Tea"));  // the estimate's 9 do not count
         QCOMPARE(top[1]->quantityText(), QStringLiteral("5x  •  "));
-        QVERIFY(!screen.topProductsCard()->emptyLabel()->isVisibleTo(screen.topProductsCard()));
+        QVERIFY(!topProductsCard->findChild<QLabel*>(QStringLiteral("cardEmpty"))->isVisibleTo(topProductsCard));
 
-        const QList<PaymentSplitBlock*> pay = screen.paymentSplitCard()->blocks();
+        const QList<PaymentSplitBlock*> pay = screen.findChild<PaymentSplitCard*>(QStringLiteral("paymentSplitCard"))->blocks();
         QCOMPARE(pay.size(), 3);  // the purchase's payment out is not listed
         QCOMPARE(pay[0]->label(), QStringLiteral("UPI / QR"));
         QCOMPARE(pay[0]->figureText(), QStringLiteral("₹1,000.00 (49%)"));
@@ -313,27 +316,32 @@ private slots:
             QCOMPARE(screen.figureCards()[i]->value(), values[i]);
             QCOMPARE(screen.figureCards()[i]->caption(), captions[i]);
         }
-        StockWatchCard* stock = screen.stockWatchCard();
+        StockWatchCard* stock = screen.findChild<StockWatchCard*>(QStringLiteral("stockWatchCard"));
         QVERIFY(stock->rows().isEmpty());
-        QVERIFY(stock->emptyView()->isVisibleTo(stock));
-        QCOMPARE(stock->emptyLabel()->text(), QStringLiteral("All inventory items are well stocked."));
+        QVERIFY(stock->findChild<QWidget*>(QStringLiteral("stockWatchEmpty"))->isVisibleTo(stock));
+        QCOMPARE(stock->findChild<QLabel*>(QStringLiteral("cardEmpty"))->text(), QStringLiteral("All inventory items are well stocked."));
 
-        RecentInvoicesCard* recent = screen.recentInvoicesCard();
+        RecentInvoicesCard* recent = screen.findChild<RecentInvoicesCard*>(QStringLiteral("recentInvoicesCard"));
         QVERIFY(recent->groups().isEmpty());
-        QVERIFY(recent->emptyLabel()->isVisibleTo(recent));
-        QCOMPARE(recent->emptyLabel()->text(), Translator().translate(QStringLiteral("cart_empty")));
+        auto* cardEmpty = recent->findChild<QLabel*>(QStringLiteral("cardEmpty"));
+        QVERIFY(cardEmpty->isVisibleTo(recent));
+        QCOMPARE(cardEmpty->text(), Translator().translate(QStringLiteral("cart_empty")));
 
-        QVERIFY(screen.topProductsCard()->emptyLabel()->isVisibleTo(screen.topProductsCard()));
-        QCOMPARE(screen.topProductsCard()->emptyLabel()->text(), QStringLiteral("No product sales yet."));
-        QVERIFY(screen.paymentSplitCard()->emptyLabel()->isVisibleTo(screen.paymentSplitCard()));
-        QCOMPARE(screen.paymentSplitCard()->emptyLabel()->text(), QStringLiteral("No payments recorded yet."));
+        auto* topProductsCard = screen.findChild<TopProductsCard*>(QStringLiteral("topProductsCard"));
+        auto* cardEmptyPart = topProductsCard->findChild<QLabel*>(QStringLiteral("cardEmpty"));
+        QVERIFY(cardEmptyPart->isVisibleTo(topProductsCard));
+        QCOMPARE(cardEmptyPart->text(), QStringLiteral("No product sales yet."));
+        auto* paymentSplitCard = screen.findChild<PaymentSplitCard*>(QStringLiteral("paymentSplitCard"));
+        QVERIFY(paymentSplitCard->findChild<QLabel*>(QStringLiteral("cardEmpty"))->isVisibleTo(paymentSplitCard));
+        QCOMPARE(paymentSplitCard->findChild<QLabel*>(QStringLiteral("cardEmpty"))->text(), QStringLiteral("No payments recorded yet."));
 
         // A week without sales: seven neutral 5 % stubs without amounts, and a zero total.
         screen.resize(1200, 900);
-        RevenueTrendChart* chart = screen.revenueTrendCard()->chart();
+        auto* trend = screen.findChild<RevenueTrendCard*>(QStringLiteral("revenueTrendCard"));
+        RevenueTrendChart* chart = trend->findChild<RevenueTrendChart*>(QStringLiteral("trendChart"));
         chart->resize(600, RevenueTrendChart::kHeight);
         QCOMPARE(chart->series().size(), 7);
-        QCOMPARE(screen.revenueTrendCard()->totalLabel()->text(), QStringLiteral("₹0.00"));
+        QCOMPARE(trend->findChild<QLabel*>(QStringLiteral("trendTotal"))->text(), QStringLiteral("₹0.00"));
         for (int i = 0; i < 7; ++i) {
             QVERIFY(!chart->barIsFilled(i));
             QVERIFY(chart->amountText(i).isEmpty());
@@ -391,7 +399,7 @@ private slots:
         DashboardScreen screen(*f.state, {});
         QCOMPARE(texts(screen.state().stockWatch()), expected);
         int low = 0;
-        for (StockWatchRow* row : screen.stockWatchCard()->rows()) {
+        for (StockWatchRow* row : screen.findChild<StockWatchCard*>(QStringLiteral("stockWatchCard"))->rows()) {
             low += row->isLow();
             QCOMPARE(row->quantityColour(), row->isLow() ? colors::red : colors::navy);
         }
@@ -411,10 +419,10 @@ private slots:
             saveDoc(*f.state, {QStringLiteral("INV-%1").arg(100 + i), i % 3 ? QStringLiteral("sale") : QStringLiteral("estimate"),
                                at(kToday, 8, i), 10, 10, QStringLiteral("cash"), {}, {}});
         DashboardScreen screen(*f.state, {});
-        const QList<DayGroupBox*> boxes = screen.recentInvoicesCard()->groups();
+        const QList<DayGroupBox*> boxes = screen.findChild<RecentInvoicesCard*>(QStringLiteral("recentInvoicesCard"))->groups();
         QCOMPARE(boxes.size(), 1);
         QVERIFY(boxes[0]->isOpen());
-        QCOMPARE(boxes[0]->header()->count(), 24);
+        QCOMPARE(boxes[0]->findChild<DayGroupHeader*>(QStringLiteral("dayHeader"))->count(), 24);
         QCOMPARE(boxes[0]->rows().size(), 24);
         QCOMPARE(boxes[0]->rows().first()->firstLine(), QStringLiteral("INV-129 • Walk-in"));
         // The newest 24 are INV-106..129; the estimates among them (every third) add nothing.
@@ -434,7 +442,7 @@ private slots:
         screen.resize(1200, 2000);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        RecentInvoicesCard* card = screen.recentInvoicesCard();
+        RecentInvoicesCard* card = screen.findChild<RecentInvoicesCard*>(QStringLiteral("recentInvoicesCard"));
         auto openFlags = [card] {
             QList<bool> flags;
             for (DayGroupBox* b : card->groups()) flags << b->isOpen();
@@ -443,11 +451,11 @@ private slots:
         QCOMPARE(openFlags(), (QList<bool>{true, false, false, false}));
 
         // Close the newest day and open the third by tapping their headers.
-        QTest::mouseClick(card->groups()[0]->header(), Qt::LeftButton);
-        QTest::mouseClick(card->groups()[2]->header(), Qt::LeftButton);
+        QTest::mouseClick(card->groups()[0]->findChild<DayGroupHeader*>(QStringLiteral("dayHeader")), Qt::LeftButton);
+        QTest::mouseClick(card->groups()[2]->findChild<DayGroupHeader*>(QStringLiteral("dayHeader")), Qt::LeftButton);
         QCOMPARE(openFlags(), (QList<bool>{false, false, true, false}));
-        const QString newest = card->groups()[0]->header()->label();
-        const QString third = card->groups()[2]->header()->label();
+        const QString newest = card->groups()[0]->findChild<DayGroupHeader*>(QStringLiteral("dayHeader"))->label();
+        const QString third = card->groups()[2]->findChild<DayGroupHeader*>(QStringLiteral("dayHeader"))->label();
         QCOMPARE(screen.state().groupToggles(),
                  (QSet<QString>{newest, DashboardScreenState::kOpenPrefix + third}));
         QVERIFY(card->groups()[2]->rows().size() == 1);
@@ -455,7 +463,7 @@ private slots:
         // A reload that adds a bill to the newest day keeps both as set.
         saveDoc(*f.state, {QStringLiteral("INV-9"), QStringLiteral("sale"), at(kToday, 15), 40, 40,
                            QStringLiteral("upi"), {}, {}});
-        QCOMPARE(card->groups()[0]->header()->count(), 2);
+        QCOMPARE(card->groups()[0]->findChild<DayGroupHeader*>(QStringLiteral("dayHeader"))->count(), 2);
         QCOMPARE(openFlags(), (QList<bool>{false, false, true, false}));
 
         // The closed newest day becomes an older day once a newer one exists (the clock moves on):
@@ -464,11 +472,11 @@ private slots:
         saveDoc(*f.state, {QStringLiteral("INV-10"), QStringLiteral("sale"), at(kToday.addDays(1), 8), 70, 70,
                            QStringLiteral("cash"), {}, {}});
         clock::setNowForTesting([] { return at(kToday, 16, 35); });
-        QCOMPARE(card->groups()[1]->header()->label(), newest);
+        QCOMPARE(card->groups()[1]->findChild<DayGroupHeader*>(QStringLiteral("dayHeader"))->label(), newest);
         QCOMPARE(openFlags(), (QList<bool>{true, false, false, true, false}));
-        QTest::mouseClick(card->groups()[1]->header(), Qt::LeftButton);
+        QTest::mouseClick(card->groups()[1]->findChild<DayGroupHeader*>(QStringLiteral("dayHeader")), Qt::LeftButton);
         QCOMPARE(openFlags(), (QList<bool>{true, true, false, true, false}));
-        QTest::mouseClick(card->groups()[1]->header(), Qt::LeftButton);
+        QTest::mouseClick(card->groups()[1]->findChild<DayGroupHeader*>(QStringLiteral("dayHeader")), Qt::LeftButton);
         QCOMPARE(openFlags(), (QList<bool>{true, false, false, true, false}));
     }
 
@@ -516,33 +524,36 @@ private slots:
         AppState& app = *f.state;
 
         const qint64 serial = app.billRequestSerial();
-        QTest::mouseClick(ui.screen->stockWatchCard()->createBillButton(), Qt::LeftButton);
+        auto* stockWatchCard = ui.screen->findChild<StockWatchCard*>(QStringLiteral("stockWatchCard"));
+        QTest::mouseClick(stockWatchCard->findChild<QPushButton*>(QStringLiteral("createBill")), Qt::LeftButton);
         QCOMPARE(app.billRequestSerial(), serial + 1);
         QCOMPARE(app.pendingMode(), std::optional<QString>(QStringLiteral("sale")));
         QVERIFY(!app.pendingPartyName() && !app.pendingPartyPhone() && !app.pendingInvoice());
         QCOMPARE(ui.shell->selectedTab(), int(kBillPage));
 
         ui.shell->switchTab(kDashboardPage);
-        QTest::mouseClick(ui.screen->stockWatchCard()->stockInButton(), Qt::LeftButton);
+        QTest::mouseClick(stockWatchCard->findChild<QPushButton*>(QStringLiteral("stockIn")), Qt::LeftButton);
         QCOMPARE(app.billRequestSerial(), serial + 2);
         QCOMPARE(app.pendingMode(), std::optional<QString>(QStringLiteral("purchase")));
         QCOMPARE(ui.shell->selectedTab(), int(kBillPage));
 
         ui.shell->switchTab(kDashboardPage);
-        QTest::mouseClick(ui.screen->stockWatchCard()->viewAllButton(), Qt::LeftButton);
+        auto* viewAll = stockWatchCard->findChild<QPushButton*>(QStringLiteral("viewAll"));
+        QTest::mouseClick(viewAll, Qt::LeftButton);
         QCOMPARE(ui.shell->selectedTab(), int(kInventoryPage));
-        QCOMPARE(ui.screen->stockWatchCard()->viewAllButton()->text(), QStringLiteral("View All →"));
+        QCOMPARE(viewAll->text(), QStringLiteral("View All →"));
 
         ui.shell->switchTab(kDashboardPage);
-        QTest::mouseClick(ui.screen->recentInvoicesCard()->viewAllButton(), Qt::LeftButton);
+        auto* recentInvoicesCard = ui.screen->findChild<RecentInvoicesCard*>(QStringLiteral("recentInvoicesCard"));
+        QTest::mouseClick(recentInvoicesCard->findChild<QPushButton*>(QStringLiteral("viewAll")), Qt::LeftButton);
         QCOMPARE(ui.shell->selectedTab(), int(kInvoicesPage));
 
         // A row's edit button asks the bill page to open that very document.
         ui.shell->switchTab(kDashboardPage);
-        RecentInvoiceRow* estimate = ui.screen->recentInvoicesCard()->groups()[0]->rows()[1];
+        RecentInvoiceRow* estimate = recentInvoicesCard->groups()[0]->rows()[1];
         const Invoice wanted = estimate->invoice();
         QCOMPARE(wanted.invoiceNumber, QStringLiteral("EST-3001"));
-        QTest::mouseClick(estimate->editButton(), Qt::LeftButton);
+        QTest::mouseClick(estimate->findChild<QPushButton*>(QStringLiteral("editInvoice")), Qt::LeftButton);
         QCOMPARE(app.billRequestSerial(), serial + 3);
         QVERIFY(app.pendingInvoice());
         QCOMPARE(*app.pendingInvoice(), wanted);
@@ -550,7 +561,7 @@ private slots:
         QCOMPARE(ui.shell->selectedTab(), int(kBillPage));
 
         ui.shell->switchTab(kDashboardPage);
-        QTest::mouseClick(ui.screen->recentInvoicesCard()->groups()[0]->rows()[0]->openButton(), Qt::LeftButton);
+        QTest::mouseClick(recentInvoicesCard->groups()[0]->rows()[0]->findChild<QPushButton*>(QStringLiteral("openInvoice")), Qt::LeftButton);
         QCOMPARE(ui.shell->selectedTab(), int(kInvoicesPage));
         QCOMPARE(app.billRequestSerial(), serial + 3);  // the history jump asks for no bill
     }
@@ -565,8 +576,8 @@ private slots:
         screen.resize(1300, 1400);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        RevenueTrendCard* card = screen.revenueTrendCard();
-        RevenueTrendChart* chart = card->chart();
+        RevenueTrendCard* card = screen.findChild<RevenueTrendCard*>(QStringLiteral("revenueTrendCard"));
+        RevenueTrendChart* chart = card->findChild<RevenueTrendChart*>(QStringLiteral("trendChart"));
         QCOMPARE(card->state().range, QStringLiteral("week"));
         QVERIFY(card->chip(QStringLiteral("week"))->isChecked());
         const double weekBar = chart->barRect(0).width();
@@ -575,10 +586,11 @@ private slots:
         // Month: four buckets, the last one ends on 31 March.
         QTest::mouseClick(card->chip(QStringLiteral("month")), Qt::LeftButton);
         QCOMPARE(card->state().range, QStringLiteral("month"));
-        QCOMPARE(card->titleLabel()->fullText(), QStringLiteral("Revenue Pulse • Month"));
+        QCOMPARE(card->findChild<ElidedLabel*>(QStringLiteral("cardTitle"))->fullText(), QStringLiteral("Revenue Pulse • Month"));
         QCOMPARE(chart->series().size(), 4);
         QCOMPARE(chart->series().last().label, QStringLiteral("22-31"));
-        QCOMPARE(card->totalLabel()->text(), QStringLiteral("₹2,230.00"));
+        auto* trendTotal = card->findChild<QLabel*>(QStringLiteral("trendTotal"));
+        QCOMPARE(trendTotal->text(), QStringLiteral("₹2,230.00"));
 
         // Year: twelve narrower columns labelled by month; the largest fills its column.
         QTest::mouseClick(card->chip(QStringLiteral("year")), Qt::LeftButton);
@@ -598,7 +610,7 @@ private slots:
         saveDoc(*f.state, {QStringLiteral("INV-2000"), QStringLiteral("sale"), at(kToday, 16, 20), 70, 70,
                            QStringLiteral("cash"), {}, {}});
         QCOMPARE(card->state().range, QStringLiteral("year"));
-        QCOMPARE(card->totalLabel()->text(), QStringLiteral("₹2,300.00"));
+        QCOMPARE(trendTotal->text(), QStringLiteral("₹2,300.00"));
 
         // Header and tray share a line while there is room, and wrap when there is not.
         QVERIFY(card->headerOnOneLine());
@@ -641,25 +653,28 @@ private slots:
         const auto x = [](QWidget* w) { return w->mapTo(w->window(), QPoint(0, 0)).x(); };
         QCOMPARE(y(screen.figureCards()[1]) == y(screen.figureCards()[0]), columns > 1);
         QCOMPARE(x(screen.figureCards()[0]), wide ? 20 : 16);
-        QWidget* trend = screen.revenueTrendCard();
-        QWidget* stock = screen.stockWatchCard();
+        QWidget* trend = screen.findChild<RevenueTrendCard*>(QStringLiteral("revenueTrendCard"));
+        QWidget* stock = screen.findChild<StockWatchCard*>(QStringLiteral("stockWatchCard"));
         QCOMPARE(y(trend) == y(stock), wide);
-        QCOMPARE(y(screen.topProductsCard()) == y(screen.paymentSplitCard()), wide);
+        auto* topProductsCard = screen.findChild<TopProductsCard*>(QStringLiteral("topProductsCard"));
+        auto* paymentSplitCard = screen.findChild<PaymentSplitCard*>(QStringLiteral("paymentSplitCard"));
+        QCOMPARE(y(topProductsCard) == y(paymentSplitCard), wide);
         if (wide) {
             // 6 : 5 with 16 between; the lower pair in equal widths.
             QVERIFY(qAbs(trend->width() * 5 - stock->width() * 6) <= 11);
             QCOMPARE(x(stock) - (x(trend) + trend->width()), 16);
-            QVERIFY(qAbs(screen.topProductsCard()->width() - screen.paymentSplitCard()->width()) <= 1);
+            QVERIFY(qAbs(topProductsCard->width() - paymentSplitCard->width()) <= 1);
         } else {
             QCOMPARE(y(stock) - (y(trend) + trend->height()), 16);
             QCOMPARE(trend->width(), stock->width());
         }
         // Nothing is wider than the page.
-        QWidget* content = screen.scrollArea()->widget();
-        QVERIFY(content->width() <= screen.scrollArea()->viewport()->width());
-        for (RecentInvoiceRow* row : screen.recentInvoicesCard()->groups()[0]->rows()) {
+        auto* dashboardScroll = screen.findChild<QScrollArea*>(QStringLiteral("dashboardScroll"));
+        QWidget* content = dashboardScroll->widget();
+        QVERIFY(content->width() <= dashboardScroll->viewport()->width());
+        for (RecentInvoiceRow* row : screen.findChild<RecentInvoicesCard*>(QStringLiteral("recentInvoicesCard"))->groups()[0]->rows()) {
             QCOMPARE(row->isOneLine(), row->width() >= RecentInvoiceRow::kOneLineMinWidth);
-            QVERIFY(row->editButton()->geometry().right() <= row->width());
+            QVERIFY(row->findChild<QPushButton*>(QStringLiteral("editInvoice"))->geometry().right() <= row->width());
         }
     }
 
@@ -672,7 +687,7 @@ private slots:
         screen.resize(420, 700);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        QScrollBar* bar = screen.scrollArea()->verticalScrollBar();
+        QScrollBar* bar = screen.findChild<QScrollArea*>(QStringLiteral("dashboardScroll"))->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 400);
         bar->setValue(400);
         KpiCard* first = screen.figureCards()[0];
@@ -711,10 +726,10 @@ private slots:
                         QVERIFY(hasContent(window));
                         QVERIFY(window.save(name + QStringLiteral("_window.png")));
                         // The whole page, also what lies below the fold.
-                        const QImage page = ui.screen->scrollArea()->widget()->grab().toImage();
+                        const QImage page = ui.screen->findChild<QScrollArea*>(QStringLiteral("dashboardScroll"))->widget()->grab().toImage();
                         QVERIFY(hasContent(page));
                         QVERIFY(page.save(name + QStringLiteral("_page.png")));
-                        QVERIFY(ui.screen->recentInvoicesCard()->grab().save(name + QStringLiteral("_recent.png")));
+                        QVERIFY(ui.screen->findChild<RecentInvoicesCard*>(QStringLiteral("recentInvoicesCard"))->grab().save(name + QStringLiteral("_recent.png")));
                     }
                 }
             }

@@ -345,13 +345,13 @@ private slots:
         QTest::mouseClick(screen.addButton(), Qt::LeftButton);
         QTRY_VERIFY(visibleTopLevel<InventoryItemDialog>());
         auto* dialog = visibleTopLevel<InventoryItemDialog>();
-        QVERIFY(dialog->stockField()->isVisible());
+        QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("itemStockRow"))->isVisible());
         QTest::mouseClick(buttonNamed(dialog, ledger.app->translator().translate("save")), Qt::LeftButton);
         QVERIFY(dialog->isVisible());  // no name, no save
-        QTest::keyClicks(dialog->nameEdit(), "Sugar");
-        QTest::keyClicks(dialog->skuEdit(), "ABC1");
-        QTest::mouseClick(dialog->photoTile()->uploadButton(), Qt::LeftButton);
-        QTRY_VERIFY(dialog->photoTile()->imagePath().contains("quillet_media"));
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("itemNameField")), "Sugar");
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("itemSkuField")), "ABC1");
+        QTest::mouseClick(dialog->findChild<ImagePickerTile*>(QStringLiteral("imagePickerTile"))->findChild<QPushButton*>(QStringLiteral("uploadImage")), Qt::LeftButton);
+        QTRY_VERIFY(dialog->findChild<ImagePickerTile*>(QStringLiteral("imagePickerTile"))->imagePath().contains("quillet_media"));
         QTest::mouseClick(buttonNamed(dialog, ledger.app->translator().translate("save")), Qt::LeftButton);
         QTRY_VERIFY(ledger.find("Sugar"));
         const Item sugar = *ledger.find("Sugar");
@@ -376,7 +376,7 @@ private slots:
         // Delete removes the item at once, without asking.
         QCoreApplication::processEvents();
         QVERIFY(screen.cards().contains(sugarCard));
-        QTest::mouseClick(sugarCard->deleteButton(), Qt::LeftButton);
+        QTest::mouseClick(sugarCard->findChild<QToolButton*>(QStringLiteral("deleteItem")), Qt::LeftButton);
         QVERIFY(!visibleTopLevel<QDialog>());
         QTRY_VERIFY(!ledger.find("Sugar"));
         QTRY_COMPARE(screen.cards().size(), 2);
@@ -397,7 +397,7 @@ private slots:
 
         const auto editRice = [&](const std::function<void(InventoryItemDialog*)>& change) {
             QTRY_VERIFY(!screen.cards().isEmpty());
-            QTest::mouseClick(screen.cards().first()->editButton(), Qt::LeftButton);
+            QTest::mouseClick(screen.cards().first()->findChild<QToolButton*>(QStringLiteral("editItem")), Qt::LeftButton);
             QTRY_VERIFY(visibleTopLevel<InventoryItemDialog>());
             InventoryItemDialog* dialog = visibleTopLevel<InventoryItemDialog>();
             test::awaitTask(ledger.app->addStock(rice, -2));  // a sale made meanwhile
@@ -406,12 +406,12 @@ private slots:
             QTRY_VERIFY(!visibleTopLevel<InventoryItemDialog>());
         };
         editRice([](InventoryItemDialog* d) {
-            QCOMPARE(d->stockEdit()->text(), QStringLiteral("12.0"));
-            d->priceEdit()->setText("125");
+            QCOMPARE(d->findChild<QLineEdit*>(QStringLiteral("itemStockField"))->text(), QStringLiteral("12.0"));
+            d->findChild<QLineEdit*>(QStringLiteral("itemPriceField"))->setText("125");
         });
         QTRY_COMPARE(ledger.find("Basmati Rice")->salePrice, 125.0);
         QCOMPARE(ledger.find("Basmati Rice")->stockQty, 10.0);
-        editRice([](InventoryItemDialog* d) { d->stockEdit()->setText("30"); });
+        editRice([](InventoryItemDialog* d) { d->findChild<QLineEdit*>(QStringLiteral("itemStockField"))->setText("30"); });
         QTRY_COMPARE(ledger.find("Basmati Rice")->stockQty, 30.0);
     }
 
@@ -434,9 +434,9 @@ private slots:
             QCoreApplication::sendPostedEvents();  // the page redraws its icons once the sweep is done
             for (InventoryItemCard* card : screen.cards()) {
                 const QString where = card->item().name + (dark ? QStringLiteral(" dark: ") : QStringLiteral(" light: "));
-                QList<QPair<QString, QWidget*>> parts{{"badge", card->picture()},
-                                                      {"edit", card->editButton()},
-                                                      {"delete", card->deleteButton()}};
+                QList<QPair<QString, QWidget*>> parts{{"badge", card->findChild<QLabel*>(QStringLiteral("itemPicture"))},
+                                                      {"edit", card->findChild<QToolButton*>(QStringLiteral("editItem"))},
+                                                      {"delete", card->findChild<QToolButton*>(QStringLiteral("deleteItem"))}};
                 if (card->minusButton()) parts << QPair<QString, QWidget*>{"minus", card->minusButton()};
                 for (const auto& [name, widget] : parts) {
                     const double contrast = test::strongestContrast(widget->grab().toImage(), theme.surface);
@@ -518,13 +518,13 @@ private slots:
 
         // Scrolled to the end, the rest is built step by step; the megabyte name is shown cut.
         QTRY_VERIFY_WITH_TIMEOUT(([&] {
-                                     screen->scrollArea()->verticalScrollBar()->setValue(
-                                         screen->scrollArea()->verticalScrollBar()->maximum());
+                                     screen->findChild<QScrollArea*>(QStringLiteral("inventoryScroll"))->verticalScrollBar()->setValue(
+                                         screen->findChild<QScrollArea*>(QStringLiteral("inventoryScroll"))->verticalScrollBar()->maximum());
                                      return screen->cards().size() == 301;
                                  }()),
                                  quillet::test::kAwaitMs);
         QCOMPARE(screen->cards().mid(0, firstCards.size()), firstCards);
-        const QString shown = screen->cards().last()->nameLabel()->text();
+        const QString shown = screen->cards().last()->findChild<QLabel*>(QStringLiteral("itemName"))->text();
         QCOMPARE(shown.size(), 501);
         QVERIFY(shown.endsWith(QChar(0x2026)));
         QCOMPARE(ledger.app->items().last().name.size(), 2'000'000);

@@ -148,35 +148,36 @@ private slots:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
 
-        QCOMPARE(screen.welcomeTitle()->text(), QStringLiteral("Set up your business in 30 seconds"));
+        QCOMPARE(screen.findChild<QLabel*>(QStringLiteral("welcomeTitle"))->text(), QStringLiteral("Set up your business in 30 seconds"));
         QVERIFY(screen.languageChip(QuilletLocale::en)->isChecked());
         QTest::mouseClick(screen.languageChip(QuilletLocale::hi), Qt::LeftButton);
-        QCOMPARE(screen.welcomeTitle()->text(), Translator(QuilletLocale::hi).translate(QStringLiteral("welcome_title")));
+        QCOMPARE(screen.findChild<QLabel*>(QStringLiteral("welcomeTitle"))->text(), Translator(QuilletLocale::hi).translate(QStringLiteral("welcome_title")));
         QVERIFY(screen.languageChip(QuilletLocale::hi)->isChecked());
         QVERIFY(!screen.languageChip(QuilletLocale::en)->isChecked());
         QCOMPARE(f.state->profile().uiLocale, QStringLiteral("en"));  // nothing stored yet
 
-        QVERIFY(screen.upiField()->isVisible());
-        screen.regionBox()->setCurrentIndex(presetIndexOf("GB"));
-        emit screen.regionBox()->activated(presetIndexOf("GB"));
-        QVERIFY(!screen.upiField()->isVisible());
+        QVERIFY(screen.findChild<QLineEdit*>(QStringLiteral("businessUpi"))->isVisible());
+        screen.findChild<QComboBox*>(QStringLiteral("regionBox"))->setCurrentIndex(presetIndexOf("GB"));
+        emit screen.findChild<QComboBox*>(QStringLiteral("regionBox"))->activated(presetIndexOf("GB"));
+        QVERIFY(!screen.findChild<QLineEdit*>(QStringLiteral("businessUpi"))->isVisible());
         QCOMPARE(screen.screenState().preset().code, QStringLiteral("GB"));
 
         // The logo tile appears with the logo chip; upload copies the picture as logo_….
-        QVERIFY(!screen.logoTile()->isVisible());
-        QTest::mouseClick(screen.showLogoChip(), Qt::LeftButton);
-        QVERIFY(screen.logoTile()->isVisible());
+        auto* logoTile = screen.findChild<ImagePickerTile*>(QStringLiteral("imagePickerTile"));
+        QVERIFY(!logoTile->isVisible());
+        QTest::mouseClick(screen.findChild<ChoiceChip*>(QStringLiteral("showLogoChip")), Qt::LeftButton);
+        QVERIFY(logoTile->isVisible());
         const QString picture = pictures.filePath(QStringLiteral("shop.png"));
         QImage(8, 8, QImage::Format_ARGB32).save(picture);
         dialogs.openAnswers = {picture};
-        QTest::mouseClick(screen.logoTile()->uploadButton(), Qt::LeftButton);
+        QTest::mouseClick(logoTile->findChild<QPushButton*>(QStringLiteral("uploadImage")), Qt::LeftButton);
         QTRY_VERIFY(!screen.screenState().logoPath().isEmpty());
         QVERIFY(QFileInfo(screen.screenState().logoPath()).fileName().startsWith(QStringLiteral("logo_")));
         QVERIFY(QFile::exists(screen.screenState().logoPath()));
         QCOMPARE(dialogs.openTitles, QStringList{QStringLiteral("Select Image (logo)")});
-        QVERIFY(screen.logoTile()->removeButton()->isVisible());
+        QVERIFY(logoTile->findChild<QPushButton*>(QStringLiteral("removeImage"))->isVisible());
         const QString copied = screen.screenState().logoPath();
-        QTest::mouseClick(screen.logoTile()->removeButton(), Qt::LeftButton);
+        QTest::mouseClick(logoTile->findChild<QPushButton*>(QStringLiteral("removeImage")), Qt::LeftButton);
         QVERIFY(screen.screenState().logoPath().isEmpty());
         QVERIFY(QFile::exists(copied));  // the copy stays in the media folder
         QVERIFY(f.messages.shown.isEmpty());
@@ -190,25 +191,27 @@ private slots:
         screen.resize(900, 1400);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        QVERIFY(!screen.nameErrorLabel()->isVisible());
-        screen.businessNameField()->selectAll();
-        QTest::keyClicks(screen.businessNameField(), QStringLiteral("   "));
-        QTest::mouseClick(screen.startButton(), Qt::LeftButton);
-        QVERIFY(screen.nameErrorLabel()->isVisible());
-        QCOMPARE(screen.nameErrorLabel()->text(), QStringLiteral("Required"));
-        QVERIFY(screen.startButton()->isEnabled());
+        auto* nameError = screen.findChild<QLabel*>(QStringLiteral("nameError"));
+        QVERIFY(!nameError->isVisible());
+        auto* businessName = screen.findChild<QLineEdit*>(QStringLiteral("businessName"));
+        businessName->selectAll();
+        QTest::keyClicks(businessName, QStringLiteral("   "));
+        QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("startButton")), Qt::LeftButton);
+        QVERIFY(nameError->isVisible());
+        QCOMPARE(nameError->text(), QStringLiteral("Required"));
+        QVERIFY(screen.findChild<QPushButton*>(QStringLiteral("startButton"))->isEnabled());
         test::awaitTask(f.state->settled());  // a save the click sent would be awaited here
         test::awaitTask(f.state->reloadAll());
         QVERIFY(!f.state->profile().onboardingDone);
         QVERIFY(f.state->items().isEmpty());
 
         // Blanks keep the error; the first letter of a name takes it away, and the field's red.
-        QTest::keyClicks(screen.businessNameField(), QStringLiteral(" "));
-        QVERIFY(screen.nameErrorLabel()->isVisible());
-        QTest::keyClicks(screen.businessNameField(), QStringLiteral("R"));
-        QVERIFY(!screen.nameErrorLabel()->isVisible());
-        QCOMPARE(screen.businessNameField()->property("invalid").toBool(), false);
-        QCOMPARE(screen.businessNameField()->text(), QStringLiteral("    R"));
+        QTest::keyClicks(businessName, QStringLiteral(" "));
+        QVERIFY(nameError->isVisible());
+        QTest::keyClicks(businessName, QStringLiteral("R"));
+        QVERIFY(!nameError->isVisible());
+        QCOMPARE(businessName->property("invalid").toBool(), false);
+        QCOMPARE(businessName->text(), QStringLiteral("    R"));
     }
 
     void finishingShowsTheShellWithoutSampleData() {
@@ -222,15 +225,15 @@ private slots:
         QPointer<OnboardingScreen> screen = qobject_cast<OnboardingScreen*>(root.home());
         QVERIFY(screen);
 
-        screen->businessNameField()->selectAll();
-        QTest::keyClicks(screen->businessNameField(), QStringLiteral("Corner Bean Cafe"));
-        screen->regionBox()->setCurrentIndex(presetIndexOf("US"));
-        emit screen->regionBox()->activated(presetIndexOf("US"));
-        QTest::keyClicks(screen->phoneField(), QStringLiteral("+1 512 555 0142"));
-        QTest::mouseClick(screen->demoSwitch(), Qt::LeftButton);
+        screen->findChild<QLineEdit*>(QStringLiteral("businessName"))->selectAll();
+        QTest::keyClicks(screen->findChild<QLineEdit*>(QStringLiteral("businessName")), QStringLiteral("Corner Bean Cafe"));
+        screen->findChild<QComboBox*>(QStringLiteral("regionBox"))->setCurrentIndex(presetIndexOf("US"));
+        emit screen->findChild<QComboBox*>(QStringLiteral("regionBox"))->activated(presetIndexOf("US"));
+        QTest::keyClicks(screen->findChild<QLineEdit*>(QStringLiteral("businessPhone")), QStringLiteral("+1 512 555 0142"));
+        QTest::mouseClick(screen->findChild<ToggleSwitch*>(QStringLiteral("demoSwitch")), Qt::LeftButton);
         QVERIFY(!screen->screenState().loadDemo());
-        QTest::mouseClick(screen->startButton(), Qt::LeftButton);
-        QVERIFY(!screen->startButton()->isEnabled());  // busy while the setup is stored
+        QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("startButton")), Qt::LeftButton);
+        QVERIFY(!screen->findChild<QPushButton*>(QStringLiteral("startButton"))->isEnabled());  // busy while the setup is stored
 
         QTRY_COMPARE(root.homeChoice(), HomeChoice::shell);
         QVERIFY(root.shell());
@@ -275,18 +278,19 @@ private slots:
         // The ledger refuses the profile write.
         runOnLedger(*f.state, QStringLiteral("CREATE TRIGGER refuse_profile BEFORE INSERT ON business_profiles "
                                              "BEGIN SELECT RAISE(ABORT, 'profile is locked'); END"));
-        QTest::mouseClick(screen->startButton(), Qt::LeftButton);
+        auto* startButton = screen->findChild<QPushButton*>(QStringLiteral("startButton"));
+        QTest::mouseClick(startButton, Qt::LeftButton);
         QTRY_COMPARE(f.messages.shown.size(), 1);
         QCOMPARE(f.messages.last(), QStringLiteral("Setup failed: profile is locked"));
         QCOMPARE(f.messages.shown.last().tone, MessageSink::Tone::error);
-        QTRY_VERIFY(screen->startButton()->isEnabled());
+        QTRY_VERIFY(startButton->isEnabled());
         QCOMPARE(root.homeChoice(), HomeChoice::setup);
         QCOMPARE(root.home(), screen);
         QVERIFY(!f.state->profile().onboardingDone);
         QVERIFY(f.state->items().isEmpty());
 
         runOnLedger(*f.state, QStringLiteral("DROP TRIGGER refuse_profile"));
-        QTest::mouseClick(screen->startButton(), Qt::LeftButton);
+        QTest::mouseClick(startButton, Qt::LeftButton);
         QTRY_COMPARE(root.homeChoice(), HomeChoice::shell);
         QCOMPARE(f.state->items().size(), 4);
         finishEnds(f);

@@ -162,24 +162,24 @@ private slots:
         for (const Want& w : wants) {
             PartyCard* card = page.card(shop, w.name);
             QVERIFY(card);
-            QCOMPARE(card->amountLabel()->text(), w.amount);
-            QCOMPARE(card->badgeLabel()->text(), w.word);
-            QVERIFY(card->amountLabel()->styleSheet().contains(w.color.name()));
+            QCOMPARE(card->findChild<QLabel*>(QStringLiteral("partyBalance"))->text(), w.amount);
+            QCOMPARE(card->findChild<QLabel*>(QStringLiteral("partyBalanceWord"))->text(), w.word);
+            QVERIFY(card->findChild<QLabel*>(QStringLiteral("partyBalance"))->styleSheet().contains(w.color.name()));
             QCOMPARE(card->button(PartyCardAction::recordPayment)->isVisible(), w.payment);
             QCOMPARE(card->button(PartyCardAction::copyReminder)->isVisible(), w.reminder);
             for (PartyCardAction always : {PartyCardAction::bill, PartyCardAction::edit, PartyCardAction::remove})
                 QVERIFY(card->button(always)->isVisible());
         }
-        QCOMPARE(page.card(shop, "Asha")->titleLabel()->fullText(), QStringLiteral("Asha Traders"));
-        QCOMPARE(page.card(shop, "Asha")->subtitleLabel()->fullText(), QStringLiteral("Asha \u2022 Customer \u2022 98300"));
+        QCOMPARE(page.card(shop, "Asha")->findChild<ElidedLabel*>(QStringLiteral("partyTitle"))->fullText(), QStringLiteral("Asha Traders"));
+        QCOMPARE(page.card(shop, "Asha")->findChild<ElidedLabel*>(QStringLiteral("partySubtitle"))->fullText(), QStringLiteral("Asha \u2022 Customer \u2022 98300"));
         QVERIFY(page.card(shop, "Asha")->showsLogo());
         QVERIFY(!page.card(shop, "Bina")->showsLogo());  // its file is gone: the letter badge
 
         // A 300-character company is cut and the page stays as wide as the window.
         PartyCard* dev = page.card(shop, "Dev");
-        QVERIFY(dev->titleLabel()->text().endsWith(QStringLiteral("…")));
-        QVERIFY(dev->width() <= page.screen->scrollArea()->viewport()->width());
-        QCOMPARE(page.screen->scrollArea()->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(dev->findChild<ElidedLabel*>(QStringLiteral("partyTitle"))->text().endsWith(QStringLiteral("…")));
+        QVERIFY(dev->width() <= page.screen->findChild<QScrollArea*>(QStringLiteral("partiesScroll"))->viewport()->width());
+        QCOMPARE(page.screen->findChild<QScrollArea*>(QStringLiteral("partiesScroll"))->horizontalScrollBar()->maximum(), 0);
 
         page.screen->resize(900, 700);
         settle();
@@ -213,7 +213,7 @@ private slots:
         PartyCard* first = page.screen->cards().first();
         QCOMPARE(first->party().name, QStringLiteral("Customer 0000"));
 
-        QScrollBar* bar = page.screen->scrollArea()->verticalScrollBar();
+        QScrollBar* bar = page.screen->findChild<QScrollArea*>(QStringLiteral("partiesScroll"))->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 0);  // the first cards are laid out
         bar->setValue(bar->maximum());
         QTRY_VERIFY(page.screen->cards().size() > PartiesScreen::kCardsPerStep);
@@ -226,8 +226,8 @@ private slots:
         test::awaitTask(shop.app->settled());
         settle();
         QCOMPARE(page.screen->cards().first(), first);
-        QCOMPARE(first->amountLabel()->text(), QStringLiteral("₹25.00"));
-        QCOMPARE(first->badgeLabel()->text(), QStringLiteral("Due"));
+        QCOMPARE(first->findChild<QLabel*>(QStringLiteral("partyBalance"))->text(), QStringLiteral("₹25.00"));
+        QCOMPARE(first->findChild<QLabel*>(QStringLiteral("partyBalanceWord"))->text(), QStringLiteral("Due"));
         QCOMPARE(bar->value(), scrolled);
 
         // Hidden again: reloads and searches wait until the page is shown.
@@ -254,19 +254,19 @@ private slots:
         QTRY_VERIFY(visibleTopLevel<PartyFormDialog>());
         auto* form = visibleTopLevel<PartyFormDialog>();
         QCOMPARE(form->windowTitle(), QStringLiteral("Add Party"));
-        QCOMPARE(form->kindControl()->value(), QStringLiteral("customer"));
-        QTest::keyClicks(form->nameEdit(), "   ");
-        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QCOMPARE(form->findChild<PartySegmentedControl*>(QStringLiteral("partySegments"))->value(), QStringLiteral("customer"));
+        QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("partyName")), "   ");
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("saveParty")), Qt::LeftButton);
         QVERIFY(form->isVisible());  // a blank name saves nothing
-        form->nameEdit()->clear();
-        QTest::keyClicks(form->nameEdit(), "Ravi");
-        QTest::keyClicks(form->companyEdit(), "Ganesh Mill");
-        QTest::keyClicks(form->phoneEdit(), "90000 11111");
-        QTest::mouseClick(form->kindControl()->segment("supplier"), Qt::LeftButton);
-        QTest::mouseClick(form->logoTile()->uploadButton(), Qt::LeftButton);
-        QTRY_VERIFY(form->logoTile()->imagePath().contains("quillet_media"));
-        QVERIFY(QFileInfo(form->logoTile()->imagePath()).fileName().startsWith("party_logo_"));
-        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        form->findChild<QLineEdit*>(QStringLiteral("partyName"))->clear();
+        QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("partyName")), "Ravi");
+        QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("partyCompany")), "Ganesh Mill");
+        QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("partyPhone")), "90000 11111");
+        QTest::mouseClick(form->findChild<PartySegmentedControl*>(QStringLiteral("partySegments"))->segment("supplier"), Qt::LeftButton);
+        QTest::mouseClick(form->findChild<ImagePickerTile*>(QStringLiteral("imagePickerTile"))->findChild<QPushButton*>(QStringLiteral("uploadImage")), Qt::LeftButton);
+        QTRY_VERIFY(form->findChild<ImagePickerTile*>(QStringLiteral("imagePickerTile"))->imagePath().contains("quillet_media"));
+        QVERIFY(QFileInfo(form->findChild<ImagePickerTile*>(QStringLiteral("imagePickerTile"))->imagePath()).fileName().startsWith("party_logo_"));
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("saveParty")), Qt::LeftButton);
         QTRY_VERIFY(shop.named("Ravi"));
         const Party ravi = *shop.named("Ravi");
         QCOMPARE(ravi.type, QStringLiteral("supplier"));
@@ -279,10 +279,10 @@ private slots:
         QTRY_VERIFY(visibleTopLevel<PartyFormDialog>());
         form = visibleTopLevel<PartyFormDialog>();
         QCOMPARE(form->windowTitle(), QStringLiteral("Ravi"));
-        QCOMPARE(form->kindControl()->value(), QStringLiteral("supplier"));
-        QCOMPARE(form->phoneEdit()->text(), QStringLiteral("90000 11111"));
-        form->phoneEdit()->setText("12345");
-        QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+        QCOMPARE(form->findChild<PartySegmentedControl*>(QStringLiteral("partySegments"))->value(), QStringLiteral("supplier"));
+        QCOMPARE(form->findChild<QLineEdit*>(QStringLiteral("partyPhone"))->text(), QStringLiteral("90000 11111"));
+        form->findChild<QLineEdit*>(QStringLiteral("partyPhone"))->setText("12345");
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("cancelParty")), Qt::LeftButton);
         QTRY_VERIFY(!visibleTopLevel<PartyFormDialog>());
         settle();
         QCOMPARE(shop.named("Ravi")->phone, QStringLiteral("90000 11111"));
@@ -314,7 +314,7 @@ private slots:
         page.show();
 
         // Tapping the card (not a button) opens the statement.
-        QTest::mouseClick(page.card(shop, "Asha")->titleLabel(), Qt::LeftButton);
+        QTest::mouseClick(page.card(shop, "Asha")->findChild<ElidedLabel*>(QStringLiteral("partyTitle")), Qt::LeftButton);
         QTRY_VERIFY(visibleTopLevel<PartyStatementDialog>());
         auto* statement = visibleTopLevel<PartyStatementDialog>();
         QCOMPARE(statement->windowTitle(), QStringLiteral("Asha \u2022 Statement"));
@@ -329,11 +329,11 @@ private slots:
         QCOMPARE(texts(statement->rows()[1], "statementTotal"), QStringLiteral("₹500.00"));
         QVERIFY(!statement->rows()[1]->findChild<QLabel*>("statementDue"));  // paid: no Due line
         QVERIFY(statement->grab().toImage().save(shotsFolder() + "/statement_en_light.png"));
-        QTest::mouseClick(statement->closeButton(), Qt::LeftButton);
+        QTest::mouseClick(statement->findChild<QPushButton*>(QStringLiteral("closeStatement")), Qt::LeftButton);
         QTRY_VERIFY(!visibleTopLevel<PartyStatementDialog>());
         settle();
 
-        QTest::mouseClick(page.card(shop, "Bina")->titleLabel(), Qt::LeftButton);
+        QTest::mouseClick(page.card(shop, "Bina")->findChild<ElidedLabel*>(QStringLiteral("partyTitle")), Qt::LeftButton);
         QTRY_VERIFY(visibleTopLevel<PartyStatementDialog>());
         statement = visibleTopLevel<PartyStatementDialog>();
         QTRY_VERIFY(statement->loaded());
@@ -351,7 +351,7 @@ private slots:
         });
         test::awaitTask(shop.app->reloadAll());
         settle();
-        QTest::mouseClick(page.card(shop, "Bina")->titleLabel(), Qt::LeftButton);
+        QTest::mouseClick(page.card(shop, "Bina")->findChild<ElidedLabel*>(QStringLiteral("partyTitle")), Qt::LeftButton);
         QTRY_VERIFY(visibleTopLevel<PartyStatementDialog>());
         statement = visibleTopLevel<PartyStatementDialog>();
         QTRY_VERIFY(statement->loaded());
@@ -359,11 +359,11 @@ private slots:
         QTRY_VERIFY(statement->builtRowCount() >= PartyStatementDialog::kRowsPerStep);
         QVERIFY(statement->builtRowCount() < 300);
         const int before = statement->builtRowCount();
-        QScrollBar* bar = statement->scrollArea()->verticalScrollBar();
+        QScrollBar* bar = statement->findChild<QScrollArea*>(QStringLiteral("statementScroll"))->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 0);  // the first rows are laid out
         bar->setValue(bar->maximum());
         QTRY_VERIFY(statement->builtRowCount() > before);
-        QTest::mouseClick(statement->closeButton(), Qt::LeftButton);
+        QTest::mouseClick(statement->findChild<QPushButton*>(QStringLiteral("closeStatement")), Qt::LeftButton);
         // Deleted, not just hidden: only the ended await deletes it, so the page keeps no
         // suspended task behind.
         QTRY_VERIFY(!page.screen->findChild<PartyStatementDialog*>());
@@ -405,14 +405,14 @@ private slots:
         QTest::mouseClick(page->addButton(), Qt::LeftButton);
         QTRY_VERIFY(visibleTopLevel<PartyFormDialog>());
         auto* form = visibleTopLevel<PartyFormDialog>();
-        QTest::keyClicks(form->nameEdit(), "Asha");
-        QTest::keyClicks(form->companyEdit(), "Asha Traders");
-        QTest::keyClicks(form->phoneEdit(), "98300 12345");
-        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("partyName")), "Asha");
+        QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("partyCompany")), "Asha Traders");
+        QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("partyPhone")), "98300 12345");
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("saveParty")), Qt::LeftButton);
         QTRY_VERIFY(shop.named("Asha"));
         const Party asha = *shop.named("Asha");
         shop.bill("INV-1001", asha, 500, 0, QDateTime(QDate(2025, 3, 5), QTime(10, 0)));
-        QTRY_COMPARE(page->cardFor(*asha.id)->badgeLabel()->text(), QStringLiteral("Due"));
+        QTRY_COMPARE(page->cardFor(*asha.id)->findChild<QLabel*>(QStringLiteral("partyBalanceWord"))->text(), QStringLiteral("Due"));
 
         // Settle 200 of the 500 in cash.
         QTest::mouseClick(page->cardFor(*asha.id)->button(PartyCardAction::recordPayment), Qt::LeftButton);
@@ -420,15 +420,16 @@ private slots:
         auto* settlement = visibleTopLevel<PartySettlementDialog>();
         QCOMPARE(settlement->windowTitle(), QStringLiteral("Record Payment \u2022 Asha"));
         QCOMPARE(settlement->direction(), QStringLiteral("in"));
-        QCOMPARE(settlement->amountEdit()->text(), QStringLiteral("500.00"));
+        auto* settlementAmount = settlement->findChild<QLineEdit*>(QStringLiteral("settlementAmount"));
+        QCOMPARE(settlementAmount->text(), QStringLiteral("500.00"));
         QCOMPARE(settlement->method(), QStringLiteral("upi"));
-        QCOMPARE(settlement->methodBox()->itemText(0), QStringLiteral("UPI / QR"));
-        settlement->amountEdit()->selectAll();
-        QTest::keyClicks(settlement->amountEdit(), "200");
-        settlement->methodBox()->setCurrentIndex(1);
-        QTest::mouseClick(settlement->saveButton(), Qt::LeftButton);
+        QCOMPARE(settlement->findChild<QComboBox*>(QStringLiteral("settlementMethod"))->itemText(0), QStringLiteral("UPI / QR"));
+        settlementAmount->selectAll();
+        QTest::keyClicks(settlementAmount, "200");
+        settlement->findChild<QComboBox*>(QStringLiteral("settlementMethod"))->setCurrentIndex(1);
+        QTest::mouseClick(settlement->findChild<QPushButton*>(QStringLiteral("saveSettlement")), Qt::LeftButton);
         QTRY_COMPARE(shop.party(*asha.id).balance, 300.0);
-        QTRY_COMPARE(page->cardFor(*asha.id)->amountLabel()->text(), QStringLiteral("₹300.00"));
+        QTRY_COMPARE(page->cardFor(*asha.id)->findChild<QLabel*>(QStringLiteral("partyBalance"))->text(), QStringLiteral("₹300.00"));
 
         // Copy the reminder: the system clipboard holds it, the message bar says so.
         QGuiApplication::clipboard()->clear();
@@ -463,13 +464,13 @@ private slots:
 
         QTest::mouseClick(page.card(shop, "Asha")->button(PartyCardAction::edit), Qt::LeftButton);
         QTRY_VERIFY(visibleTopLevel<PartyFormDialog>());
-        visibleTopLevel<PartyFormDialog>()->phoneEdit()->setText("1111");
-        QTest::mouseClick(visibleTopLevel<PartyFormDialog>()->saveButton(), Qt::LeftButton);
+        visibleTopLevel<PartyFormDialog>()->findChild<QLineEdit*>(QStringLiteral("partyPhone"))->setText("1111");
+        QTest::mouseClick(visibleTopLevel<PartyFormDialog>()->findChild<QPushButton*>(QStringLiteral("saveParty")), Qt::LeftButton);
         QTRY_COMPARE(page.messages.texts.size(), 1);
 
         QTest::mouseClick(page.card(shop, "Asha")->button(PartyCardAction::recordPayment), Qt::LeftButton);
         QTRY_VERIFY(visibleTopLevel<PartySettlementDialog>());
-        QTest::mouseClick(visibleTopLevel<PartySettlementDialog>()->saveButton(), Qt::LeftButton);
+        QTest::mouseClick(visibleTopLevel<PartySettlementDialog>()->findChild<QPushButton*>(QStringLiteral("saveSettlement")), Qt::LeftButton);
         QTRY_COMPARE(page.messages.texts.size(), 2);
 
         QTest::mouseClick(page.card(shop, "Asha")->button(PartyCardAction::remove), Qt::LeftButton);
@@ -482,8 +483,8 @@ private slots:
             QCOMPARE(page.messages.tones[i], MessageSink::Tone::error);
         }
         QCOMPARE(shop.party(*asha.id).balance, 100.0);
-        QCOMPARE(page.card(shop, "Asha")->amountLabel()->text(), QStringLiteral("₹100.00"));
-        QVERIFY(page.card(shop, "Asha")->subtitleLabel()->fullText().endsWith("-"));
+        QCOMPARE(page.card(shop, "Asha")->findChild<QLabel*>(QStringLiteral("partyBalance"))->text(), QStringLiteral("₹100.00"));
+        QVERIFY(page.card(shop, "Asha")->findChild<ElidedLabel*>(QStringLiteral("partySubtitle"))->fullText().endsWith("-"));
     }
 
     // A balance paid off in odd instalments through the settlement dialog, a fraction of a paisa
@@ -513,16 +514,16 @@ private slots:
             QTest::mouseClick(page.card(shop, party.name)->button(PartyCardAction::recordPayment), Qt::LeftButton);
             QTRY_VERIFY(visibleTopLevel<PartySettlementDialog>());
             auto* dialog = visibleTopLevel<PartySettlementDialog>();
-            dialog->amountEdit()->selectAll();
-            QTest::keyClicks(dialog->amountEdit(), typed);
-            QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+            dialog->findChild<QLineEdit*>(QStringLiteral("settlementAmount"))->selectAll();
+            QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("settlementAmount")), typed);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("saveSettlement")), Qt::LeftButton);
             QTRY_VERIFY(shop.party(*party.id).balance != before);
             QTRY_VERIFY(!visibleTopLevel<PartySettlementDialog>());
         };
         auto checkSettled = [&](const Party& party) {
             PartyCard* card = page.card(shop, party.name);
-            QTRY_COMPARE(card->badgeLabel()->text(), QStringLiteral("Settled"));
-            QCOMPARE(card->amountLabel()->text(), QStringLiteral("₹0.00"));
+            QTRY_COMPARE(card->findChild<QLabel*>(QStringLiteral("partyBalanceWord"))->text(), QStringLiteral("Settled"));
+            QCOMPARE(card->findChild<QLabel*>(QStringLiteral("partyBalance"))->text(), QStringLiteral("₹0.00"));
             QVERIFY(!card->button(PartyCardAction::recordPayment)->isVisible());
             QVERIFY(!card->button(PartyCardAction::copyReminder)->isVisible());
             QVERIFY(shop.party(*party.id).balance == 0.0);  // exactly: QCOMPARE takes 1e-14 for 0
@@ -571,7 +572,7 @@ private slots:
 
         QTest::mouseClick(page.card(shop, "Asha")->button(PartyCardAction::edit), Qt::LeftButton);
         QTRY_VERIFY(visibleTopLevel<PartyFormDialog>());
-        visibleTopLevel<PartyFormDialog>()->phoneEdit()->setText("1111");
+        visibleTopLevel<PartyFormDialog>()->findChild<QLineEdit*>(QStringLiteral("partyPhone"))->setText("1111");
         QCOMPARE(cancelRecordDialogs(), 1);
         QTRY_VERIFY(!visibleTopLevel<PartyFormDialog>());
         settle();  // the form's coroutine resumes and lets the page open the next dialog
@@ -598,7 +599,7 @@ private slots:
             const Theme& theme = dark ? darkTheme() : lightTheme();
             applyTheme(*qApp, theme);
             settle();
-            const double contrast = test::strongestContrast(page.card(shop, "Asha")->picture()->grab().toImage(), theme.surface);
+            const double contrast = test::strongestContrast(page.card(shop, "Asha")->findChild<QLabel*>(QStringLiteral("partyPicture"))->grab().toImage(), theme.surface);
             QVERIFY2(contrast >= 3.0, qPrintable(QStringLiteral("%1: %2").arg(dark ? "dark" : "light").arg(contrast)));
         }
         applyTheme(*qApp, lightTheme());
@@ -624,7 +625,7 @@ private slots:
                     settle();
                     const QString stem = shotsFolder() + QStringLiteral("/page_%1_%2_%3").arg(lang).arg(dark ? "dark" : "light").arg(width);
                     QVERIFY(page.screen->grab().toImage().save(stem + ".png"));
-                    QCOMPARE(page.screen->scrollArea()->horizontalScrollBar()->maximum(), 0);
+                    QCOMPARE(page.screen->findChild<QScrollArea*>(QStringLiteral("partiesScroll"))->horizontalScrollBar()->maximum(), 0);
                 }
                 const QString tag = QStringLiteral("%1_%2").arg(lang).arg(dark ? "dark" : "light");
                 PartyFormDialog form(page.screen.get(), "Asha", draftForParty(asha), shop.app->translator(), nullptr, {},

@@ -129,25 +129,26 @@ private slots:
         Shell ui(f);
         QVERIFY(!ui.screen);  // the page is built, and reads, only when first shown
         ui.open();
-        ReportsExplorer* ex = ui.screen->explorer();
-        QVERIFY(ex->allChip()->isChecked());
+        ReportsExplorer* ex = ui.screen->findChild<ReportsExplorer*>(QStringLiteral("reportsExplorer"));
+        auto* allChip = ex->findChild<ChoiceChip*>(QStringLiteral("allChip"));
+        QVERIFY(allChip->isChecked());
         QCOMPARE(ex->summaryText(), QStringLiteral("All Time History \u2022 4 bills"));
-        QCOMPARE(ex->exportButton()->text(), QStringLiteral("Export Tax CSV (4)"));
+        QCOMPARE(ex->findChild<QPushButton*>(QStringLiteral("exportCsv"))->text(), QStringLiteral("Export Tax CSV (4)"));
         QCOMPARE(ui.tile(QStringLiteral("Sales Income (All Time History)")), f.app->formatMoney(2740));
         QCOMPARE(ui.tile(QStringLiteral("Today's Sales")), f.app->formatMoney(300));
         QCOMPARE(ui.expenseTitles(), (QStringList{"Shop rent", "Courier"}));
 
         // March, chosen in the month drop-down as a user does.
-        QComboBox* month = ex->monthBox();
-        QVERIFY(!ex->weekBox()->isEnabled());
+        QComboBox* month = ex->findChild<QComboBox*>(QStringLiteral("reportMonth"));
+        QVERIFY(!ex->findChild<QComboBox*>(QStringLiteral("reportWeek"))->isEnabled());
         const int march = month->findData(3);
         month->setCurrentIndex(march);
         emit month->activated(march);
         QTRY_VERIFY(!ui.screen->state().loading());
         settle();
         QCOMPARE(ui.screen->state().year(), std::optional<int>(2025));
-        QVERIFY(!ex->allChip()->isChecked());
-        QVERIFY(ex->weekBox()->isEnabled());
+        QVERIFY(!allChip->isChecked());
+        QVERIFY(ex->findChild<QComboBox*>(QStringLiteral("reportWeek"))->isEnabled());
         QCOMPARE(ex->summaryText(), QStringLiteral("March 2025 \u2022 3 bills"));
         QCOMPARE(ui.tile(QStringLiteral("Sales Income (March 2025)")), f.app->formatMoney(2040));
         QCOMPARE(ui.tile(QStringLiteral("UPI")), f.app->formatMoney(540));
@@ -159,12 +160,13 @@ private slots:
 
         // The sales list and an A4 preview from it.
         QVERIFY(!ui.screen->isSalesListShown());
-        QCOMPARE(ex->viewButton()->text(), QStringLiteral("View (3)"));
-        QTest::mouseClick(ex->viewButton(), Qt::LeftButton);
+        auto* viewRows = ex->findChild<QPushButton*>(QStringLiteral("viewRows"));
+        QCOMPARE(viewRows->text(), QStringLiteral("View (3)"));
+        QTest::mouseClick(viewRows, Qt::LeftButton);
         settle();
         QVERIFY(ui.screen->isSalesListShown());
-        QCOMPARE(ex->viewButton()->text(), QStringLiteral("Hide"));
-        ReportsSalesList* list = ui.screen->salesList();
+        QCOMPARE(viewRows->text(), QStringLiteral("Hide"));
+        ReportsSalesList* list = ui.screen->findChild<ReportsSalesList*>(QStringLiteral("reportsSales"));
         QCOMPARE(list->height(), 3 * ReportsSalesList::kRowHeight);
         QCOMPARE(list->titleTextFor(0), QStringLiteral("INV-203 \u2022 Walk-in"));
         QCOMPARE(list->subtitleTextFor(0), QStringLiteral("20 Mar 2025, 09:15 AM \u2022 CASH"));
@@ -173,43 +175,43 @@ private slots:
         QTRY_VERIFY((preview = ui.shell->window()->findChild<InvoicePreviewWindow*>()) != nullptr);
         QCOMPARE(preview->invoice().invoiceNumber, QStringLiteral("INV-202"));
         QCOMPARE(preview->invoice().lines.size(), 1);
-        QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
+        QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("previewClose")), Qt::LeftButton);
         QTRY_VERIFY(ui.shell->window()->findChild<InvoicePreviewWindow*>() == nullptr);
 
         // An expense through the real form, then deleted.
         ui.screen->setPrompts(nullptr);
-        QTest::mouseClick(ui.screen->addExpenseButton(), Qt::LeftButton);
+        QTest::mouseClick(ui.screen->findChild<QPushButton*>(QStringLiteral("addExpense")), Qt::LeftButton);
         ExpenseDialog* form = nullptr;
         QTRY_VERIFY((form = ui.shell->window()->findChild<ExpenseDialog*>()) != nullptr);
-        QCOMPARE(form->categoryBox()->currentText(), QStringLiteral("Rent & Utilities"));
-        form->categoryBox()->setCurrentIndex(2);
-        QTest::keyClicks(form->descriptionEdit(), QStringLiteral(" Delivery van "));
-        QTest::keyClicks(form->amountEdit(), QStringLiteral("450.50"));
-        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QCOMPARE(form->findChild<QComboBox*>(QStringLiteral("expenseCategory"))->currentText(), QStringLiteral("Rent & Utilities"));
+        form->findChild<QComboBox*>(QStringLiteral("expenseCategory"))->setCurrentIndex(2);
+        QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("expenseDescription")), QStringLiteral(" Delivery van "));
+        QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("expenseAmount")), QStringLiteral("450.50"));
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("save")), Qt::LeftButton);
         QTRY_COMPARE(ui.expenseTitles(), (QStringList{"Delivery van", "Shop rent"}));
         QCOMPARE(ui.tile(QStringLiteral("Period Expenses")), f.app->formatMoney(2950.5));
         QCOMPARE(ui.tile(QStringLiteral("Sales - Expenses")), f.app->formatMoney(2040 - 2950.5));
         ExpenseRow* added = ui.screen->expenseRows().first();
         QCOMPARE(added->subtitleText(), QStringLiteral("Transport & Delivery \u2022 20 Mar 2025"));
         QCOMPARE(added->expense().method, QStringLiteral("cash"));
-        QTest::mouseClick(added->deleteButton(), Qt::LeftButton);
+        QTest::mouseClick(added->findChild<QToolButton*>(QStringLiteral("deleteExpense")), Qt::LeftButton);
         QTRY_COMPARE(ui.expenseTitles(), QStringList{"Shop rent"});
         QCOMPARE(ui.tile(QStringLiteral("Period Expenses")), f.app->formatMoney(2500));
         QVERIFY(f.messages.texts.isEmpty());
 
         // A cancelled form stores nothing.
-        QTest::mouseClick(ui.screen->addExpenseButton(), Qt::LeftButton);
+        QTest::mouseClick(ui.screen->findChild<QPushButton*>(QStringLiteral("addExpense")), Qt::LeftButton);
         QTRY_VERIFY((form = ui.shell->window()->findChild<ExpenseDialog*>()) != nullptr);
-        QTest::keyClicks(form->descriptionEdit(), QStringLiteral("Tea"));
-        QTest::keyClicks(form->amountEdit(), QStringLiteral("20"));
-        QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+        QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("expenseDescription")), QStringLiteral("Tea"));
+        QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("expenseAmount")), QStringLiteral("20"));
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("cancel")), Qt::LeftButton);
         QTRY_VERIFY(ui.shell->window()->findChild<ExpenseDialog*>() == nullptr);
         QCOMPARE(test::awaitTask(f.app->fetchExpensesBetween()).size(), 2);
 
         // "All" clears the period.
-        QTest::mouseClick(ex->allChip(), Qt::LeftButton);
+        QTest::mouseClick(allChip, Qt::LeftButton);
         QTRY_VERIFY(!ui.screen->state().hasPeriod() && !ui.screen->state().loading());
-        QVERIFY(ex->allChip()->isChecked());
+        QVERIFY(allChip->isChecked());
     }
 
     // The export writes every document of the period, every type; cancelling says nothing; a
@@ -226,16 +228,17 @@ private slots:
         writeInBulk(f, docs, {});
         Shell ui(f, {520, 900});
         ui.open();
-        ReportsExplorer* ex = ui.screen->explorer();
+        ReportsExplorer* ex = ui.screen->findChild<ReportsExplorer*>(QStringLiteral("reportsExplorer"));
         QVERIFY(ex->isCompact());
-        QCOMPARE(ex->exportButton()->text(), QStringLiteral("Export CSV (13)"));
+        auto* exportCsv = ex->findChild<QPushButton*>(QStringLiteral("exportCsv"));
+        QCOMPARE(exportCsv->text(), QStringLiteral("Export CSV (13)"));
         test::awaitTask(ui.screen->state().onMonthChosen(3));
         settle();
-        QCOMPARE(ex->exportButton()->text(), QStringLiteral("Export CSV (12)"));
+        QCOMPARE(exportCsv->text(), QStringLiteral("Export CSV (12)"));
 
         const QString path = f.dir.filePath(QStringLiteral("march.csv"));
         f.saveDialogs.answer = path;
-        QTest::mouseClick(ex->exportButton(), Qt::LeftButton);
+        QTest::mouseClick(exportCsv, Qt::LeftButton);
         QTRY_COMPARE(f.messages.texts, QStringList{QStringLiteral("Exported 15 bills: ") + path});
         QCOMPARE(f.saveDialogs.suggested, QStringList{QStringLiteral("quillet_tax_report_20250320.csv")});
         QFile file(path);
@@ -247,13 +250,13 @@ private slots:
         QVERIFY(bytes.contains("\nPUR-1,2025-03-16,purchase,\"'=HYPERLINK(\"\"http://x.example\"\")\","));
 
         f.saveDialogs.answer.reset();
-        QTest::mouseClick(ex->exportButton(), Qt::LeftButton);
+        QTest::mouseClick(exportCsv, Qt::LeftButton);
         QTRY_COMPARE(f.saveDialogs.suggested.size(), 2);
         settle();
         QCOMPARE(f.messages.texts.size(), 1);
 
         f.saveDialogs.answer = f.dir.filePath(QStringLiteral("no/such/folder/x.csv"));
-        QTest::mouseClick(ex->exportButton(), Qt::LeftButton);
+        QTest::mouseClick(exportCsv, Qt::LeftButton);
         QTRY_COMPARE(f.messages.texts.size(), 2);
         QVERIFY2(f.messages.texts.last().contains(QStringLiteral("cannot write")), qPrintable(f.messages.texts.last()));
     }
@@ -287,7 +290,7 @@ private slots:
         QVERIFY(csv.size() > freeBytes);
         QVERIFY(disk.fillLeaving(freeBytes));
 
-        QTest::mouseClick(ui.screen->explorer()->exportButton(), Qt::LeftButton);
+        QTest::mouseClick(ui.screen->findChild<ReportsExplorer*>(QStringLiteral("reportsExplorer"))->findChild<QPushButton*>(QStringLiteral("exportCsv")), Qt::LeftButton);
         QFileDialog* dialog = nullptr;
         QTRY_VERIFY((dialog = visibleFileDialog()));
         const QString path = disk.filePath(QStringLiteral("march.csv"));
@@ -309,11 +312,11 @@ private slots:
         f.app->worker()
             .run([](LedgerRepository& r) { QSqlQuery(r.database()).exec(QStringLiteral("DROP TABLE expenses")); })
             .waitForFinished();
-        QTest::mouseClick(ui.screen->expenseRows().first()->deleteButton(), Qt::LeftButton);
+        QTest::mouseClick(ui.screen->expenseRows().first()->findChild<QToolButton*>(QStringLiteral("deleteExpense")), Qt::LeftButton);
         QTRY_COMPARE(f.messages.texts.size(), 1);
         QVERIFY2(f.messages.texts.last().contains(QStringLiteral("no such table: expenses")), qPrintable(f.messages.texts.last()));
         ui.prompts.expense = ExpenseFormAnswer{QStringLiteral("Other"), QStringLiteral("Tea"), QStringLiteral("20")};
-        QTest::mouseClick(ui.screen->addExpenseButton(), Qt::LeftButton);
+        QTest::mouseClick(ui.screen->findChild<QPushButton*>(QStringLiteral("addExpense")), Qt::LeftButton);
         QTRY_COMPARE(f.messages.texts.size(), 2);
         QVERIFY2(f.messages.texts.last().contains(QStringLiteral("no such table: expenses")), qPrintable(f.messages.texts.last()));
     }
@@ -331,9 +334,9 @@ private slots:
         ui.open();
         QCOMPARE(ui.tile(QStringLiteral("Sales Income (All Time History)")), f.app->formatMoney(6000));
         QCOMPARE(ui.tile(QStringLiteral("Period Expenses")), f.app->formatMoney(300));
-        QTest::mouseClick(ui.screen->explorer()->viewButton(), Qt::LeftButton);
+        QTest::mouseClick(ui.screen->findChild<ReportsExplorer*>(QStringLiteral("reportsExplorer"))->findChild<QPushButton*>(QStringLiteral("viewRows")), Qt::LeftButton);
         settle();
-        ReportsSalesList* list = ui.screen->salesList();
+        ReportsSalesList* list = ui.screen->findChild<ReportsSalesList*>(QStringLiteral("reportsSales"));
         QCOMPARE(list->height(), ReportsSalesList::kMaxHeight);
         QVERIFY2(list->builtRowCount() <= 8, qPrintable(QString::number(list->builtRowCount())));
         // Scrolled to the end as the user does: through the list's own scroll bar.
@@ -343,7 +346,7 @@ private slots:
 
         const int first = int(ui.screen->expenseRows().size());
         QVERIFY2(first < 300, qPrintable(QString::number(first)));
-        QScrollBar* bar = ui.screen->pageScroll()->verticalScrollBar();
+        QScrollBar* bar = ui.screen->findChild<QScrollArea*>(QStringLiteral("reportsScroll"))->verticalScrollBar();
         for (int i = 0; i < 40 && ui.screen->expenseRows().size() < 300; ++i) {
             bar->setValue(bar->maximum());
             settle();  // the list grows one turn of the loop after the scroll

@@ -281,13 +281,13 @@ void SettingsTest::customPageGroupAndRemoval() {
     screen.resize(1000, 900);
     screen.show();
     SettingsScreenState& state = screen.state();
-    QVERIFY(!screen.customPageGroup()->isVisible());
+    QVERIFY(!screen.findChild<QWidget*>(QStringLiteral("settingsCustomPage"))->isVisible());
     // "custom" without a page shows the group with an empty tile; another chip hides it again.
     test::awaitTask(state.selectTemplate("custom"));
-    QVERIFY(screen.customPageGroup()->isVisible());
-    QVERIFY(!screen.customPageTile()->showsImage());
+    QVERIFY(screen.findChild<QWidget*>(QStringLiteral("settingsCustomPage"))->isVisible());
+    QVERIFY(!screen.findChild<QWidget*>(QStringLiteral("settingsCustomPage"))->findChild<ImagePickerTile*>()->showsImage());
     test::awaitTask(state.selectTemplate("gstpro"));
-    QVERIFY(!screen.customPageGroup()->isVisible());
+    QVERIFY(!screen.findChild<QWidget*>(QStringLiteral("settingsCustomPage"))->isVisible());
     // A stored page keeps the group shown under any design.
     const QString page = ledger.file("page.png", pictureBytes("PNG"));
     ledger.dialogs.answer = page;
@@ -296,12 +296,12 @@ void SettingsTest::customPageGroupAndRemoval() {
     const QString copied = ledger.app->profile().customPagePath;
     QVERIFY(QFile::exists(copied));
     test::awaitTask(state.selectTemplate("royal"));
-    QVERIFY(screen.customPageGroup()->isVisible());
+    QVERIFY(screen.findChild<QWidget*>(QStringLiteral("settingsCustomPage"))->isVisible());
     // Removing under "royal" keeps "royal" and hides the group; the copied file stays.
     test::awaitTask(state.removeCustomPage());
     QCOMPARE(ledger.stored().invoiceTemplate, QStringLiteral("royal"));
     QCOMPARE(ledger.stored().customPagePath, QString());
-    QVERIFY(!screen.customPageGroup()->isVisible());
+    QVERIFY(!screen.findChild<QWidget*>(QStringLiteral("settingsCustomPage"))->isVisible());
     QVERIFY(QFile::exists(copied));
     // Removing under "custom" falls back to "wave".
     test::awaitTask(state.chooseCustomPage(nullptr));
@@ -326,10 +326,10 @@ void SettingsTest::sliderAndSwatchRules() {
     SettingsScreen screen(*ledger.app, ledger.services);
     screen.resize(1000, 900);
     screen.show();
-    QCOMPARE(screen.topMarginSlider()->value(), screen.topMarginSlider()->maximum());
-    QCOMPARE(screen.topMarginValue()->text(), QStringLiteral("300 px"));
-    QCOMPARE(screen.opacitySlider()->value(), screen.opacitySlider()->maximum());
-    QCOMPARE(screen.opacityValue()->text(), QStringLiteral("30%"));
+    QCOMPARE(screen.findChild<QSlider*>(QStringLiteral("topMarginSlider"))->value(), screen.findChild<QSlider*>(QStringLiteral("topMarginSlider"))->maximum());
+    QCOMPARE(screen.findChild<QLabel*>(QStringLiteral("topMarginValue"))->text(), QStringLiteral("300 px"));
+    QCOMPARE(screen.findChild<QSlider*>(QStringLiteral("opacitySlider"))->value(), screen.findChild<QSlider*>(QStringLiteral("opacitySlider"))->maximum());
+    QCOMPARE(screen.findChild<QLabel*>(QStringLiteral("opacityValue"))->text(), QStringLiteral("30%"));
     QStringList selected;
     for (SettingsColorSwatch* s : screen.swatches())
         if (s->isSelected()) selected << s->hex();
@@ -348,16 +348,16 @@ void SettingsTest::sliderAndSwatchRules() {
     QCOMPARE(opacityStepFor(0.0), 0);
     QCOMPARE(topMarginText(114.5), QStringLiteral("115 px"));
     QCOMPARE(opacityText(0.09), QStringLiteral("9%"));
-    QVERIFY(screen.opacityRow()->isVisible());
+    QVERIFY(screen.findChild<QWidget*>(QStringLiteral("opacityRow"))->isVisible());
     QTest::mouseClick(screen.designSwitches()[1], Qt::LeftButton);
     waitUntilIdle(screen.state(), *ledger.app);
     QCOMPARE(ledger.stored().showWatermark, false);
-    QVERIFY(!screen.opacityRow()->isVisible());
+    QVERIFY(!screen.findChild<QWidget*>(QStringLiteral("opacityRow"))->isVisible());
     // The logo switch's subtitle follows it.
-    QCOMPARE(screen.headerLogoSubtitle()->text(), QStringLiteral("Showing logo in invoice header & watermark"));
+    QCOMPARE(screen.findChild<QLabel*>(QStringLiteral("headerLogoSubtitle"))->text(), QStringLiteral("Showing logo in invoice header & watermark"));
     QTest::mouseClick(screen.designSwitches()[0], Qt::LeftButton);
     waitUntilIdle(screen.state(), *ledger.app);
-    QCOMPARE(screen.headerLogoSubtitle()->text(), QStringLiteral("No Logo (Business Name Only)"));
+    QCOMPARE(screen.findChild<QLabel*>(QStringLiteral("headerLogoSubtitle"))->text(), QStringLiteral("No Logo (Business Name Only)"));
 }
 
 void SettingsTest::pdfLetterheadRastered_data() {
@@ -425,7 +425,7 @@ void SettingsTest::picturesCopiedAndBadFilesRefused() {
         ledger.dialogs.answer = b.path;
         ledger.messages.texts.clear();
         // Through the tile's upload button, as the user does: the message bar says why.
-        QTest::mouseClick(screen.customPageTile()->uploadButton(), Qt::LeftButton);
+        QTest::mouseClick(screen.findChild<QWidget*>(QStringLiteral("settingsCustomPage"))->findChild<ImagePickerTile*>()->findChild<QPushButton*>(QStringLiteral("uploadImage")), Qt::LeftButton);
         while (ledger.messages.texts.isEmpty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QVERIFY2(ledger.messages.texts.first().contains(b.message), qPrintable(ledger.messages.texts.first()));
         QVERIFY(ledger.stored() == before);
@@ -455,7 +455,7 @@ void SettingsTest::sampleInvoice() {
     QVERIFY(inv.taxApplied);
 
     // The button opens the preview with the design chooser; nothing is stored.
-    screen.previewButton()->click();
+    screen.findChild<QPushButton*>(QStringLiteral("settingsPreview"))->click();
     auto* preview = screen.findChild<InvoicePreviewWindow*>();
     QVERIFY(preview);
     QCOMPARE(preview->invoice().partyName, QStringLiteral("Sample Customer"));
@@ -463,7 +463,7 @@ void SettingsTest::sampleInvoice() {
     QSignalSpy rebuilt(preview, &InvoicePreviewWindow::paneRebuilt);
     if (preview->shownPdf().isEmpty()) QVERIFY(rebuilt.wait(quillet::test::kAwaitMs));
     QVERIFY(preview->shownPdf().startsWith("%PDF"));
-    QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
+    QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("previewClose")), Qt::LeftButton);
     QVERIFY(ledger.app->invoices().isEmpty());
     QCOMPARE(ledger.stored().nextInvoiceNo, 1001);
 }
@@ -475,7 +475,7 @@ void SettingsTest::sliderMovesCoalesce() {
     screen.resize(1000, 900);
     screen.show();
     QSignalSpy changed(ledger.app.get(), &AppState::changed);
-    QSlider* slider = screen.topMarginSlider();
+    QSlider* slider = screen.findChild<QSlider*>(QStringLiteral("topMarginSlider"));
     auto gate = std::make_unique<WorkerGate>(*ledger.app);
     // 200 moves while the first save waits behind the gate, a chip tap and a language switch
     // among them.
@@ -530,9 +530,11 @@ void SettingsTest::pageInTheShell() {
     auto* page = qobject_cast<SettingsScreen*>(shell->currentPage());
     QVERIFY(page);
     // The places of the other features: the sync card first, the backup row last in preferences.
-    QVERIFY(page->syncCard() && page->syncCard()->objectName() == "syncCardSlot");
-    QCOMPARE(page->backupButtons()->parentWidget(), page->preferencesCard());
-    QVERIFY(page->syncCard()->geometry().top() < page->businessCard()->geometry().top());
+    auto* syncSlot = page->findChild<QWidget*>(QStringLiteral("syncCardSlot"));
+    auto* backupSlot = page->findChild<QPushButton*>(QStringLiteral("backupSlot"));
+    QVERIFY(syncSlot && backupSlot);
+    QCOMPARE(backupSlot->parentWidget(), page->findChild<QFrame*>(QStringLiteral("settingsPreferencesCard")));
+    QVERIFY(syncSlot->geometry().top() < page->findChild<QFrame*>(QStringLiteral("settingsBusinessCard"))->geometry().top());
 
     // Typed but unsaved text survives profile changes; a refill after a restore takes the profile.
     QLineEdit* name = page->fields()[0];
@@ -550,33 +552,33 @@ void SettingsTest::pageInTheShell() {
     QVERIFY(royal->isChecked());
 
     page->designSwitches()[1]->setChecked(true);
-    QSlider* opacity = page->opacitySlider();
+    QSlider* opacity = page->findChild<QSlider*>(QStringLiteral("opacitySlider"));
     opacity->setFocus();
     const int before = opacity->value();
     QTest::keyClick(opacity, before < opacity->maximum() ? Qt::Key_Right : Qt::Key_Left);
     waitUntilIdle(page->state(), *ledger.app);
     QCOMPARE(ledger.stored().watermarkOpacity, opacityForStep(opacity->value()));
-    QCOMPARE(page->opacityValue()->text(), opacityText(opacityForStep(opacity->value())));
+    QCOMPARE(page->findChild<QLabel*>(QStringLiteral("opacityValue"))->text(), opacityText(opacityForStep(opacity->value())));
 
     // A wheel passing over an unfocused drop-down scrolls the page and changes nothing.
-    page->saveButton()->setFocus();
-    QWheelEvent wheel(QPointF(5, 5), page->taxRegimeBox()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+    page->findChild<QPushButton*>(QStringLiteral("settingsSave"))->setFocus();
+    QWheelEvent wheel(QPointF(5, 5), page->findChild<QComboBox*>(QStringLiteral("taxRegime"))->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(page->taxRegimeBox(), &wheel);
-    QCOMPARE(page->taxRegimeBox()->currentIndex(), 0);
+    QApplication::sendEvent(page->findChild<QComboBox*>(QStringLiteral("taxRegime")), &wheel);
+    QCOMPARE(page->findChild<QComboBox*>(QStringLiteral("taxRegime"))->currentIndex(), 0);
     QVERIFY(!page->state().saving());
     QCOMPARE(ledger.stored().taxRegime, TaxRegime::indiaGst);
 
     // Switching the interface language relabels the page.
-    QComboBox* language = page->uiLanguageBox();
+    QComboBox* language = page->findChild<QComboBox*>(QStringLiteral("uiLanguage"));
     language->setFocus();
     QTest::keyClick(language, Qt::Key_Down);
     waitUntilIdle(page->state(), *ledger.app);
     QCOMPARE(ledger.stored().uiLocale, QStringLiteral("bn"));
     const Translator bn(QuilletLocale::bn);
-    QCOMPARE(page->saveButton()->text(), bn.translate("save"));
-    QCOMPARE(page->businessTitle()->text(), bn.translate("business_name"));
-    QCOMPARE(page->darkModeSwitch()->text(), bn.translate("dark_mode"));
+    QCOMPARE(page->findChild<QPushButton*>(QStringLiteral("settingsSave"))->text(), bn.translate("save"));
+    QCOMPARE(page->findChild<QLabel*>(QStringLiteral("settingsBusinessTitle"))->text(), bn.translate("business_name"));
+    QCOMPARE(page->findChild<ToggleSwitch*>(QStringLiteral("darkModeSwitch"))->text(), bn.translate("dark_mode"));
 
     QCOMPARE(name->text(), QStringLiteral("Ram Stores & Sons"));
     test::awaitTask(ledger.app->saveProfile(ledger.app->profile().copyWith({.name = QString("Restored")})));

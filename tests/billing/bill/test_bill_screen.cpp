@@ -139,14 +139,15 @@ private slots:
 
         // A name and Enter: the item's price fills in and one line is added.
         QTest::keyClicks(product, QStringLiteral("masala tea"));
-        QCOMPARE(entry->priceEdit()->text(), QStringLiteral("100"));
+        QCOMPARE(entry->findChild<QLineEdit*>(QStringLiteral("priceField"))->text(), QStringLiteral("100"));
         QTest::keyClick(product, Qt::Key_Return);
         BillScreenState& s = ui.screen->state();
         QCOMPARE(s.cart().size(), 1);
         QCOMPARE(product->text(), QString());
         QVERIFY(product->hasFocus());
-        QCOMPARE(ui.screen->cartCard()->tiles().size(), 1);
-        QCOMPARE(ui.screen->cartCard()->tiles()[0]->totalLabel()->text(), QStringLiteral("₹118.00"));
+        auto* cartCard = ui.screen->findChild<CartCard*>(QStringLiteral("cartCard"));
+        QCOMPARE(cartCard->tiles().size(), 1);
+        QCOMPARE(cartCard->tiles()[0]->findChild<QLabel*>(QStringLiteral("lineTotal"))->text(), QStringLiteral("₹118.00"));
 
         // A scanner types the code at full speed and presses Enter, twice; a reload of the app
         // state runs meanwhile and takes nothing away.
@@ -159,15 +160,15 @@ private slots:
         QCOMPARE(s.cart().size(), 2);
         QCOMPARE(s.cart()[1].qty, 2.0);
         QVERIFY(s.cart()[1].scanned);
-        QCOMPARE(ui.screen->cartCard()->tiles()[1]->badgeLabel()->text(), QStringLiteral("Scanned • Auto Price"));
+        QCOMPARE(cartCard->tiles()[1]->findChild<QLabel*>(QStringLiteral("lineBadge"))->text(), QStringLiteral("Scanned • Auto Price"));
         QVERIFY(ui.bar.text().startsWith(QStringLiteral("Scanned & Added: Basmati Rice 5kg")));
-        QCOMPARE(ui.screen->cartCard()->headerLabel()->text(), QStringLiteral("Bill Items (2)"));
-        QCOMPARE(ui.screen->summaryCard()->totalValue()->text(), QStringLiteral("₹1,252.00"));
+        QCOMPARE(cartCard->findChild<QLabel*>(QStringLiteral("cartHeader"))->text(), QStringLiteral("Bill Items (2)"));
+        QCOMPARE(ui.screen->findChild<BillSummaryCard*>(QStringLiteral("summaryCard"))->findChild<QLabel*>(QStringLiteral("grandTotal"))->text(), QStringLiteral("₹1,252.00"));
         QCOMPARE(entry->productEdit()->text(), QString());
 
         // Save: the ledger holds the invoice and its lines, stock moved, the counter advanced, and
         // the shell shows the invoice history.
-        QTest::mouseClick(ui.screen->summaryCard()->saveButton(), Qt::LeftButton);
+        QTest::mouseClick(ui.screen->findChild<BillSummaryCard*>(QStringLiteral("summaryCard"))->findChild<QPushButton*>(QStringLiteral("saveBill")), Qt::LeftButton);
         QTRY_COMPARE(ui.shell->selectedTab(), int(kInvoicesPage));
         QCoro::waitFor(f.app->settled());  // the reload follows the commit
         const Invoice inv = f.newestInvoice();
@@ -180,7 +181,7 @@ private slots:
         QCOMPARE(f.item(kRice.name).stockQty, 10.0);
         QCOMPARE(f.app->profile().nextInvoiceNo, qint64(1002));
         QCOMPARE(ui.bar.text(), QStringLiteral("Saved INV-1001"));
-        QCOMPARE(ui.screen->cartCard()->tiles().size(), 0);
+        QCOMPARE(cartCard->tiles().size(), 0);
     }
 
     void keyboardEntryAndSuggestions() {
@@ -199,39 +200,42 @@ private slots:
         QTest::keyClick(entry->productEdit(), Qt::Key_Down);
         QTest::keyClick(entry->productEdit(), Qt::Key_Return);
         QCOMPARE(entry->productEdit()->text(), kRice.name);
-        QCOMPARE(entry->priceEdit()->text(), QStringLiteral("540"));
-        QCOMPARE(entry->unitCombo()->currentText(), QStringLiteral("kg"));
+        QCOMPARE(entry->findChild<QLineEdit*>(QStringLiteral("priceField"))->text(), QStringLiteral("540"));
+        QCOMPARE(entry->findChild<QComboBox*>(QStringLiteral("entryUnit"))->currentText(), QStringLiteral("kg"));
         QVERIFY(s.cart().isEmpty());
         QVERIFY(!entry->productSuggestions()->isShown());
 
         // Tab to the quantity, type it, Enter adds; the focus goes back to the product field.
-        entry->qtyEdit()->setFocus();
-        entry->qtyEdit()->selectAll();
-        QTest::keyClicks(entry->qtyEdit(), QStringLiteral("2.5"));
-        QTest::keyClick(entry->qtyEdit(), Qt::Key_Return);
+        auto* qtyField = entry->findChild<QLineEdit*>(QStringLiteral("qtyField"));
+        qtyField->setFocus();
+        qtyField->selectAll();
+        QTest::keyClicks(qtyField, QStringLiteral("2.5"));
+        QTest::keyClick(qtyField, Qt::Key_Return);
         QCOMPARE(s.cart().size(), 1);
         QCOMPARE(s.cart()[0].qty, 2.5);
         QTRY_VERIFY(entry->productEdit()->hasFocus());
-        QCOMPARE(entry->qtyEdit()->text(), QStringLiteral("1"));
+        QCOMPARE(qtyField->text(), QStringLiteral("1"));
 
         // The customer field offers the party labels; choosing one fills the phone.
-        entry->customerEdit()->setFocus();
+        auto* customerField = entry->findChild<QLineEdit*>(QStringLiteral("customerField"));
+        customerField->setFocus();
         QTRY_VERIFY(entry->customerSuggestions()->isShown());
-        QTest::keyClicks(entry->customerEdit(), QStringLiteral("asha"));
+        QTest::keyClicks(customerField, QStringLiteral("asha"));
         QCOMPARE(entry->customerSuggestions()->suggestions(), QStringList{QStringLiteral("Asha Traders (Asha)")});
-        QTest::keyClick(entry->customerEdit(), Qt::Key_Down);
-        QTest::keyClick(entry->customerEdit(), Qt::Key_Return);
-        QCOMPARE(entry->customerEdit()->text(), QStringLiteral("Asha Traders (Asha)"));
-        QCOMPARE(entry->phoneEdit()->text(), QStringLiteral("9800000001"));
+        QTest::keyClick(customerField, Qt::Key_Down);
+        QTest::keyClick(customerField, Qt::Key_Return);
+        QCOMPARE(customerField->text(), QStringLiteral("Asha Traders (Asha)"));
+        QCOMPARE(entry->findChild<QLineEdit*>(QStringLiteral("phoneField"))->text(), QStringLiteral("9800000001"));
         QVERIFY(s.selectedParty());
 
         // Scan toggle: the field takes the focus with its text selected, and the label changes.
-        entry->qtyEdit()->setFocus();
+        qtyField->setFocus();
         s.productTextEdited(QStringLiteral("half"));
-        QTest::mouseClick(entry->scanButton(), Qt::LeftButton);
+        auto* scanToggle = entry->findChild<ToolToggleButton*>(QStringLiteral("scanToggle"));
+        QTest::mouseClick(scanToggle, Qt::LeftButton);
         QTRY_VERIFY(entry->productEdit()->hasFocus());
         QCOMPARE(entry->productEdit()->selectedText(), QStringLiteral("half"));
-        QVERIFY(entry->scanButton()->isActive());
+        QVERIFY(scanToggle->isActive());
         QCOMPARE(ui.bar.text(), QStringLiteral("USB Hand Scanner Ready: Scan barcode or type SKU and press Enter."));
         // Enter on a code that no item has adds it as a hand-typed line (the scan replaced the
         // selected text), marked for a manual price; scanner mode is over.
@@ -239,8 +243,8 @@ private slots:
         QTest::keyClick(entry->productEdit(), Qt::Key_Return);
         QCOMPARE(s.cart().size(), 2);
         QCOMPARE(s.cart()[1].name, QStringLiteral("555"));
-        QCOMPARE(ui.screen->cartCard()->tiles()[1]->badgeLabel()->text(), QStringLiteral("New Item • Manual Price"));
-        QVERIFY(!entry->scanButton()->isActive());
+        QCOMPARE(ui.screen->findChild<CartCard*>(QStringLiteral("cartCard"))->tiles()[1]->findChild<QLabel*>(QStringLiteral("lineBadge"))->text(), QStringLiteral("New Item • Manual Price"));
+        QVERIFY(!scanToggle->isActive());
     }
 
     void cartTilesEditInPlace() {
@@ -251,53 +255,56 @@ private slots:
         BillScreenState& s = ui.screen->state();
         s.submitProductField(QStringLiteral("TEA-1"));
         s.submitProductField(QStringLiteral("777"));
-        CartCard* cart = ui.screen->cartCard();
+        CartCard* cart = ui.screen->findChild<CartCard*>(QStringLiteral("cartCard"));
         QCOMPARE(cart->tiles().size(), 2);
         CartLineTile* tea = cart->tiles()[0];
-        QCOMPARE(tea->infoLabel()->fullText(), QStringLiteral("Stock: 20 → 19 pcs • GST 18%"));
+        QCOMPARE(tea->findChild<ElidedLabel*>(QStringLiteral("lineInfo"))->fullText(), QStringLiteral("Stock: 20 → 19 pcs • GST 18%"));
 
-        QTest::mouseClick(tea->plusButton(), Qt::LeftButton);
-        QCOMPARE(tea->qtyEdit()->text(), QStringLiteral("2"));
-        QCOMPARE(tea->infoLabel()->fullText(), QStringLiteral("Stock: 20 → 18 pcs • GST 18%"));
+        QTest::mouseClick(tea->findChild<QToolButton*>(QStringLiteral("linePlus")), Qt::LeftButton);
+        auto* lineQty = tea->findChild<QLineEdit*>(QStringLiteral("lineQty"));
+        QCOMPARE(lineQty->text(), QStringLiteral("2"));
+        QCOMPARE(tea->findChild<ElidedLabel*>(QStringLiteral("lineInfo"))->fullText(), QStringLiteral("Stock: 20 → 18 pcs • GST 18%"));
         // Typing a quantity changes the line as it is typed; "0" is not taken and gives way to
         // the line's value when the field is left.
-        tea->qtyEdit()->setFocus();
-        tea->qtyEdit()->selectAll();
-        QTest::keyClicks(tea->qtyEdit(), QStringLiteral("0"));
+        lineQty->setFocus();
+        lineQty->selectAll();
+        QTest::keyClicks(lineQty, QStringLiteral("0"));
         QCOMPARE(s.cart()[0].qty, 2.0);
-        QCOMPARE(tea->qtyEdit()->text(), QStringLiteral("0"));
-        QTest::keyClicks(tea->qtyEdit(), QStringLiteral(".5"));
+        QCOMPARE(lineQty->text(), QStringLiteral("0"));
+        QTest::keyClicks(lineQty, QStringLiteral(".5"));
         QCOMPARE(s.cart()[0].qty, 0.5);
-        QCOMPARE(tea->qtyEdit()->text(), QStringLiteral("0.5"));
-        tea->rateEdit()->setFocus();
-        QCOMPARE(tea->qtyEdit()->text(), QStringLiteral("0.5"));
-        tea->rateEdit()->selectAll();
-        QTest::keyClicks(tea->rateEdit(), QStringLiteral("-1"));
+        QCOMPARE(lineQty->text(), QStringLiteral("0.5"));
+        auto* lineRate = tea->findChild<QLineEdit*>(QStringLiteral("lineRate"));
+        lineRate->setFocus();
+        QCOMPARE(lineQty->text(), QStringLiteral("0.5"));
+        lineRate->selectAll();
+        QTest::keyClicks(lineRate, QStringLiteral("-1"));
         QCOMPARE(s.cart()[0].unitPrice, 100.0);
-        tea->rateEdit()->selectAll();
-        QTest::keyClicks(tea->rateEdit(), QStringLiteral("80"));
+        lineRate->selectAll();
+        QTest::keyClicks(lineRate, QStringLiteral("80"));
         QCOMPARE(s.cart()[0].unitPrice, 80.0);
-        QCOMPARE(tea->totalLabel()->text(), QStringLiteral("₹47.20"));
+        QCOMPARE(tea->findChild<QLabel*>(QStringLiteral("lineTotal"))->text(), QStringLiteral("₹47.20"));
 
         // The line with its own unit shows it, after the list; choosing another unit works and
         // the drop-down then lists the unit list alone.
         CartLineTile* biscuits = cart->tiles()[1];
-        QCOMPARE(biscuits->unitCombo()->currentText(), QStringLiteral("pack"));
-        QCOMPARE(biscuits->unitCombo()->count(), int(unitChoices().size()) + 1);
+        auto* lineUnit = biscuits->findChild<QComboBox*>(QStringLiteral("lineUnit"));
+        QCOMPARE(lineUnit->currentText(), QStringLiteral("pack"));
+        QCOMPARE(lineUnit->count(), int(unitChoices().size()) + 1);
         QCOMPARE(s.cart()[1].unit, QStringLiteral("pack"));
-        QCOMPARE(biscuits->infoLabel()->fullText(), QStringLiteral("Stock: 5 → 4 pack • GST 12%"));
-        emit biscuits->unitCombo()->activated(1);
+        QCOMPARE(biscuits->findChild<ElidedLabel*>(QStringLiteral("lineInfo"))->fullText(), QStringLiteral("Stock: 5 → 4 pack • GST 12%"));
+        emit lineUnit->activated(1);
         QCOMPARE(s.cart()[1].unit, QStringLiteral("kg"));
-        QCOMPARE(biscuits->unitCombo()->currentText(), QStringLiteral("kg"));
-        QCOMPARE(biscuits->unitCombo()->count(), int(unitChoices().size()));
+        QCOMPARE(lineUnit->currentText(), QStringLiteral("kg"));
+        QCOMPARE(lineUnit->count(), int(unitChoices().size()));
 
         // Minus on quantity 0.5 removes the line.
-        QTest::mouseClick(tea->minusButton(), Qt::LeftButton);
+        QTest::mouseClick(tea->findChild<QToolButton*>(QStringLiteral("lineMinus")), Qt::LeftButton);
         QTRY_COMPARE(cart->tiles().size(), 1);
         QCOMPARE(cart->tiles()[0]->nameText(), QStringLiteral("Biscuits"));
-        QTest::mouseClick(cart->tiles()[0]->removeButton(), Qt::LeftButton);
+        QTest::mouseClick(cart->tiles()[0]->findChild<QToolButton*>(QStringLiteral("lineRemove")), Qt::LeftButton);
         QTRY_COMPARE(cart->tiles().size(), 0);
-        QVERIFY(!ui.screen->summaryCard()->saveButton()->isEnabled());
+        QVERIFY(!ui.screen->findChild<BillSummaryCard*>(QStringLiteral("summaryCard"))->findChild<QPushButton*>(QStringLiteral("saveBill"))->isEnabled());
     }
 
     void buttonsWaitForTheSaveAndFailuresSayWhy() {
@@ -307,17 +314,19 @@ private slots:
         HeldPreview preview;
         ui.screen->setDocumentSteps(&preview);
         BillScreenState& s = ui.screen->state();
-        BillSummaryCard* summary = ui.screen->summaryCard();
+        BillSummaryCard* summary = ui.screen->findChild<BillSummaryCard*>(QStringLiteral("summaryCard"));
         s.submitProductField(QStringLiteral("TEA-1"));
-        QVERIFY(summary->printButton()->isEnabled());
+        auto* printBill = summary->findChild<QPushButton*>(QStringLiteral("printBill"));
+        QVERIFY(printBill->isEnabled());
 
-        QTest::mouseClick(summary->printButton(), Qt::LeftButton);
+        QTest::mouseClick(printBill, Qt::LeftButton);
         QTRY_VERIFY(s.busy());
         QTRY_COMPARE(f.app->invoices().size(), 1);
-        for (QWidget* b : {static_cast<QWidget*>(summary->saveButton()), static_cast<QWidget*>(summary->printButton()),
-                           static_cast<QWidget*>(summary->downloadButton()), static_cast<QWidget*>(summary->shareButton())})
+        auto* saveBill = summary->findChild<QPushButton*>(QStringLiteral("saveBill"));
+        for (QWidget* b : {static_cast<QWidget*>(saveBill), static_cast<QWidget*>(printBill),
+                           static_cast<QWidget*>(summary->findChild<QToolButton*>(QStringLiteral("downloadPdf"))), static_cast<QWidget*>(summary->findChild<QToolButton*>(QStringLiteral("sharePdf")))})
             QVERIFY(!b->isEnabled());
-        QCOMPARE(ui.screen->cartCard()->tiles().size(), 1);  // the bill stays while the preview is open
+        QCOMPARE(ui.screen->findChild<CartCard*>(QStringLiteral("cartCard"))->tiles().size(), 1);  // the bill stays while the preview is open
         QCOMPARE(ui.shell->selectedTab(), int(kBillPage));
         emit preview.close();
         QTRY_VERIFY(!s.busy());
@@ -333,12 +342,12 @@ private slots:
             .waitForFinished();
         QCoro::waitFor(f.app->reloadAll());
         s.submitProductField(QStringLiteral("TEA-1"));
-        QTest::mouseClick(summary->saveButton(), Qt::LeftButton);
+        QTest::mouseClick(saveBill, Qt::LeftButton);
         QTRY_VERIFY(ui.bar.text().contains(QStringLiteral("already stored")));
         QCOMPARE(ui.bar.tone(), MessageSink::Tone::error);
         QCOMPARE(ui.shell->selectedTab(), int(kBillPage));
-        QCOMPARE(ui.screen->cartCard()->tiles().size(), 1);
-        QVERIFY(summary->saveButton()->isEnabled());
+        QCOMPARE(ui.screen->findChild<CartCard*>(QStringLiteral("cartCard"))->tiles().size(), 1);
+        QVERIFY(saveBill->isEnabled());
     }
 
     void realDocumentSteps() {
@@ -347,11 +356,11 @@ private slots:
         ScriptedSaveDialog dialogs(f.dir.path());
         ShellWithBill ui(f, {1280, 820}, &dialogs);
         BillScreenState& s = ui.screen->state();
-        BillSummaryCard* summary = ui.screen->summaryCard();
+        BillSummaryCard* summary = ui.screen->findChild<BillSummaryCard*>(QStringLiteral("summaryCard"));
 
         // Download: the invoice PDF goes through the save dialog under its number.
         s.submitProductField(QStringLiteral("TEA-1"));
-        QTest::mouseClick(summary->downloadButton(), Qt::LeftButton);
+        QTest::mouseClick(summary->findChild<QToolButton*>(QStringLiteral("downloadPdf")), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(ui.shell->selectedTab(), int(kInvoicesPage), quillet::test::kAwaitMs);
         QCOMPARE(dialogs.titles, QStringList{QStringLiteral("Save Invoice PDF")});
         const QString pdf = f.dir.path() + QStringLiteral("/INV-1001.pdf");
@@ -367,18 +376,18 @@ private slots:
         // Print: the preview opens over the window; the bill stays until it closes.
         ui.shell->switchTab(kBillPage);
         s.submitProductField(QStringLiteral("TEA-1"));
-        QTest::mouseClick(summary->printButton(), Qt::LeftButton);
+        QTest::mouseClick(summary->findChild<QPushButton*>(QStringLiteral("printBill")), Qt::LeftButton);
         InvoicePreviewWindow* preview = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((preview = ui.window.findChild<InvoicePreviewWindow*>()) != nullptr, quillet::test::kAwaitMs);
         QTRY_VERIFY(preview->isVisible());
         QCoro::waitFor(f.app->settled());  // the reload follows the commit
         QCOMPARE(f.app->invoices().size(), 2);
-        QCOMPARE(ui.screen->cartCard()->tiles().size(), 1);
+        QCOMPARE(ui.screen->findChild<CartCard*>(QStringLiteral("cartCard"))->tiles().size(), 1);
         QVERIFY(s.busy());
         // Its close button, clicked from the running event loop as a user's click comes.
-        QTimer::singleShot(0, preview, [preview] { QTest::mouseClick(preview->closeButton(), Qt::LeftButton); });
+        QTimer::singleShot(0, preview, [preview] { QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("previewClose")), Qt::LeftButton); });
         QTRY_VERIFY_WITH_TIMEOUT(!s.busy(), quillet::test::kAwaitMs);
-        QCOMPARE(ui.screen->cartCard()->tiles().size(), 0);
+        QCOMPARE(ui.screen->findChild<CartCard*>(QStringLiteral("cartCard"))->tiles().size(), 0);
         QCOMPARE(ui.bar.text(), QStringLiteral("Saved INV-1002"));
         QCOMPARE(ui.shell->selectedTab(), int(kInvoicesPage));
     }
@@ -389,24 +398,26 @@ private slots:
         ShellWithBill ui(f);
         BillScreen* screen = ui.screen;
         BillScreenState& s = screen->state();
-        BillModeBar* bar = screen->modeBar();
+        BillModeBar* bar = screen->findChild<BillModeBar*>(QStringLiteral("billModeBar"));
         QVERIFY(bar->isWide());
-        QVERIFY(bar->tipLabel()->isVisible());
+        auto* modeTip = bar->findChild<QLabel*>(QStringLiteral("modeTip"));
+        QVERIFY(modeTip->isVisible());
 
         s.submitProductField(QStringLiteral("TEA-1"));
         QTest::mouseClick(bar->segment(QStringLiteral("estimate")), Qt::LeftButton);
         QCOMPARE(s.mode(), QStringLiteral("estimate"));
-        QVERIFY(bar->tipLabel()->toolTip().startsWith(QStringLiteral("Estimate / Quotation Mode")));
+        QVERIFY(modeTip->toolTip().startsWith(QStringLiteral("Estimate / Quotation Mode")));
         // A wide bar has the room for the whole tip: nothing of it is cut.
-        QTRY_COMPARE(bar->tipLabel()->text(), bar->tipLabel()->toolTip());
-        QVERIFY(!screen->summaryCard()->paymentChip(QStringLiteral("cash"))->isVisible());
-        QCOMPARE(screen->summaryCard()->printButton()->text(), QStringLiteral("Save && Print Estimate"));
+        QTRY_COMPARE(modeTip->text(), modeTip->toolTip());
+        auto* summaryCard = screen->findChild<BillSummaryCard*>(QStringLiteral("summaryCard"));
+        QVERIFY(!summaryCard->paymentChip(QStringLiteral("cash"))->isVisible());
+        QCOMPARE(summaryCard->findChild<QPushButton*>(QStringLiteral("printBill"))->text(), QStringLiteral("Save && Print Estimate"));
 
         // The voice button stands before the Scan toggle, in the tab order too.
         auto* voice = new QPushButton(QStringLiteral("Voice"));
         screen->setVoiceButton(voice);
         QTRY_VERIFY(voice->isVisible());
-        QVERIFY(voice->x() < screen->entryCard()->scanButton()->x());
+        QVERIFY(voice->x() < screen->entryCard()->findChild<ToolToggleButton*>(QStringLiteral("scanToggle"))->x());
         QVERIFY(voice->x() > screen->entryCard()->productEdit()->x());
         QCOMPARE(screen->entryCard()->productEdit()->nextInFocusChain(), voice);
 
@@ -421,21 +432,21 @@ private slots:
         QCOMPARE(s.cart().size(), 1);
 
         // Editing: the banner replaces the tip; Cancel Edit empties the bill.
-        screen->summaryCard()->saveButton()->click();
+        summaryCard->findChild<QPushButton*>(QStringLiteral("saveBill"))->click();
         QTRY_COMPARE(f.app->invoices().size(), 1);
         QTRY_COMPARE(ui.shell->selectedTab(), int(kInvoicesPage));
         // The history's edit action: the request, then the bill page.
         f.app->requestEditInvoice(f.newestInvoice());
         ui.shell->switchTab(kBillPage);
-        QVERIFY(bar->editingBanner()->isVisible());
-        QCOMPARE(bar->editingLabel()->text(), QStringLiteral("Editing INV-1001"));
-        QVERIFY(!bar->tipLabel()->isVisible());
-        QCOMPARE(screen->summaryCard()->printButton()->text(), QStringLiteral("Update && Print"));
-        QCOMPARE(screen->cartCard()->tiles().size(), 1);
-        QTest::mouseClick(bar->cancelEditButton(), Qt::LeftButton);
-        QVERIFY(!bar->editingBanner()->isVisible());
-        QCOMPARE(screen->cartCard()->tiles().size(), 0);
-        QCOMPARE(screen->summaryCard()->amountEdit()->text(), QStringLiteral("0.00"));
+        QVERIFY(bar->findChild<QFrame*>(QStringLiteral("editingBanner"))->isVisible());
+        QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("editingText"))->text(), QStringLiteral("Editing INV-1001"));
+        QVERIFY(!modeTip->isVisible());
+        QCOMPARE(summaryCard->findChild<QPushButton*>(QStringLiteral("printBill"))->text(), QStringLiteral("Update && Print"));
+        QCOMPARE(screen->findChild<CartCard*>(QStringLiteral("cartCard"))->tiles().size(), 1);
+        QTest::mouseClick(bar->findChild<QPushButton*>(QStringLiteral("cancelEdit")), Qt::LeftButton);
+        QVERIFY(!bar->findChild<QFrame*>(QStringLiteral("editingBanner"))->isVisible());
+        QCOMPARE(screen->findChild<CartCard*>(QStringLiteral("cartCard"))->tiles().size(), 0);
+        QCOMPARE(summaryCard->findChild<QLineEdit*>(QStringLiteral("amountReceived"))->text(), QStringLiteral("0.00"));
     }
 
     // The buttons stay where the pointer aims: the tax rows that come with the first line, or
@@ -445,25 +456,27 @@ private slots:
         f.addItem(kTea);
         ShellWithBill ui(f);
         BillScreenState& s = ui.screen->state();
-        BillSummaryCard* summary = ui.screen->summaryCard();
+        BillSummaryCard* summary = ui.screen->findChild<BillSummaryCard*>(QStringLiteral("summaryCard"));
         const auto settle = [] {
             for (int i = 0; i < 4; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         };
+        auto* saveBill = summary->findChild<QPushButton*>(QStringLiteral("saveBill"));
+        auto* printBill = summary->findChild<QPushButton*>(QStringLiteral("printBill"));
         const auto place = [&] {
-            return QList<QPoint>{summary->saveButton()->mapTo(ui.screen, QPoint()),
-                                 summary->printButton()->mapTo(ui.screen, QPoint())};
+            return QList<QPoint>{saveBill->mapTo(ui.screen, QPoint()),
+                                 printBill->mapTo(ui.screen, QPoint())};
         };
         settle();
         const QList<QPoint> empty = place();
-        const QImage disabledSave = summary->saveButton()->grab().toImage();
-        const QImage disabledPrint = summary->printButton()->grab().toImage();
+        const QImage disabledSave = saveBill->grab().toImage();
+        const QImage disabledPrint = printBill->grab().toImage();
 
         s.submitProductField(QStringLiteral("TEA-1"));  // CGST and SGST rows appear
         settle();
         QVERIFY(summary->rowTexts().contains(QStringLiteral("CGST: ₹9.00")));
         QCOMPARE(place(), empty);
-        QVERIFY(summary->saveButton()->grab().toImage() != disabledSave);
-        QVERIFY(summary->printButton()->grab().toImage() != disabledPrint);
+        QVERIFY(saveBill->grab().toImage() != disabledSave);
+        QVERIFY(printBill->grab().toImage() != disabledPrint);
         s.setInterstate(true);  // one IGST row
         settle();
         QCOMPARE(place(), empty);
@@ -501,15 +514,15 @@ private slots:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         for (int i = 0; i < 4; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        CartCard* cart = screen.cartCard();
+        CartCard* cart = screen.findChild<CartCard*>(QStringLiteral("cartCard"));
         QCOMPARE(cart->tiles().size(), 3);
-        QWidget* viewport = cart->scrollArea()->viewport();
+        QWidget* viewport = cart->findChild<QScrollArea*>(QStringLiteral("cartScroll"))->viewport();
         bool oneRow = false;
         for (CartLineTile* tile : cart->tiles()) {
-            ElidedLabel* info = tile->infoLabel();
+            ElidedLabel* info = tile->findChild<ElidedLabel*>(QStringLiteral("lineInfo"));
             QVERIFY2(info->text() == info->fullText(),
                      qPrintable(QStringLiteral("'%1' shows as '%2'").arg(info->fullText(), info->text())));
-            const QRect remove(tile->removeButton()->mapTo(viewport, QPoint()), tile->removeButton()->size());
+            const QRect remove(tile->findChild<QToolButton*>(QStringLiteral("lineRemove"))->mapTo(viewport, QPoint()), tile->findChild<QToolButton*>(QStringLiteral("lineRemove"))->size());
             QVERIFY2(viewport->rect().contains(remove), qPrintable(tile->nameText() + QStringLiteral(": remove is cut")));
             oneRow = oneRow || !tile->isNarrowForm();
         }
@@ -527,7 +540,7 @@ private slots:
         f.addItem(kTea);
         ShellWithBill ui(f);
         BillScreenState& s = ui.screen->state();
-        BillSummaryCard* summary = ui.screen->summaryCard();
+        BillSummaryCard* summary = ui.screen->findChild<BillSummaryCard*>(QStringLiteral("summaryCard"));
         for (const bool dark : {true, false}) {
             const Theme& theme = dark ? darkTheme() : lightTheme();
             applyTheme(*qApp, theme);
@@ -535,14 +548,14 @@ private slots:
             const auto contrastOf = [&](QWidget* w) { return test::strongestContrast(w->grab().toImage(), theme.surface); };
             const QString look = dark ? QStringLiteral("dark ") : QStringLiteral("light ");
             s.clearCart();
-            for (QWidget* b : {static_cast<QWidget*>(summary->clearButton()), static_cast<QWidget*>(summary->downloadButton()),
-                               static_cast<QWidget*>(summary->shareButton())}) {
+            for (QWidget* b : {static_cast<QWidget*>(summary->findChild<QToolButton*>(QStringLiteral("clearCart"))), static_cast<QWidget*>(summary->findChild<QToolButton*>(QStringLiteral("downloadPdf"))),
+                               static_cast<QWidget*>(summary->findChild<QToolButton*>(QStringLiteral("sharePdf")))}) {
                 QVERIFY(!b->isEnabled());
                 QVERIFY2(contrastOf(b) < 3.0, qPrintable(look + b->objectName() + QStringLiteral(" disabled %1").arg(contrastOf(b))));
             }
             s.submitProductField(QStringLiteral("TEA-1"));
-            for (QWidget* b : {static_cast<QWidget*>(summary->clearButton()), static_cast<QWidget*>(summary->downloadButton()),
-                               static_cast<QWidget*>(summary->shareButton())}) {
+            for (QWidget* b : {static_cast<QWidget*>(summary->findChild<QToolButton*>(QStringLiteral("clearCart"))), static_cast<QWidget*>(summary->findChild<QToolButton*>(QStringLiteral("downloadPdf"))),
+                               static_cast<QWidget*>(summary->findChild<QToolButton*>(QStringLiteral("sharePdf")))}) {
                 QVERIFY(b->isEnabled());
                 QVERIFY2(contrastOf(b) >= 4.5, qPrintable(look + b->objectName() + QStringLiteral(" enabled %1").arg(contrastOf(b))));
             }
@@ -556,8 +569,8 @@ private slots:
         f.addItem({QStringLiteral("Biscuits"), 30, QStringLiteral("pack"), 12, QStringLiteral("777"), {}, 5});
         ShellWithBill ui(f);
         ui.screen->state().submitProductField(QStringLiteral("777"));
-        QComboBox* entry = ui.screen->entryCard()->unitCombo();
-        QComboBox* line = ui.screen->cartCard()->tiles().value(0)->unitCombo();
+        QComboBox* entry = ui.screen->entryCard()->findChild<QComboBox*>(QStringLiteral("entryUnit"));
+        QComboBox* line = ui.screen->findChild<CartCard*>(QStringLiteral("cartCard"))->tiles().value(0)->findChild<QComboBox*>(QStringLiteral("lineUnit"));
         QCOMPARE(line->count(), int(unitChoices().size()) + 1);
         for (QComboBox* unit : {entry, line}) {
             unit->showPopup();
@@ -597,14 +610,14 @@ private slots:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QCOMPARE(screen.isTwoColumn(), twoColumn);
-        QCOMPARE(screen.modeBar()->isWide(), wideBar);
-        QCOMPARE(screen.entryCard()->addButton()->text().isEmpty(), !addLabel);
+        QCOMPARE(screen.findChild<BillModeBar*>(QStringLiteral("billModeBar"))->isWide(), wideBar);
+        QCOMPARE(screen.entryCard()->findChild<QPushButton*>(QStringLiteral("addItemButton"))->text().isEmpty(), !addLabel);
         // The typed text and the cart survive crossing the widths.
         screen.state().submitProductField(QStringLiteral("TEA-1"));
         screen.state().productTextEdited(QStringLiteral("typed"));
         screen.resize(width >= 920 ? 700 : 1200, 800);
         QCOMPARE(screen.entryCard()->productEdit()->text(), QStringLiteral("typed"));
-        QCOMPARE(screen.cartCard()->tiles().size(), 1);
+        QCOMPARE(screen.findChild<CartCard*>(QStringLiteral("cartCard"))->tiles().size(), 1);
     }
 
     // Pictures of the screen for looking at (written to the build folder).

@@ -139,29 +139,29 @@ private slots:
         HistoryFixture f;
         const Seeded docs = seedShop(f);
         Screen ui(f);
-        InvoiceHistoryFilterBar* bar = ui.screen->filterBar();
+        InvoiceHistoryFilterBar* bar = ui.screen->findChild<InvoiceHistoryFilterBar*>(QStringLiteral("historyFilterBar"));
 
         // Days newest first, each day's documents newest first; the day total counts sales only.
         QCOMPARE(ui.dayLabels(), (QStringList{"20 Mar 2025", "19 Mar 2025", "18 Mar 2025"}));
         QCOMPARE(ui.tileNumbers(), (QStringList{"INV-505", "INV-504", "EST-503", "PUR-502", "INV-501"}));
-        InvoiceHistoryDayHeader* today = ui.screen->dayCards().first()->header();
-        QCOMPARE(today->countBadge()->text(), QStringLiteral("3"));
-        QCOMPARE(today->totalLabel()->text(), f.app->formatMoney(1845.26));
-        QCOMPARE(ui.screen->dayCards()[1]->header()->totalLabel()->text(), f.app->formatMoney(0));
+        InvoiceHistoryDayHeader* today = ui.screen->dayCards().first()->findChild<InvoiceHistoryDayHeader*>(QStringLiteral("dayHeader"));
+        QCOMPARE(today->findChild<QLabel*>(QStringLiteral("dayCount"))->text(), QStringLiteral("3"));
+        QCOMPARE(today->findChild<QLabel*>(QStringLiteral("dayTotal"))->text(), f.app->formatMoney(1845.26));
+        QCOMPARE(ui.screen->dayCards()[1]->findChild<InvoiceHistoryDayHeader*>(QStringLiteral("dayHeader"))->findChild<QLabel*>(QStringLiteral("dayTotal"))->text(), f.app->formatMoney(0));
         QCOMPARE(bar->badgeLabel()->text(), QStringLiteral("5 bills \u2022 ") + f.app->formatMoney(2385.26));
 
         // The tile's texts and which buttons it offers.
         InvoiceHistoryTile* part = ui.tile(docs.partSale);
-        QCOMPARE(part->titleLabel()->fullText(), QStringLiteral("INV-504 \u2014 Asha Traders"));
-        QCOMPARE(part->subtitleLabel()->fullText(),
+        QCOMPARE(part->findChild<ElidedLabel*>(QStringLiteral("invoiceTitle"))->fullText(), QStringLiteral("INV-504 \u2014 Asha Traders"));
+        QCOMPARE(part->findChild<ElidedLabel*>(QStringLiteral("invoiceSubtitle"))->fullText(),
                  QStringLiteral("09:05 AM \u2022 2 item(s) \u2022 With GST \u2022 Card"));
-        QCOMPARE(part->statusPill()->status(), QStringLiteral("partial"));
-        QCOMPARE(part->totalLabel()->text(), QStringLiteral("Grand Total: ") + f.app->formatMoney(1000));
-        QCOMPARE(part->balanceLabel()->text(), QStringLiteral("Balance Due: ") + f.app->formatMoney(750));
-        QVERIFY(Screen::shown(part->balanceLabel()));
+        QCOMPARE(part->findChild<StatusPill*>(QStringLiteral("statusPill"))->status(), QStringLiteral("partial"));
+        QCOMPARE(part->findChild<QLabel*>(QStringLiteral("invoiceTotal"))->text(), QStringLiteral("Grand Total: ") + f.app->formatMoney(1000));
+        QCOMPARE(part->findChild<QLabel*>(QStringLiteral("invoiceBalance"))->text(), QStringLiteral("Balance Due: ") + f.app->formatMoney(750));
+        QVERIFY(Screen::shown(part->findChild<QLabel*>(QStringLiteral("invoiceBalance"))));
         QVERIFY(Screen::shown(ui.button(docs.partSale, HistoryTileAction::recordPayment)));
         QVERIFY(!Screen::shown(ui.button(docs.partSale, HistoryTileAction::convert)));
-        QVERIFY(!Screen::shown(ui.tile(docs.paidSale)->balanceLabel()));
+        QVERIFY(!Screen::shown(ui.tile(docs.paidSale)->findChild<QLabel*>(QStringLiteral("invoiceBalance"))));
         QVERIFY(!Screen::shown(ui.button(docs.paidSale, HistoryTileAction::recordPayment)));
         QVERIFY(Screen::shown(ui.button(docs.estimate, HistoryTileAction::convert)));
         QVERIFY(!Screen::shown(ui.button(docs.estimate, HistoryTileAction::recordPayment)));
@@ -187,9 +187,9 @@ private slots:
         QCOMPARE(ui.tileNumbers().size(), 5);
 
         // Collapsing a day keeps its header and drops its tiles; it stays collapsed when listed again.
-        QTest::mouseClick(ui.screen->dayCards()[0]->header(), Qt::LeftButton);
+        QTest::mouseClick(ui.screen->dayCards()[0]->findChild<InvoiceHistoryDayHeader*>(QStringLiteral("dayHeader")), Qt::LeftButton);
         QVERIFY(ui.screen->dayCards()[0]->tiles().isEmpty());
-        QVERIFY(ui.screen->dayCards()[0]->header()->isCollapsedShown());
+        QVERIFY(ui.screen->dayCards()[0]->findChild<InvoiceHistoryDayHeader*>(QStringLiteral("dayHeader"))->isCollapsedShown());
         QTest::keyClicks(search, QStringLiteral("inv"));
         QTest::mouseClick(chip(bar, QStringLiteral("paid")), Qt::LeftButton);
         ui.listed();
@@ -198,7 +198,7 @@ private slots:
         QTest::mouseClick(chip(bar, QStringLiteral("all")), Qt::LeftButton);
         search->clear();
         ui.listed();
-        QTest::mouseClick(ui.screen->dayCards()[0]->header(), Qt::LeftButton);
+        QTest::mouseClick(ui.screen->dayCards()[0]->findChild<InvoiceHistoryDayHeader*>(QStringLiteral("dayHeader")), Qt::LeftButton);
         QCOMPARE(ui.tileNumbers().size(), 5);
 
         // A ledger change updates tiles in place: same tile, same typed text, focus and cursor.
@@ -211,7 +211,7 @@ private slots:
         test::awaitTask(f.app->settled());
         ui.listed();
         QCOMPARE(ui.tile(docs.partSale), before);
-        QCOMPARE(before->balanceLabel()->text(), QStringLiteral("Balance Due: ") + f.app->formatMoney(650));
+        QCOMPARE(before->findChild<QLabel*>(QStringLiteral("invoiceBalance"))->text(), QStringLiteral("Balance Due: ") + f.app->formatMoney(650));
         QCOMPARE(search->text(), QStringLiteral("INV-5"));
         QVERIFY(search->hasFocus());
         QCOMPARE(search->cursorPosition(), 3);
@@ -222,9 +222,9 @@ private slots:
         QTest::mouseClick(ui.button(docs.partSale, HistoryTileAction::recordPayment), Qt::LeftButton);
         auto* pay = ui.waitForDialog<InvoicePaymentDialog>();
         QCOMPARE(pay->windowTitle(), QStringLiteral("Record Payment \u2022 INV-504"));
-        QCOMPARE(pay->amountEdit()->text(), QStringLiteral("650.00"));
-        QCOMPARE(pay->methodBox()->currentData().toString(), QStringLiteral("upi"));
-        QTest::mouseClick(pay->saveButton(), Qt::LeftButton);
+        QCOMPARE(pay->findChild<QLineEdit*>(QStringLiteral("paymentAmount"))->text(), QStringLiteral("650.00"));
+        QCOMPARE(pay->findChild<QComboBox*>(QStringLiteral("paymentMethod"))->currentData().toString(), QStringLiteral("upi"));
+        QTest::mouseClick(pay->findChild<QPushButton*>(QStringLiteral("savePayment")), Qt::LeftButton);
         QTRY_COMPARE(f.stored(*docs.partSale.id)->status, QStringLiteral("paid"));
         QCOMPARE(f.stored(*docs.partSale.id)->paidAmount, 1000.0);
         QTRY_VERIFY(!Screen::shown(ui.button(docs.partSale, HistoryTileAction::recordPayment)));
@@ -232,9 +232,9 @@ private slots:
         // Typed letters in the dialog record nothing.
         QTest::mouseClick(ui.button(docs.purchase, HistoryTileAction::recordPayment), Qt::LeftButton);
         pay = ui.waitForDialog<InvoicePaymentDialog>();
-        pay->amountEdit()->selectAll();
-        QTest::keyClicks(pay->amountEdit(), QStringLiteral("abc"));
-        QTest::mouseClick(pay->saveButton(), Qt::LeftButton);
+        pay->findChild<QLineEdit*>(QStringLiteral("paymentAmount"))->selectAll();
+        QTest::keyClicks(pay->findChild<QLineEdit*>(QStringLiteral("paymentAmount")), QStringLiteral("abc"));
+        QTest::mouseClick(pay->findChild<QPushButton*>(QStringLiteral("savePayment")), Qt::LeftButton);
         QTRY_VERIFY(!ui.window.findChild<InvoicePaymentDialog*>());
         QCOMPARE(f.stored(*docs.purchase.id)->paidAmount, 400.0);
 
@@ -268,7 +268,7 @@ private slots:
         QTest::keyClicks(search, QStringLiteral("nobody here"));
         ui.listed();
         QVERIFY(ui.screen->isEmptyStateShown());
-        QTest::mouseClick(ui.screen->emptyNewBillButton(), Qt::LeftButton);
+        QTest::mouseClick(ui.screen->findChild<QPushButton*>(QStringLiteral("emptyNewBill")), Qt::LeftButton);
         QCOMPARE(ui.newBill, 2);
     }
 
@@ -299,7 +299,7 @@ private slots:
             tile.setInvoice(inv, *f.app);
             QVERIFY2(tile.actionButton(HistoryTileAction::convert)->isVisible() == c.convert, c.name);
             QVERIFY2(tile.actionButton(HistoryTileAction::recordPayment)->isVisible() == c.recordPayment, c.name);
-            QVERIFY2(tile.balanceLabel()->isVisible() == c.balance, c.name);
+            QVERIFY2(tile.findChild<QLabel*>(QStringLiteral("invoiceBalance"))->isVisible() == c.balance, c.name);
             QVERIFY2(tile.actionButton(HistoryTileAction::remove)->isEnabled() == c.deletable, c.name);
             for (HistoryTileAction always : {HistoryTileAction::edit, HistoryTileAction::download, HistoryTileAction::share,
                                              HistoryTileAction::print, HistoryTileAction::printThermal})
@@ -312,7 +312,7 @@ private slots:
         seedShop(f);
         f.save({.number = QStringLiteral("INV-0900"), .when = QDateTime(QDate(2024, 11, 2), QTime(10, 0))});
         Screen ui(f);
-        InvoiceHistoryFilterBar* bar = ui.screen->filterBar();
+        InvoiceHistoryFilterBar* bar = ui.screen->findChild<InvoiceHistoryFilterBar*>(QStringLiteral("historyFilterBar"));
         QVERIFY(!bar->isNarrow());
         QVERIFY(ui.tile(f.app->invoices().first())->figuresBesideButtons());
         QCOMPARE(bar->monthBox()->itemText(3), QStringLiteral("March"));
@@ -349,7 +349,7 @@ private slots:
         ui.window.resize(520, 900);
         ui.screen->resize(520, 900);
         Screen::settle();
-        bar = ui.screen->filterBar();
+        bar = ui.screen->findChild<InvoiceHistoryFilterBar*>(QStringLiteral("historyFilterBar"));
         QVERIFY(bar->isNarrow());
         QCOMPARE(bar->monthBox()->currentText(), QStringLiteral("Mar"));
         QCOMPARE(bar->weekBox()->itemText(4), QStringLiteral("W4 (22\u201331)"));
@@ -380,20 +380,20 @@ private slots:
         QtBuiltinTranslator qtTexts(u"bn");
         QCoreApplication::installTranslator(&qtTexts);
         Screen ui(f);
-        InvoiceHistoryFilterBar* bar = ui.screen->filterBar();
+        InvoiceHistoryFilterBar* bar = ui.screen->findChild<InvoiceHistoryFilterBar*>(QStringLiteral("historyFilterBar"));
         QCOMPARE(bar->customDatesButton()->text(), QStringLiteral("Custom Dates"));
 
         QTest::mouseClick(bar->customDatesButton(), Qt::LeftButton);
         auto* picker = ui.waitForDialog<InvoiceHistoryRangePicker>();
         QCOMPARE(picker->okButton()->text(), QStringLiteral("ঠিক আছে"));
         QCOMPARE(picker->cancelButton()->text(), QStringLiteral("বাতিল"));
-        QCOMPARE(picker->calendar()->locale().language(), QLocale::Bengali);
+        QCOMPARE(picker->findChild<QCalendarWidget*>(QStringLiteral("rangeCalendar"))->locale().language(), QLocale::Bengali);
         QVERIFY(QLocale().language() != QLocale::Bengali);
         // It opens on the first of this month to today, within 2015 and two years ahead.
         QCOMPARE(picker->range()->first, QDate(2025, 3, 1));
         QCOMPARE(picker->range()->second, QDate(2025, 3, 20));
-        QCOMPARE(picker->calendar()->minimumDate(), QDate(2015, 1, 1));
-        QCOMPARE(picker->calendar()->maximumDate(), QDate(2027, 12, 31));
+        QCOMPARE(picker->findChild<QCalendarWidget*>(QStringLiteral("rangeCalendar"))->minimumDate(), QDate(2015, 1, 1));
+        QCOMPARE(picker->findChild<QCalendarWidget*>(QStringLiteral("rangeCalendar"))->maximumDate(), QDate(2027, 12, 31));
         // Cancel changes nothing.
         QTest::mouseClick(picker->cancelButton(), Qt::LeftButton);
         QTRY_VERIFY(!ui.window.findChild<InvoiceHistoryRangePicker*>());
@@ -402,10 +402,10 @@ private slots:
         // One day, clicked twice on the calendar, then OK.
         QTest::mouseClick(bar->customDatesButton(), Qt::LeftButton);
         picker = ui.waitForDialog<InvoiceHistoryRangePicker>();
-        emit picker->calendar()->clicked(QDate(2025, 3, 19));
+        emit picker->findChild<QCalendarWidget*>(QStringLiteral("rangeCalendar"))->clicked(QDate(2025, 3, 19));
         QVERIFY(!picker->okButton()->isEnabled());
-        emit picker->calendar()->clicked(QDate(2025, 3, 19));
-        QCOMPARE(picker->rangeLabel()->text(), QStringLiteral("19 Mar 2025 \u2013 19 Mar 2025"));
+        emit picker->findChild<QCalendarWidget*>(QStringLiteral("rangeCalendar"))->clicked(QDate(2025, 3, 19));
+        QCOMPARE(picker->findChild<QLabel*>(QStringLiteral("rangeLabel"))->text(), QStringLiteral("19 Mar 2025 \u2013 19 Mar 2025"));
         QTest::mouseClick(picker->okButton(), Qt::LeftButton);
         QTRY_COMPARE(ui.tileNumbers(), QStringList{"PUR-502"});
         QCOMPARE(bar->customDatesButton()->text(), QStringLiteral("19 Mar 2025 \u2013 19 Mar 2025"));
@@ -421,11 +421,11 @@ private slots:
             f.insertQuietly({.number = QStringLiteral("INV-%1").arg(2000 + i), .when = at(3, 1 + i / 12, 8 + i % 12)});
         test::awaitTask(f.app->reloadAll());
         Screen ui(f, {1000, 700});
-        QCOMPARE(ui.screen->dayCards().first()->header()->countBadge()->text(), QStringLiteral("12"));
+        QCOMPARE(ui.screen->dayCards().first()->findChild<InvoiceHistoryDayHeader*>(QStringLiteral("dayHeader"))->findChild<QLabel*>(QStringLiteral("dayCount"))->text(), QStringLiteral("12"));
         QTRY_VERIFY(!ui.screen->isGrowing());
         const int first = ui.screen->builtTileCount();
         QVERIFY2(first >= InvoiceHistoryScreen::kTilesPerStep && first <= 120, qPrintable(QString::number(first)));
-        QScrollBar* scroll = ui.screen->listScroll()->verticalScrollBar();
+        QScrollBar* scroll = ui.screen->findChild<QScrollArea*>(QStringLiteral("historyScroll"))->verticalScrollBar();
         for (int i = 0; i < 40 && ui.screen->builtTileCount() < 240; ++i) {
             scroll->setValue(scroll->maximum());
             Screen::settle();
@@ -435,7 +435,7 @@ private slots:
         QCOMPARE(ui.tileNumbers().first(), QStringLiteral("INV-2239"));
         QCOMPARE(ui.tileNumbers().last(), QStringLiteral("INV-2000"));
         // A new search starts again from a first screenful, at the top.
-        QTest::keyClicks(ui.screen->filterBar()->searchEdit(), QStringLiteral("INV-2"));
+        QTest::keyClicks(ui.screen->findChild<InvoiceHistoryFilterBar*>(QStringLiteral("historyFilterBar"))->searchEdit(), QStringLiteral("INV-2"));
         ui.listed();
         QVERIFY(ui.screen->builtTileCount() < 240);
     }
@@ -486,11 +486,11 @@ private slots:
                 const Invoice& inv = t->invoice();
                 const bool estimate = inv.docType == QLatin1String("estimate");
                 const bool owing = inv.balanceDue > 0;
-                QCOMPARE(t->titleLabel()->fullText(), invoiceTileTitle(inv));
+                QCOMPARE(t->findChild<ElidedLabel*>(QStringLiteral("invoiceTitle"))->fullText(), invoiceTileTitle(inv));
                 QCOMPARE(Screen::shown(t->actionButton(HistoryTileAction::convert)), estimate);
                 QCOMPARE(Screen::shown(t->actionButton(HistoryTileAction::recordPayment)), !estimate && owing);
-                QCOMPARE(Screen::shown(t->balanceLabel()), owing);
-                QCOMPARE(t->statusPill()->status(), inv.status);
+                QCOMPARE(Screen::shown(t->findChild<QLabel*>(QStringLiteral("invoiceBalance"))), owing);
+                QCOMPARE(t->findChild<StatusPill*>(QStringLiteral("statusPill"))->status(), inv.status);
             }
         }
         // The focused button went with its document's tile.
@@ -516,7 +516,7 @@ private slots:
         QVERIFY(first < 240);
 
         // Hidden with a step of growth on its way: it is taken once the page shows again.
-        QScrollBar* scroll = ui.screen->listScroll()->verticalScrollBar();
+        QScrollBar* scroll = ui.screen->findChild<QScrollArea*>(QStringLiteral("historyScroll"))->verticalScrollBar();
         scroll->setValue(scroll->maximum());
         ui.screen->hide();
         Screen::settle();
@@ -539,7 +539,7 @@ private slots:
         Screen::settle();
         QVERIFY(ui.tile(added));
         QCOMPARE(ui.tileNumbers().first(), QStringLiteral("INV-3000"));
-        QCOMPARE(ui.screen->dayCards().first()->header()->countBadge()->text(), QStringLiteral("13"));
+        QCOMPARE(ui.screen->dayCards().first()->findChild<QLabel*>(QStringLiteral("dayCount"))->text(), QStringLiteral("13"));
     }
 
     // Pictures for looking at (written to the build folder).
@@ -586,7 +586,7 @@ private slots:
                 auto* pay = ui.waitForDialog<InvoicePaymentDialog>();
                 Screen::settle();
                 QVERIFY(pay->grab().save(shotsFolder() + QStringLiteral("/payment_%1.png").arg(tag)));
-                QTest::mouseClick(pay->cancelButton(), Qt::LeftButton);
+                QTest::mouseClick(pay->findChild<QPushButton*>(QStringLiteral("cancelPayment")), Qt::LeftButton);
                 QTRY_VERIFY(!ui.window.findChild<InvoicePaymentDialog*>());
                 ui.screen->runAction(HistoryTileAction::remove, part);
                 auto* ask = ui.waitForDialog<QDialog>();
@@ -594,7 +594,7 @@ private slots:
                 QVERIFY(ask->grab().save(shotsFolder() + QStringLiteral("/delete_%1.png").arg(tag)));
                 QTest::mouseClick(ask->findChild<QPushButton*>(QStringLiteral("cancel")), Qt::LeftButton);
                 QTRY_VERIFY(!ui.window.findChild<QDialog*>());
-                QTest::mouseClick(ui.screen->filterBar()->customDatesButton(), Qt::LeftButton);
+                QTest::mouseClick(ui.screen->findChild<InvoiceHistoryFilterBar*>(QStringLiteral("historyFilterBar"))->customDatesButton(), Qt::LeftButton);
                 auto* picker = ui.waitForDialog<InvoiceHistoryRangePicker>();
                 Screen::settle();
                 QVERIFY(picker->grab().save(shotsFolder() + QStringLiteral("/picker_%1.png").arg(tag)));

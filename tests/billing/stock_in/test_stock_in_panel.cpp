@@ -275,20 +275,21 @@ private slots:
         const Item sugar = f.addItem(QStringLiteral("Sugar"), 12, 45, 5, QStringLiteral("kg"));
         QTRY_VERIFY(f.row(QStringLiteral("Sugar")));
         StockInRow* row = f.row(QStringLiteral("Sugar"));
-        row->qtyEdit()->setFocus();
+        auto* refillQty = row->findChild<QLineEdit*>(QStringLiteral("refillQty"));
+        refillQty->setFocus();
         f.screen->refillQtyField(*sugar.id).setText(typed);  // what typing does
-        QTest::mouseClick(row->addButton(), Qt::LeftButton);
+        QTest::mouseClick(row->findChild<QPushButton*>(QStringLiteral("addStock")), Qt::LeftButton);
         if (message.isEmpty()) {
             QCoro::waitFor(f.app->settled());  // a save the click sent would be awaited here
             QVERIFY(f.messages.texts.isEmpty());
-            QCOMPARE(row->qtyEdit()->text(), typed);  // kept
+            QCOMPARE(refillQty->text(), typed);  // kept
         } else {
             QTRY_COMPARE(f.messages.texts, QStringList{message});
             QCoro::waitFor(f.app->settled());  // the reload follows the commit
-            QCOMPARE(row->qtyEdit()->text(), QString());
+            QCOMPARE(refillQty->text(), QString());
         }
         QCOMPARE(f.find(QStringLiteral("Sugar"))->stockQty, stock);
-        QTRY_VERIFY(row->detailLabel()->text().startsWith(QStringLiteral("Current Stock: ") + stockQtyText(stock)));
+        QTRY_VERIFY(row->findChild<QLabel*>(QStringLiteral("stockRowDetail"))->text().startsWith(QStringLiteral("Current Stock: ") + stockQtyText(stock)));
     }
 
     // Stock that moved while the panel showed an older copy stays counted: a quick stock-in adds to
@@ -308,13 +309,13 @@ private slots:
 
         const auto editRice = [&f](const QString& stock, const QString& price) {
             QTRY_VERIFY(f.row(QStringLiteral("Basmati Rice")));
-            QTest::mouseClick(f.row(QStringLiteral("Basmati Rice"))->editButton(), Qt::LeftButton);
+            QTest::mouseClick(f.row(QStringLiteral("Basmati Rice"))->findChild<QToolButton*>(QStringLiteral("editStock")), Qt::LeftButton);
             QTRY_VERIFY(f.openDialog<StockInEditDialog>());
             StockInEditDialog* dialog = f.openDialog<StockInEditDialog>();
-            QCOMPARE(dialog->stockEdit()->text(), QStringLiteral("18"));
+            QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("stockEditStock"))->text(), QStringLiteral("18"));
             QCoro::waitFor(f.app->addStock(*f.find(QStringLiteral("Basmati Rice"))->id, -2));  // a sale meanwhile
-            if (!stock.isNull()) dialog->stockEdit()->setText(stock);
-            dialog->priceEdit()->setText(price);
+            if (!stock.isNull()) dialog->findChild<QLineEdit*>(QStringLiteral("stockEditStock"))->setText(stock);
+            dialog->findChild<QLineEdit*>(QStringLiteral("stockEditPrice"))->setText(price);
             QTest::mouseClick(buttonNamed(dialog, QStringLiteral("Save Changes")), Qt::LeftButton);
             QTRY_VERIFY(!f.openDialog<StockInEditDialog>());
         };
@@ -343,21 +344,22 @@ private slots:
         soap.updatedAt = clock::now();
         QCoro::waitFor(f.app->saveItem(soap));
         QCoro::waitFor(f.app->settled());
-        QTRY_COMPARE(f.panel.countLabel()->text(), QStringLiteral("2 product(s)"));
+        QTRY_COMPARE(f.panel.findChild<QLabel*>(QStringLiteral("stockCount"))->text(), QStringLiteral("2 product(s)"));
         QVERIFY(!f.listedNames().contains(QStringLiteral("Delivery")));
 
-        QTest::keyClicks(f.panel.searchEdit(), QStringLiteral("8901"));  // the barcode matches too
+        QTest::keyClicks(f.panel.findChild<QLineEdit*>(QStringLiteral("stockSearch")), QStringLiteral("8901"));  // the barcode matches too
         QCOMPARE(f.screen->stockSearchField().text(), QStringLiteral("8901"));
         QCOMPARE(f.listedNames(), QStringList{QStringLiteral("Soap")});
-        QCOMPARE(f.panel.countLabel()->text(), QStringLiteral("1 product(s)"));
-        QVERIFY(f.panel.emptyLabel()->isHidden());
+        QCOMPARE(f.panel.findChild<QLabel*>(QStringLiteral("stockCount"))->text(), QStringLiteral("1 product(s)"));
+        auto* stockEmpty = f.panel.findChild<QLabel*>(QStringLiteral("stockEmpty"));
+        QVERIFY(stockEmpty->isHidden());
 
         f.screen->stockSearchField().setText(QStringLiteral("sg-"));
         QCOMPARE(f.listedNames(), QStringList{QStringLiteral("Sugar")});
         f.screen->stockSearchField().setText(QStringLiteral("nothing like it"));
         QVERIFY(f.listedNames().isEmpty());
-        QVERIFY(!f.panel.emptyLabel()->isHidden());
-        QCOMPARE(f.panel.emptyLabel()->text(), QStringLiteral("No stock items match. Add a product on the left!"));
+        QVERIFY(!stockEmpty->isHidden());
+        QCOMPARE(stockEmpty->text(), QStringLiteral("No stock items match. Add a product on the left!"));
         f.screen->stockSearchField().clear();
         QCOMPARE(f.listedNames().size(), 2);
     }
@@ -366,63 +368,64 @@ private slots:
         PanelFixture f;
         f.addItem(QStringLiteral("Sugar"), 12);
         QTRY_VERIFY(f.row(QStringLiteral("Sugar")));
-        QLineEdit* qty = f.row(QStringLiteral("Sugar"))->qtyEdit();
+        QLineEdit* qty = f.row(QStringLiteral("Sugar"))->findChild<QLineEdit*>(QStringLiteral("refillQty"));
         qty->setFocus();
         QTest::keyClicks(qty, QStringLiteral("7"));
         f.addItem(QStringLiteral("Salt"), 3);  // a reload of every list
         QTRY_COMPARE(f.listedNames().size(), 2);
-        QCOMPARE(f.row(QStringLiteral("Sugar"))->qtyEdit(), qty);
+        QCOMPARE(f.row(QStringLiteral("Sugar"))->findChild<QLineEdit*>(QStringLiteral("refillQty")), qty);
         QCOMPARE(qty->text(), QStringLiteral("7"));
         QVERIFY(qty->hasFocus());
     }
 
     void formWidgetsDriveTheState() {
         PanelFixture f;
-        f.panel.unitBox()->setCurrentIndex(f.panel.unitBox()->findText(QStringLiteral("box")));
-        emit f.panel.unitBox()->activated(f.panel.unitBox()->currentIndex());
-        f.panel.taxBox()->setCurrentIndex(3);
-        emit f.panel.taxBox()->activated(3);
+        auto* stockUnit = f.panel.findChild<QComboBox*>(QStringLiteral("stockUnit"));
+        stockUnit->setCurrentIndex(stockUnit->findText(QStringLiteral("box")));
+        emit stockUnit->activated(stockUnit->currentIndex());
+        f.panel.findChild<QComboBox*>(QStringLiteral("stockTax"))->setCurrentIndex(3);
+        emit f.panel.findChild<QComboBox*>(QStringLiteral("stockTax"))->activated(3);
         QCOMPARE(f.screen->stockInUnit(), QStringLiteral("box"));
         QCOMPARE(f.screen->stockInTaxRate(), 18.0);
-        QTest::keyClicks(f.panel.nameEdit(), QStringLiteral("Tea"));
-        QTest::keyClicks(f.panel.qtyEdit(), QStringLiteral("6"));
-        QTest::keyClicks(f.panel.priceEdit(), QStringLiteral("12.5"));
-        QTest::mouseClick(f.panel.saveButton(), Qt::LeftButton);
+        QTest::keyClicks(f.panel.findChild<QLineEdit*>(QStringLiteral("stockName")), QStringLiteral("Tea"));
+        QTest::keyClicks(f.panel.findChild<QLineEdit*>(QStringLiteral("stockQty")), QStringLiteral("6"));
+        QTest::keyClicks(f.panel.findChild<QLineEdit*>(QStringLiteral("stockPrice")), QStringLiteral("12.5"));
+        QTest::mouseClick(f.panel.findChild<QPushButton*>(QStringLiteral("saveStock")), Qt::LeftButton);
         QTRY_VERIFY(f.find(QStringLiteral("Tea")));
         const Item tea = *f.find(QStringLiteral("Tea"));
         QCOMPARE(tea.unit, QStringLiteral("box"));
         QCOMPARE(tea.taxRate, 18.0);
         QCOMPARE(tea.stockQty, 6.0);
         QCOMPARE(tea.salePrice, 12.5);
-        QTRY_COMPARE(f.panel.nameEdit()->text(), QString());
-        QCOMPARE(f.panel.unitBox()->currentText(), QStringLiteral("box"));
-        QCOMPARE(f.panel.priceEdit()->text(), QString());
+        QTRY_COMPARE(f.panel.findChild<QLineEdit*>(QStringLiteral("stockName"))->text(), QString());
+        QCOMPARE(stockUnit->currentText(), QStringLiteral("box"));
+        QCOMPARE(f.panel.findChild<QLineEdit*>(QStringLiteral("stockPrice"))->text(), QString());
     }
 
     void editFlow() {
         PanelFixture f;
         const Item pipe = f.addItem(QStringLiteral("Pipe"), 3, 18.5, 7, QStringLiteral("unit"), false, QStringLiteral("P-1"));
         QTRY_VERIFY(f.row(QStringLiteral("Pipe")));
-        QTest::mouseClick(f.row(QStringLiteral("Pipe"))->editButton(), Qt::LeftButton);
+        QTest::mouseClick(f.row(QStringLiteral("Pipe"))->findChild<QToolButton*>(QStringLiteral("editStock")), Qt::LeftButton);
         QTRY_VERIFY(f.openDialog<StockInEditDialog>());
         StockInEditDialog* dialog = f.openDialog<StockInEditDialog>();
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Edit Stock Product"));
         QCOMPARE(dialog->width(), 440);
-        QCOMPARE(dialog->unitBox()->currentText(), QStringLiteral("pcs"));
-        QCOMPARE(dialog->taxBox()->currentText(), QStringLiteral("5%"));
-        QCOMPARE(dialog->priceEdit()->text(), QStringLiteral("18.50"));
-        QCOMPARE(dialog->stockEdit()->text(), QStringLiteral("3"));
+        QCOMPARE(dialog->findChild<QComboBox*>(QStringLiteral("stockEditUnit"))->currentText(), QStringLiteral("pcs"));
+        QCOMPARE(dialog->findChild<QComboBox*>(QStringLiteral("stockEditTax"))->currentText(), QStringLiteral("5%"));
+        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("stockEditPrice"))->text(), QStringLiteral("18.50"));
+        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("stockEditStock"))->text(), QStringLiteral("3"));
         QVERIFY(dialog->grab().save(shotPath(QStringLiteral("stock_edit_dialog.png"))));
 
         // A blank name does not save.
-        dialog->nameEdit()->setText(QStringLiteral("  "));
+        dialog->findChild<QLineEdit*>(QStringLiteral("stockEditName"))->setText(QStringLiteral("  "));
         QTest::mouseClick(buttonNamed(dialog, QStringLiteral("Save Changes")), Qt::LeftButton);
         QVERIFY(dialog->isVisible());
 
-        dialog->nameEdit()->setText(QStringLiteral(" PVC Pipe "));
-        dialog->stockEdit()->setText(QStringLiteral("40"));
-        dialog->priceEdit()->setText(QString());
-        dialog->taxBox()->setCurrentIndex(4);
+        dialog->findChild<QLineEdit*>(QStringLiteral("stockEditName"))->setText(QStringLiteral(" PVC Pipe "));
+        dialog->findChild<QLineEdit*>(QStringLiteral("stockEditStock"))->setText(QStringLiteral("40"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("stockEditPrice"))->setText(QString());
+        dialog->findChild<QComboBox*>(QStringLiteral("stockEditTax"))->setCurrentIndex(4);
         QTest::mouseClick(buttonNamed(dialog, QStringLiteral("Save Changes")), Qt::LeftButton);
         QTRY_COMPARE(f.messages.texts, QStringList{QStringLiteral("Updated \"PVC Pipe\"")});
         // The message comes with the commit; the list follows with the reload.
@@ -438,10 +441,10 @@ private slots:
 
         // Cancel changes nothing.
         QTRY_VERIFY(f.row(QStringLiteral("PVC Pipe")));
-        QTest::mouseClick(f.row(QStringLiteral("PVC Pipe"))->editButton(), Qt::LeftButton);
+        QTest::mouseClick(f.row(QStringLiteral("PVC Pipe"))->findChild<QToolButton*>(QStringLiteral("editStock")), Qt::LeftButton);
         QTRY_VERIFY(f.openDialog<StockInEditDialog>());
         dialog = f.openDialog<StockInEditDialog>();
-        dialog->nameEdit()->setText(QStringLiteral("Other"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("stockEditName"))->setText(QStringLiteral("Other"));
         const QPointer<QDialog> cancelled(dialog);
         QTest::mouseClick(buttonNamed(dialog, QStringLiteral("Cancel")), Qt::LeftButton);
         // The answer reaches the panel queued; it deletes the dialog once it has it.
@@ -464,7 +467,7 @@ private slots:
         PanelFixture f;
         f.addItem(QStringLiteral("Soap"), 3);
         QTRY_VERIFY(f.row(QStringLiteral("Soap")));
-        QTest::mouseClick(f.row(QStringLiteral("Soap"))->deleteButton(), Qt::LeftButton);
+        QTest::mouseClick(f.row(QStringLiteral("Soap"))->findChild<QToolButton*>(QStringLiteral("deleteStock")), Qt::LeftButton);
         QDialog* dialog = nullptr;
         QTRY_VERIFY((dialog = f.openDialog<QDialog>()));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Delete Product"));
@@ -506,19 +509,20 @@ private slots:
         QSemaphore gate;
         QFuture<void> held = f.app->worker().run([&gate](LedgerRepository&) { gate.acquire(); });
         QSemaphoreReleaser releaseOnFailure(gate);  // a failed check must not leave the worker held
-        QTest::mouseClick(f.panel.csvButton(), Qt::LeftButton);
-        QTRY_VERIFY(f.panel.importProgressBar()->isVisible());
-        QVERIFY(!f.panel.csvButton()->isEnabled());
+        auto* bulkCsv = f.panel.findChild<QPushButton*>(QStringLiteral("bulkCsv"));
+        QTest::mouseClick(bulkCsv, Qt::LeftButton);
+        QTRY_VERIFY(f.panel.findChild<QProgressBar*>(QStringLiteral("csvImportProgress"))->isVisible());
+        QVERIFY(!bulkCsv->isEnabled());
         QVERIFY(f.app->items().isEmpty());
         releaseOnFailure.cancel();
         gate.release();
 
         QTRY_COMPARE(f.messages.last(), QStringLiteral("Imported / Updated 3 stock item(s)"));
         QCoro::waitFor(f.app->settled());  // the reload follows the commit
-        QVERIFY(!f.panel.importProgressBar()->isVisible());
-        QVERIFY(f.panel.csvButton()->isEnabled());
+        QVERIFY(!f.panel.findChild<QProgressBar*>(QStringLiteral("csvImportProgress"))->isVisible());
+        QVERIFY(bulkCsv->isEnabled());
         QCOMPARE(f.app->items().size(), 3);
-        QCOMPARE(f.panel.countLabel()->text(), QStringLiteral("3 product(s)"));
+        QCOMPARE(f.panel.findChild<QLabel*>(QStringLiteral("stockCount"))->text(), QStringLiteral("3 product(s)"));
     }
 
     // ---- A shop-sized catalogue ---------------------------------------------------------
@@ -534,7 +538,7 @@ private slots:
         }
         QCoro::waitFor(f.app->importItems(goods));
         QCoro::waitFor(f.app->settled());
-        QTRY_COMPARE(f.panel.countLabel()->text(), QStringLiteral("150 product(s)"));
+        QTRY_COMPARE(f.panel.findChild<QLabel*>(QStringLiteral("stockCount"))->text(), QStringLiteral("150 product(s)"));
         QCOMPARE(f.panel.listedRows().size(), 40);
         const QList<StockInRow*> first = f.panel.listedRows();
 
@@ -542,7 +546,7 @@ private slots:
         QCoro::waitFor(f.app->addStock(*first.first()->item().id, 3));
         QCoro::waitFor(f.app->settled());
         QCOMPARE(f.panel.listedRows(), first);
-        QVERIFY(first.first()->detailLabel()->text().startsWith(QStringLiteral("Current Stock: 3 ")));
+        QVERIFY(first.first()->findChild<QLabel*>(QStringLiteral("stockRowDetail"))->text().startsWith(QStringLiteral("Current Stock: 3 ")));
         f.screen->stockSearchField().setText(QStringLiteral("product 01"));
         QCOMPARE(f.panel.listedRows().size(), 10);
         QCOMPARE(f.panel.listedRows().first(), first.at(10));
@@ -580,24 +584,25 @@ private slots:
         test::settleLayouts();
         QCOMPARE(f.panel.isWide(), wide);
         if (wide) {
-            QCOMPARE(f.panel.formCard()->width(), 440);
-            QCOMPARE(f.panel.listCard()->height(), f.panel.formCard()->height());
-            QCOMPARE(f.panel.listedRows().first()->addButton()->text(), QStringLiteral("+ Add Stock"));
+            QCOMPARE(f.panel.findChild<QWidget*>(QStringLiteral("stockFormCard"))->width(), 440);
+            QCOMPARE(f.panel.findChild<QWidget*>(QStringLiteral("stockListCard"))->height(), f.panel.findChild<QWidget*>(QStringLiteral("stockFormCard"))->height());
+            QCOMPARE(f.panel.listedRows().first()->findChild<QPushButton*>(QStringLiteral("addStock"))->text(), QStringLiteral("+ Add Stock"));
         } else {
-            QCOMPARE(f.panel.listCard()->height(), 440);
+            QCOMPARE(f.panel.findChild<QWidget*>(QStringLiteral("stockListCard"))->height(), 440);
             QVERIFY(f.panel.listedRows().first()->isNarrow());
-            QCOMPARE(f.panel.listedRows().first()->addButton()->text(), QStringLiteral("+ Add"));
+            QCOMPARE(f.panel.listedRows().first()->findChild<QPushButton*>(QStringLiteral("addStock"))->text(), QStringLiteral("+ Add"));
         }
         QVERIFY(f.panel.grab().save(shotPath(shot)));
 
         // Crossing the breakpoint keeps the typed name and the focus.
-        f.panel.nameEdit()->setFocus();
-        QTest::keyClicks(f.panel.nameEdit(), QStringLiteral("Ghee"));
+        auto* stockName = f.panel.findChild<QLineEdit*>(QStringLiteral("stockName"));
+        stockName->setFocus();
+        QTest::keyClicks(stockName, QStringLiteral("Ghee"));
         f.panel.resize(wide ? 700 : 1100, 760);
         QCoreApplication::processEvents();
         QCOMPARE(f.panel.isWide(), !wide);
-        QCOMPARE(f.panel.nameEdit()->text(), QStringLiteral("Ghee"));
-        QVERIFY(f.panel.nameEdit()->hasFocus());
+        QCOMPARE(stockName->text(), QStringLiteral("Ghee"));
+        QVERIFY(stockName->hasFocus());
     }
 
     void bulkCsvButtonImports() {
@@ -608,9 +613,9 @@ private slots:
         file.write("Name,Qty,Unit,SalePrice,GST\nSugar,10,kg,45,5\nSoap,24\n");
         file.close();
         f.dialogs.answer = path;
-        QTest::mouseClick(f.panel.csvButton(), Qt::LeftButton);
+        QTest::mouseClick(f.panel.findChild<QPushButton*>(QStringLiteral("bulkCsv")), Qt::LeftButton);
         QTRY_COMPARE(f.messages.texts, QStringList{QStringLiteral("Imported / Updated 2 stock item(s)")});
-        QTRY_COMPARE(f.panel.countLabel()->text(), QStringLiteral("2 product(s)"));
+        QTRY_COMPARE(f.panel.findChild<QLabel*>(QStringLiteral("stockCount"))->text(), QStringLiteral("2 product(s)"));
     }
 };
 

@@ -3,7 +3,7 @@
 #include "app/core/ledger/ledger_database.h"
 #include "app/core/ledger/ledger_snapshot.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -375,7 +375,8 @@ private slots:
     }
 
     // Another program holds the file locked (a second connection inside BEGIN EXCLUSIVE): with a
-    // deadline set, the open and the reads after it all give up at that one deadline.
+    // deadline set, the first read waits it out and the reads after it give up at that same
+    // deadline without a wait of their own (counted, not timed, so a slow machine cannot fail it).
     void lockHeldByAnotherProgramEndsAtTheOneDeadline() {
         QTemporaryDir dir;
         const QString path = ledgerDatabasePathIn(dir.path());
@@ -386,11 +387,11 @@ private slots:
             QVERIFY(other.open());
             QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
 
-            const int boundMs = 1500;
-            setLedgerLockDeadline(QDeadlineTimer(boundMs));
-            QElapsedTimer clock;
-            clock.start();
+            const quint64 waitsBefore = ledgerLockWaitsTaken();
+            const QDeadlineTimer deadline(300);
+            setLedgerLockDeadline(deadline);
             int busy = 0;
+            bool firstWaitedOut = false;
             {
                 LedgerRepository repo(path);
                 for (int read = 0; read < 7; ++read) {
@@ -399,14 +400,14 @@ private slots:
                     } catch (const LedgerError& e) {
                         if (e.isBusy()) ++busy;
                     }
+                    if (read == 0) firstWaitedOut = deadline.hasExpired();
                 }
             }
-            const qint64 waited = clock.elapsed();
             setLedgerLockDeadline(std::nullopt);
             QCOMPARE(busy, 7);
-            // Seven own waits would take 7 × the bound; one shared wait takes the bound once.
-            QVERIFY2(waited >= boundMs - 50, qPrintable(QString::number(waited)));
-            QVERIFY2(waited < 2 * boundMs, qPrintable(QString::number(waited)));
+            QVERIFY(firstWaitedOut);
+            // Seven waits of their own would count seven; the open and the reads share one.
+            QCOMPARE(ledgerLockWaitsTaken() - waitsBefore, quint64(1));
 
             QVERIFY(QSqlQuery(other).exec(QStringLiteral("ROLLBACK")));
             other.close();

@@ -168,7 +168,7 @@ private slots:
         // The state takes the new language before its write and notifies after it: everything is
         // relabelled by that one notification.
         QSignalSpy notified(f.state.get(), &AppState::changed);
-        QTest::mouseClick(shell.topBar()->languageSwitch()->chip(QuilletLocale::bn), Qt::LeftButton);
+        QTest::mouseClick(shell.topBar()->findChild<LanguageSwitch*>(QStringLiteral("languageSwitch"))->chip(QuilletLocale::bn), Qt::LeftButton);
         QTRY_COMPARE(notified.count(), 1);
 
         const Translator bn(QuilletLocale::bn);
@@ -176,14 +176,14 @@ private slots:
         QCOMPARE(shell.topBar()->titleText(), bn.invoices());
         QCOMPARE(shell.sidebar()->destinationButton(kDashboardPage)->text(), bn.dashboard());
         QCOMPARE(shell.sidebar()->destinationButton(kSettingsPage)->text(), bn.settings());
-        QCOMPARE(shell.sidebar()->newBillButton()->text(), bn.newBill() + QStringLiteral(" (F2)"));
+        QCOMPARE(shell.sidebar()->findChild<QPushButton*>(QStringLiteral("sidebarNewBill"))->text(), bn.newBill() + QStringLiteral(" (F2)"));
         QCOMPARE(shell.sidebar()->taglineText(), bn.tagline());
-        QCOMPARE(shell.topBar()->offlinePill()->text(), bn.translate(QStringLiteral("offline_zero_cost")));
-        QCOMPARE(shell.topBar()->languageSwitch()->current(), QuilletLocale::bn);
+        QCOMPARE(shell.topBar()->findChild<TonePill*>(QStringLiteral("offlinePill"))->text(), bn.translate(QStringLiteral("offline_zero_cost")));
+        QCOMPARE(shell.topBar()->findChild<LanguageSwitch*>(QStringLiteral("languageSwitch"))->current(), QuilletLocale::bn);
         QCOMPARE(shell.bottomBar()->destinationButton(kInventoryPage)->text(), QStringLiteral("স্টক"));
         QCOMPARE(shell.bottomBar()->destinationButton(kInventoryPage)->toolTip(), bn.inventory());
         QCOMPARE(shell.appBar()->pageLabelText(), bn.invoices());
-        QCOMPARE(shell.appBar()->languageSwitch()->current(), QuilletLocale::bn);
+        QCOMPARE(shell.appBar()->findChild<LanguageSwitch*>(QStringLiteral("languageSwitch"))->current(), QuilletLocale::bn);
         // The language is stored in the ledger's profile.
         AppState reread(f.dir.path());
         test::awaitTask(reread.initialize());
@@ -191,7 +191,7 @@ private slots:
 
         // From the narrow layout's own switch too; Hindi short labels in the bottom bar.
         shell.resize(700, 800);
-        QTest::mouseClick(shell.appBar()->languageSwitch()->chip(QuilletLocale::hi), Qt::LeftButton);
+        QTest::mouseClick(shell.appBar()->findChild<LanguageSwitch*>(QStringLiteral("languageSwitch"))->chip(QuilletLocale::hi), Qt::LeftButton);
         QTRY_COMPARE(notified.count(), 2);
         const QStringList hindi{QStringLiteral("होम"), QStringLiteral("बिल"), QStringLiteral("इनवॉइस"),
                                 QStringLiteral("स्टॉक"), QStringLiteral("पार्टी"), QStringLiteral("रिपोर्ट")};
@@ -233,7 +233,7 @@ private slots:
 
         QVERIFY(shell.newBillFab()->isVisible());
         QCOMPARE(shell.bottomBar()->markedDestination(), 0);
-        QTest::mouseClick(shell.appBar()->settingsButton(), Qt::LeftButton);
+        QTest::mouseClick(shell.appBar()->findChild<QToolButton*>(QStringLiteral("settingsButton")), Qt::LeftButton);
         QCOMPARE(shell.selectedTab(), int(kSettingsPage));
         // Settings has no destination of its own: the first one is marked, and tapping it shows
         // the dashboard.
@@ -268,16 +268,16 @@ private slots:
         QVERIFY(shell.sidebar()->destinationButton(kReportsPage)->isSelected());
         QVERIFY(!shell.sidebar()->destinationButton(kDashboardPage)->isSelected());
         QCOMPARE(shell.topBar()->titleText(), QStringLiteral("Reports"));
-        QTest::mouseClick(shell.sidebar()->newBillButton(), Qt::LeftButton);
+        QTest::mouseClick(shell.sidebar()->findChild<QPushButton*>(QStringLiteral("sidebarNewBill")), Qt::LeftButton);
         QCOMPARE(shell.selectedTab(), int(kBillPage));
 
-        QCOMPARE(shell.topBar()->themeButton()->toolTip(), QStringLiteral("Dark Theme"));
+        QCOMPARE(shell.topBar()->findChild<QToolButton*>(QStringLiteral("themeToggle"))->toolTip(), QStringLiteral("Dark Theme"));
         QVERIFY(!f.state->darkMode());
         QSignalSpy notified(f.state.get(), &AppState::changed);
-        QTest::mouseClick(shell.topBar()->themeButton(), Qt::LeftButton);
+        QTest::mouseClick(shell.topBar()->findChild<QToolButton*>(QStringLiteral("themeToggle")), Qt::LeftButton);
         QTRY_COMPARE(notified.count(), 1);
         QVERIFY(f.state->darkMode());
-        QTest::mouseClick(shell.topBar()->themeButton(), Qt::LeftButton);
+        QTest::mouseClick(shell.topBar()->findChild<QToolButton*>(QStringLiteral("themeToggle")), Qt::LeftButton);
         QTRY_COMPARE(notified.count(), 2);
         QVERIFY(!f.state->darkMode());
         QVERIFY(f.messages.shown.isEmpty());

@@ -122,7 +122,7 @@ private slots:
                               Case{dir.filePath(QStringLiteral("gone.png")), false}, Case{picture, true}}) {
             tile.setImagePath(c.path);
             QCOMPARE(tile.showsImage(), c.shows);
-            QCOMPARE(tile.removeButton()->isVisible(), c.shows);
+            QCOMPARE(tile.findChild<QPushButton*>(QStringLiteral("removeImage"))->isVisible(), c.shows);
         }
         // The preview shows the picture (red), fitted into the 56 × 56 square.
         const QImage shown = tile.grab().toImage();
@@ -130,8 +130,8 @@ private slots:
         for (int x = 0; x < 80 && !sawRed; ++x) sawRed = shown.pixelColor(x, 12 + 28).red() > 200 &&
                                                           shown.pixelColor(x, 12 + 28).green() < 60;
         QVERIFY(sawRed);
-        QTest::mouseClick(tile.uploadButton(), Qt::LeftButton);
-        QTest::mouseClick(tile.removeButton(), Qt::LeftButton);
+        QTest::mouseClick(tile.findChild<QPushButton*>(QStringLiteral("uploadImage")), Qt::LeftButton);
+        QTest::mouseClick(tile.findChild<QPushButton*>(QStringLiteral("removeImage")), Qt::LeftButton);
         QCOMPARE(upload.count(), 1);
         QCOMPARE(remove.count(), 1);
         // The tile deletes nothing itself.

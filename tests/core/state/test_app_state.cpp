@@ -1,12 +1,13 @@
+#include "app/core/ledger/ledger_database.h"
 #include "app/core/ledger/ledger_error.h"
 #include "app/core/ledger/ledger_statement.h"
 #include "app/core/state/app_paths.h"
 #include "app/core/state/app_state.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSemaphore>
 #include <QSettings>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -136,8 +137,8 @@ private slots:
     }
 
     // Another program holds the ledger (a second connection inside BEGIN EXCLUSIVE): start-up
-    // gives up once its one wait is over, not after the open and each read waited on their own,
-    // and a later start on the released file works.
+    // gives up once its one wait is over, not after the open and each read waited on their own
+    // (the waits are counted, not timed), and a later start on the released file works.
     void ledgerLockedByAnotherProgramFailsStartUpWithinTheBound() {
         QTemporaryDir dir;
         { test::awaitTask(AppState(dir.path()).initialize()); }
@@ -149,18 +150,18 @@ private slots:
             {
                 AppState state(dir.path());
                 QSignalSpy spy(&state, &AppState::changed);
-                QElapsedTimer clock;
-                clock.start();
+                const quint64 waitsBefore = ledgerLockWaitsTaken();
+                // Started before start-up's own deadline, so it has passed when start-up gives up.
+                const QDeadlineTimer bound(kStartUpLockWaitMs);
                 bool busy = false;
                 try {
                     test::awaitTask(state.initialize());
                 } catch (const LedgerError& e) {
                     busy = e.isBusy();
                 }
-                const qint64 waited = clock.elapsed();
                 QVERIFY(busy);
-                QVERIFY2(waited >= kStartUpLockWaitMs - 50, qPrintable(QString::number(waited)));
-                QVERIFY2(waited < 2 * kStartUpLockWaitMs, qPrintable(QString::number(waited)));
+                QVERIFY(bound.hasExpired());
+                QCOMPARE(ledgerLockWaitsTaken() - waitsBefore, quint64(1));
                 QVERIFY(!state.ready());
                 QCOMPARE(spy.count(), 0);
             }

@@ -14,15 +14,6 @@
 
 namespace quillet::dashboardparts {
 
-QFrame* makeCard(QWidget* parent, int padding, int spacing) {
-    auto* card = new QFrame(parent);
-    setStyleRole(card, "card");
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(padding, padding, padding, padding);
-    column->setSpacing(spacing);
-    return card;
-}
-
 QLabel* makeTitle(QWidget* parent, const QString& text) {
     auto* title = new QLabel(text, parent);
     title->setFont(appFont(16, 700, -0.2));

@@ -21,9 +21,6 @@ enum class DashboardGlyph;
 // Small building blocks shared by the dashboard's cards.
 namespace dashboardparts {
 
-// A card of the theme ("card" role) with a vertical layout of the given inner space.
-QFrame* makeCard(QWidget* parent, int padding, int spacing);
-
 // The card title (16, bold).
 QLabel* makeTitle(QWidget* parent, const QString& text = {});
 // A text button in the primary colour with a glyph before its text.

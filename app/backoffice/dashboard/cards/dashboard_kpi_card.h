@@ -22,8 +22,6 @@ public:
     const QString& label() const { return label_; }
     const QString& value() const { return value_; }
     const QString& caption() const { return caption_; }
-    DashboardGlyph icon() const { return icon_; }
-    const QColor& colour() const { return colour_; }
     // The value's font after shrinking it to the card's width.
     QFont valueFont() const;
 

@@ -81,8 +81,10 @@ void PaymentSplitBlock::paintEvent(QPaintEvent*) {
 PaymentSplitCard::PaymentSplitCard(QWidget* parent) : QFrame(parent) {
     const ListCardParts parts = buildListCard(this, QStringLiteral("No payments recorded yet."));
     title_ = parts.title;
+    title_->setObjectName(QStringLiteral("cardTitle"));
     blocksColumn_ = parts.rows;
     empty_ = parts.empty;
+    empty_->setObjectName(QStringLiteral("cardEmpty"));
     emptyBox_ = parts.emptyBox;
 }
 

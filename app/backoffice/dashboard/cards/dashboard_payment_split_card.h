@@ -25,7 +25,6 @@ public:
     void setRow(const QString& label, const QString& method, const QString& amountText,
                 dashboardchart::PaymentShare share);
     const QString& label() const { return label_; }
-    const QString& method() const { return method_; }
     // The right-hand text: the money, " (", the percentage and "%)".
     QString figureText() const;
     double share() const { return share_.share; }
@@ -53,9 +52,7 @@ public:
     void setData(const QString& title, const QList<PaymentSplitRow>& items, dashboardchart::MoneyFormatter formatMoney,
                  MethodLabel methodLabel);
 
-    QLabel* titleLabel() const { return title_; }
     QList<PaymentSplitBlock*> blocks() const { return blocks_; }
-    QLabel* emptyLabel() const { return empty_; }
 
 private:
     QLabel* title_;

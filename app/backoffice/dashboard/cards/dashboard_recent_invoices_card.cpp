@@ -93,8 +93,11 @@ RecentInvoiceRow::RecentInvoiceRow(QWidget* parent) : QWidget(parent) {
 
     amount_ = new TabularAmount(this);
     pill_ = new StatusPill({}, {}, this);
+    pill_->setObjectName(QStringLiteral("statusPill"));
     edit_ = makeTextButton(this, DashboardGlyph::edit);
+    edit_->setObjectName(QStringLiteral("editInvoice"));
     open_ = makeTextButton(this, DashboardGlyph::openInNew);
+    open_->setObjectName(QStringLiteral("openInvoice"));
     for (QPushButton* b : {edit_, open_}) b->setStyleSheet(QStringLiteral("padding: 6px 8px;"));
 
     connect(edit_, &QPushButton::clicked, this, [this] {
@@ -283,6 +286,7 @@ DayGroupBox::DayGroupBox(QWidget* parent) : QWidget(parent) {
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
     header_ = new DayGroupHeader(this);
+    header_->setObjectName(QStringLiteral("dayHeader"));
     column->addWidget(header_);
     rowsColumn_ = new QVBoxLayout;
     rowsColumn_->setSpacing(0);
@@ -350,8 +354,10 @@ RecentInvoicesCard::RecentInvoicesCard(QWidget* parent) : QFrame(parent) {
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     title_ = makeTitle(this);
+    title_->setObjectName(QStringLiteral("cardTitle"));
     header->addWidget(title_, 1);
     viewAll_ = makeTextButton(this, DashboardGlyph::arrowForward);
+    viewAll_->setObjectName(QStringLiteral("viewAll"));
     header->addWidget(viewAll_);
     column->addLayout(header);
     column->addSpacing(10);
@@ -359,6 +365,7 @@ RecentInvoicesCard::RecentInvoicesCard(QWidget* parent) : QFrame(parent) {
     groupsColumn_->setSpacing(10);
     column->addLayout(groupsColumn_);
     emptyBox_ = makeEmptyBox(this, QString(), 24, empty_);
+    empty_->setObjectName(QStringLiteral("cardEmpty"));
     column->addWidget(emptyBox_);
     connect(viewAll_, &QPushButton::clicked, this, [this] {
         if (actions_.onViewInvoices) actions_.onViewInvoices();

@@ -53,12 +53,7 @@ public:
     QString firstLine() const;
     QString secondLine() const;
     QString amountText() const;
-    StatusPill* statusPill() const { return pill_; }
-    QPushButton* editButton() const { return edit_; }
-    QPushButton* openButton() const { return open_; }
     bool isOneLine() const { return oneLine_; }
-    // Too narrow for the buttons' texts: they show their icons only (the texts stay as tooltips).
-    bool isCompact() const { return compact_; }
     QSize minimumSizeHint() const override;
 
     // The "hh:mm AP" time of a date-time (04:35 PM), English in every language.
@@ -128,7 +123,6 @@ public:
     void setGroup(int position, const RecentDayGroup& group, bool open, const RecentInvoicesTexts& texts,
                   const Translator& tr, const dashboardchart::MoneyFormatter& formatMoney,
                   const RecentInvoicesActions& actions);
-    DayGroupHeader* header() const { return header_; }
     // The rows shown (none while closed).
     QList<RecentInvoiceRow*> rows() const;
     bool isOpen() const { return header_->isOpen(); }
@@ -156,10 +150,7 @@ public:
     void setData(const RecentInvoicesTexts& texts, const QList<RecentDayGroup>& groups, const QList<bool>& open,
                  const Translator& tr, dashboardchart::MoneyFormatter formatMoney, RecentInvoicesActions actions);
 
-    QLabel* titleLabel() const { return title_; }
-    QPushButton* viewAllButton() const { return viewAll_; }
     QList<DayGroupBox*> groups() const { return groups_; }
-    QLabel* emptyLabel() const { return empty_; }
 
 private:
     QLabel* title_;

@@ -235,8 +235,10 @@ RevenueTrendCard::RevenueTrendCard(QWidget* parent) : QFrame(parent) {
     textColumn->setContentsMargins(0, 0, 0, 0);
     textColumn->setSpacing(2);
     title_ = new ElidedLabel(headerText_);
+    title_->setObjectName(QStringLiteral("cardTitle"));
     title_->setFont(appFont(16, 700, -0.2));
     total_ = new QLabel(headerText_);
+    total_->setObjectName(QStringLiteral("trendTotal"));
     total_->setFont(appFont(20, 800, -0.3));
     total_->setStyleSheet(QStringLiteral("color: #059669;"));
     textColumn->addWidget(title_);
@@ -255,6 +257,7 @@ RevenueTrendCard::RevenueTrendCard(QWidget* parent) : QFrame(parent) {
     column->addLayout(headerRow_);
 
     chart_ = new RevenueTrendChart(this);
+    chart_->setObjectName(QStringLiteral("trendChart"));
     column->addWidget(chart_);
     column->addStretch(1);
     refresh();

@@ -102,10 +102,7 @@ public:
     const QList<TrendPoint>& selectedSeries() const;
     QString selectedLabel() const;
 
-    ElidedLabel* titleLabel() const { return title_; }
-    QLabel* totalLabel() const { return total_; }
     RangeChip* chip(const QString& range) const;
-    RevenueTrendChart* chart() const { return chart_; }
     // Whether the header and the tray share one line.
     bool headerOnOneLine() const;
 

@@ -82,9 +82,11 @@ StockWatchCard::StockWatchCard(Actions actions, QWidget* parent) : QFrame(parent
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     title_ = new ElidedLabel(this);
+    title_->setObjectName(QStringLiteral("cardTitle"));
     title_->setFont(appFont(16, 700, -0.2));
     header->addWidget(title_, 1);
     viewAll_ = new QPushButton(this);
+    viewAll_->setObjectName(QStringLiteral("viewAll"));
     setStyleRole(viewAll_, "text");
     viewAll_->setCursor(Qt::PointingHandCursor);
     viewAll_->setFont(appFont(13, 600, 0.1));
@@ -94,9 +96,11 @@ StockWatchCard::StockWatchCard(Actions actions, QWidget* parent) : QFrame(parent
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     createBill_ = new QPushButton(QStringLiteral("Create Bill"), this);
+    createBill_->setObjectName(QStringLiteral("createBill"));
     setStyleRole(createBill_, "filled");
     createBill_->setCursor(Qt::PointingHandCursor);
     stockIn_ = new QPushButton(QStringLiteral("Stock In"), this);
+    stockIn_->setObjectName(QStringLiteral("stockIn"));
     setStyleRole(stockIn_, "outlined");
     stockIn_->setCursor(Qt::PointingHandCursor);
     for (QPushButton* b : {createBill_, stockIn_}) {
@@ -112,12 +116,14 @@ StockWatchCard::StockWatchCard(Actions actions, QWidget* parent) : QFrame(parent
     column->addLayout(rowsColumn_);
 
     empty_ = new QWidget(this);
+    empty_->setObjectName(QStringLiteral("stockWatchEmpty"));
     auto* emptyColumn = new QVBoxLayout(empty_);
     emptyColumn->setContentsMargins(0, 16, 0, 16);
     emptyColumn->setSpacing(8);
     emptyIcon_ = new QLabel(empty_);
     emptyIcon_->setAlignment(Qt::AlignCenter);
     emptyText_ = new QLabel(empty_);
+    emptyText_->setObjectName(QStringLiteral("cardEmpty"));
     emptyText_->setAlignment(Qt::AlignCenter);
     emptyText_->setWordWrap(true);
     emptyText_->setFont(appFont(13.5, 500));

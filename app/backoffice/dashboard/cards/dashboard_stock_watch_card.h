@@ -21,7 +21,6 @@ class StockWatchRow : public QWidget {
 public:
     explicit StockWatchRow(QWidget* parent = nullptr);
     void setItem(const Item& item);
-    const Item& item() const { return item_; }
     bool isLow() const;
     // "3 pcs": the stock rounded to a whole number, a blank and the unit.
     QString quantityText() const;
@@ -51,13 +50,7 @@ public:
 
     void setData(const QString& title, const QString& viewAllLabel, const QString& emptyText, const QList<Item>& items);
 
-    ElidedLabel* titleLabel() const { return title_; }
-    QPushButton* viewAllButton() const { return viewAll_; }
-    QPushButton* createBillButton() const { return createBill_; }
-    QPushButton* stockInButton() const { return stockIn_; }
     QList<StockWatchRow*> rows() const;
-    QWidget* emptyView() const { return empty_; }
-    QLabel* emptyLabel() const { return emptyText_; }
 
 protected:
     void changeEvent(QEvent* event) override;

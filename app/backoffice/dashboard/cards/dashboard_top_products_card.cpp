@@ -67,8 +67,10 @@ void TopProductRow::paintEvent(QPaintEvent*) {
 TopProductsCard::TopProductsCard(QWidget* parent) : QFrame(parent) {
     const ListCardParts parts = buildListCard(this, QStringLiteral("No product sales yet."));
     title_ = parts.title;
+    title_->setObjectName(QStringLiteral("cardTitle"));
     rowsColumn_ = parts.rows;
     empty_ = parts.empty;
+    empty_->setObjectName(QStringLiteral("cardEmpty"));
     emptyBox_ = parts.emptyBox;
 }
 

@@ -41,9 +41,7 @@ public:
     explicit TopProductsCard(QWidget* parent = nullptr);
     void setData(const QString& title, const QList<TopProduct>& items, dashboardchart::MoneyFormatter formatMoney);
 
-    QLabel* titleLabel() const { return title_; }
     QList<TopProductRow*> rows() const { return rows_; }
-    QLabel* emptyLabel() const { return empty_; }
 
 private:
     QLabel* title_;

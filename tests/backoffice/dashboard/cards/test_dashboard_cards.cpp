@@ -115,9 +115,11 @@ private slots:
         card.resize(520, 300);
         card.setData(QStringLiteral("Revenue"), QStringLiteral("W"), QStringLiteral("M"), QStringLiteral("Y"), {}, {},
                      {}, rupees);
-        QCOMPARE(card.totalLabel()->text(), QStringLiteral("₹0.00"));
-        QCOMPARE(card.chart()->columnAt(QPoint(10, 10)), -1);
-        QVERIFY(card.chart()->toolTipAt(QPoint(10, 10)).isEmpty());
+        auto* trendTotal = card.findChild<QLabel*>(QStringLiteral("trendTotal"));
+        QCOMPARE(trendTotal->text(), QStringLiteral("₹0.00"));
+        auto* trendChart = card.findChild<RevenueTrendChart*>(QStringLiteral("trendChart"));
+        QCOMPARE(trendChart->columnAt(QPoint(10, 10)), -1);
+        QVERIFY(trendChart->toolTipAt(QPoint(10, 10)).isEmpty());
         QVERIFY(!card.grab().isNull());
 
         // A range value other than month or year shows the week, and its chip.
@@ -125,18 +127,18 @@ private slots:
                      points({1, 2, 3, 4, 5, 6, 7}), points({10, 0, 0, 0}), points(QList<double>(12, 0.5)), rupees);
         card.setRange(QStringLiteral("decade"));
         QCOMPARE(card.selectedSeries().size(), 7);
-        QCOMPARE(card.titleLabel()->fullText(), QStringLiteral("Revenue • W"));
+        QCOMPARE(card.findChild<ElidedLabel*>(QStringLiteral("cardTitle"))->fullText(), QStringLiteral("Revenue • W"));
         QVERIFY(card.chip(QStringLiteral("week"))->isChecked());
-        QCOMPARE(card.totalLabel()->text(), QStringLiteral("₹28.00"));
+        QCOMPARE(trendTotal->text(), QStringLiteral("₹28.00"));
 
         // A year whose largest month is 0.50 scales against 1: every bar at half height.
         card.setRange(dashboardchart::kRangeYear);
-        card.chart()->resize(480, RevenueTrendChart::kHeight);
-        const QRectF bar = card.chart()->barRect(0);
+        trendChart->resize(480, RevenueTrendChart::kHeight);
+        const QRectF bar = trendChart->barRect(0);
         const QRectF stub = [&] {
             card.setData(QStringLiteral("Revenue"), QStringLiteral("W"), QStringLiteral("M"), QStringLiteral("Y"), {},
                          {}, points(QList<double>(12, 0)), rupees);
-            return card.chart()->barRect(0);
+            return trendChart->barRect(0);
         }();
         QCOMPARE(bar.bottom(), stub.bottom());
         QVERIFY(qAbs(bar.height() / stub.height() - 10.0) < 1e-9);  // 0.5 against the 0.05 stub
@@ -147,11 +149,12 @@ private slots:
         TopProductsCard card;
         card.setData(QStringLiteral("Top"), {}, rupees);
         QVERIFY(card.rows().isEmpty());
-        QVERIFY(card.emptyLabel()->isVisibleTo(&card));
+        auto* cardEmpty = card.findChild<QLabel*>(QStringLiteral("cardEmpty"));
+        QVERIFY(cardEmpty->isVisibleTo(&card));
         card.setData(QStringLiteral("Top"),
                      {{QStringLiteral("Tea"), 12.6, 1250}, {QStringLiteral("tea"), 2, 40}, {QString(), 0.4, 0}}, rupees);
         QCOMPARE(card.rows().size(), 3);
-        QVERIFY(!card.emptyLabel()->isVisibleTo(&card));
+        QVERIFY(!cardEmpty->isVisibleTo(&card));
         QCOMPARE(card.rows()[0]->rank(), 1);
         QCOMPARE(card.rows()[0]->quantityText(), QStringLiteral("13x  •  "));
         QCOMPARE(card.rows()[0]->revenueText(), QStringLiteral("₹1250.00"));
