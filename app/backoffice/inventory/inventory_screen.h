@@ -21,7 +21,6 @@ namespace quillet {
 
 class AppState;
 class InventoryItemCard;
-class InventoryItemDialog;
 class InventoryScreenState;
 struct PlatformServices;
 class ScrollGrowth;
