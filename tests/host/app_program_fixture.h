@@ -156,13 +156,13 @@ inline QList<DialogWay> dialogWays() {
         else click(card->button(action));
     };
     ways.append({"party form", QStringLiteral("PartyFormDialog"), Opener([](Program& p) {
-        click(p.show<PartiesScreen>(kPartiesPage)->addButton());
+        click(p.show<PartiesScreen>(kPartiesPage)->findChild<QPushButton*>(QStringLiteral("addParty")));
     })});
     ways.append({"party delete", QStringLiteral("QDialog"), Opener([partyCard](Program& p) { partyCard(p, PartyCardAction::remove); })});
     ways.append({"statement", QStringLiteral("PartyStatementDialog"), Opener([partyCard](Program& p) { partyCard(p, PartyCardAction::statement); })});
     ways.append({"settlement", QStringLiteral("PartySettlementDialog"), Opener([partyCard](Program& p) { partyCard(p, PartyCardAction::recordPayment); })});
     ways.append({"item", QStringLiteral("InventoryItemDialog"), Opener([](Program& p) {
-        click(p.show<InventoryScreen>(kInventoryPage)->addButton());
+        click(p.show<InventoryScreen>(kInventoryPage)->findChild<QPushButton*>(QStringLiteral("addItem")));
     })});
     ways.append({"stock-in edit", QStringLiteral("StockInEditDialog"), Opener([](Program& p) {
         click(showStockIn(p)->listedRows().first()->findChild<QToolButton*>(QStringLiteral("editStock")));

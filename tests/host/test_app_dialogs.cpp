@@ -129,7 +129,7 @@ private slots:
     void theFocusStaysInsideTheCard() {
         Program p({1360, 840});
         auto* screen = p.show<PartiesScreen>(kPartiesPage);
-        click(screen->addButton());  // the press gave the button the focus
+        click(screen->findChild<QPushButton*>(QStringLiteral("addParty")));  // the press gave the button the focus
         QDialog* form = nullptr;
         QTRY_VERIFY(form = p.topDialog());
         auto* partyForm = qobject_cast<PartyFormDialog*>(form);
@@ -151,7 +151,7 @@ private slots:
         const QPointer<QDialog> gone(form);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(openDialogs().isEmpty());
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(screen->addButton()));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(screen->findChild<QPushButton*>(QStringLiteral("addParty"))));
         // The page has its answer once it deletes the dialog (the answer comes queued).
         QTRY_VERIFY(!gone);
     }
@@ -159,7 +159,7 @@ private slots:
     // Every form dialog opens with its first field focused, so the first keys typed land in it.
     void formDialogsOpenWithTheirFirstFieldFocused() {
         Program p({1360, 840});
-        click(p.show<InventoryScreen>(kInventoryPage)->addButton());
+        click(p.show<InventoryScreen>(kInventoryPage)->findChild<QPushButton*>(QStringLiteral("addItem")));
         QDialog* dialog = nullptr;
         QTRY_VERIFY(dialog = p.topDialog());
         auto* item = qobject_cast<InventoryItemDialog*>(dialog);
@@ -261,7 +261,7 @@ private slots:
     void widthsChangedWhileHiddenAreFollowed() {
         Program p({1360, 840});
         auto* parties = p.show<PartiesScreen>(kPartiesPage);
-        QCOMPARE(parties->addButton()->text(), p.state->translator().translate(QStringLiteral("add_party")));
+        QCOMPARE(parties->findChild<QPushButton*>(QStringLiteral("addParty"))->text(), p.state->translator().translate(QStringLiteral("add_party")));
         p.show<QWidget>(kInvoicesPage);
         // Twice: the shell leaves its wide layout (and its wider minimum) on the first resize.
         for (int i = 0; i < 2; ++i) {
@@ -270,12 +270,12 @@ private slots:
         }
         QCOMPARE(p.window->width(), 360);
         parties = p.show<PartiesScreen>(kPartiesPage);
-        QTRY_COMPARE(parties->addButton()->text(), QStringLiteral("Add"));
+        QTRY_COMPARE(parties->findChild<QPushButton*>(QStringLiteral("addParty"))->text(), QStringLiteral("Add"));
         p.show<QWidget>(kInvoicesPage);
         p.window->resize(1360, 840);
         settle();
         parties = p.show<PartiesScreen>(kPartiesPage);
-        QTRY_COMPARE(parties->addButton()->text(), p.state->translator().translate(QStringLiteral("add_party")));
+        QTRY_COMPARE(parties->findChild<QPushButton*>(QStringLiteral("addParty"))->text(), p.state->translator().translate(QStringLiteral("add_party")));
     }
 };
 

@@ -144,7 +144,7 @@ private slots:
         auto* inventory = qobject_cast<InventoryScreen*>(p.shell().page(kInventoryPage));
         QVERIFY(inventory);
         const Translator bn(QuilletLocale::bn);
-        QCOMPARE(inventory->searchField()->placeholderText(), bn.translate(QStringLiteral("search_items")));
+        QCOMPARE(inventory->findChild<QLineEdit*>(QStringLiteral("inventorySearch"))->placeholderText(), bn.translate(QStringLiteral("search_items")));
         QTRY_COMPARE(inventory->cards().size(), 1);
         QCOMPARE(inventory->cards().first()->findChild<QLabel*>(QStringLiteral("itemName"))->text(), QStringLiteral("Basmati Rice"));
         QCOMPARE(inventory->palette().color(QPalette::Window), darkTheme().background);
@@ -164,7 +164,7 @@ private slots:
         QVERIFY(!darkModeSwitch->isChecked());
         p.shell().switchTab(kInventoryPage);
         QTRY_COMPARE(inventory->cards().size(), 2);
-        QCOMPARE(inventory->searchField()->placeholderText(), Translator(QuilletLocale::en).translate(QStringLiteral("search_items")));
+        QCOMPARE(inventory->findChild<QLineEdit*>(QStringLiteral("inventorySearch"))->placeholderText(), Translator(QuilletLocale::en).translate(QStringLiteral("search_items")));
     }
 
     void f2FromAnotherPageBuildsAndShowsTheBillPage() {

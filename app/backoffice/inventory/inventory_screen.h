@@ -21,7 +21,6 @@ namespace quillet {
 
 class AppState;
 class InventoryItemCard;
-class InventoryItemDialog;
 class InventoryScreenState;
 struct PlatformServices;
 class ScrollGrowth;
@@ -39,8 +38,6 @@ public:
 
     InventoryScreen(AppState& app, PlatformServices& services, QWidget* parent = nullptr);
 
-    QLineEdit* searchField() const { return search_; }
-    QPushButton* addButton() const { return add_; }
     // The cards listed, top to bottom: the first of the listed items, as many as are built.
     QList<InventoryItemCard*> cards() const { return cards_; }
 

@@ -39,8 +39,6 @@ public:
                   QWidget* parent = nullptr);
 
     PartiesScreenState& state() const { return *state_; }
-    QLineEdit* searchField() const { return search_; }
-    QPushButton* addButton() const { return add_; }
     // The cards built so far, in the order shown.
     const QList<PartyCard*>& cards() const { return cards_; }
     PartyCard* cardFor(qint64 partyId) const;

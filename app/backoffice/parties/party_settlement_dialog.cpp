@@ -39,10 +39,8 @@ PartySettlementDialog::PartySettlementDialog(const Party& party, const Translato
     column->addSpacing(14);
 
     const form::FrameButtons buttons = form::addAnswerButtons(this, column, tr);
-    cancel_ = buttons.cancel;
-    cancel_->setObjectName(QStringLiteral("cancelSettlement"));
-    save_ = buttons.save;
-    save_->setObjectName(QStringLiteral("saveSettlement"));
+    buttons.cancel->setObjectName(QStringLiteral("cancelSettlement"));
+    buttons.save->setObjectName(QStringLiteral("saveSettlement"));
     amount_->setFocus();
 }
 

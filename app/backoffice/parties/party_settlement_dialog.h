@@ -7,7 +7,6 @@
 
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 
 namespace quillet {
 
@@ -30,8 +29,6 @@ private:
     PartySegmentedControl* direction_;
     QLineEdit* amount_;
     QComboBox* methods_;
-    QPushButton* save_;
-    QPushButton* cancel_;
 };
 
 }  // namespace quillet

@@ -67,10 +67,8 @@ ExpenseDialog::ExpenseDialog(const Translator& tr, QWidget* parent) : QDialog(pa
 
     column->addSpacing(6);
     const form::FrameButtons buttons = form::addAnswerButtons(this, column, tr);
-    cancel_ = buttons.cancel;
-    cancel_->setObjectName(QStringLiteral("cancel"));
-    save_ = buttons.save;
-    save_->setObjectName(QStringLiteral("save"));
+    buttons.cancel->setObjectName(QStringLiteral("cancel"));
+    buttons.save->setObjectName(QStringLiteral("save"));
 }
 
 ExpenseFormAnswer ExpenseDialog::answer() const {

@@ -12,7 +12,6 @@
 
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 
 namespace quillet {
 
@@ -36,8 +35,6 @@ private:
     QComboBox* category_;
     QLineEdit* description_;
     QLineEdit* amount_;
-    QPushButton* save_;
-    QPushButton* cancel_;
 };
 
 }  // namespace quillet

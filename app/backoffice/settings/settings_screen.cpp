@@ -157,12 +157,12 @@ SettingsScreen::SettingsScreen(AppState& state, PlatformServices& services, Sett
         syncCard_ = extras_.makeSyncCard(content);
         if (syncCard_) column->addWidget(syncCard_);
     }
-    businessCard_ = buildBusinessCard(content);
+    QFrame* businessCard = buildBusinessCard(content);
     designCard_ = buildDesignCard(content);
-    preferencesCard_ = buildPreferencesCard(content);
-    column->addWidget(businessCard_);
+    QFrame* preferencesCard = buildPreferencesCard(content);
+    column->addWidget(businessCard);
     column->addWidget(designCard_);
-    column->addWidget(preferencesCard_);
+    column->addWidget(preferencesCard);
     column->addStretch(1);
     scroll_->setWidget(content);
     page->addWidget(scroll_);

@@ -91,7 +91,6 @@ private:
     QPointer<QWidget> syncCard_;
     QPointer<QWidget> backupButtons_;
 
-    QFrame* businessCard_ = nullptr;
     QLabel* businessTitle_ = nullptr;
     std::array<QLineEdit*, 9> fields_{};
     std::array<QLabel*, 9> fieldLabels_{};
@@ -117,7 +116,6 @@ private:
     QLabel* opacityValue_ = nullptr;
     QPushButton* saveDesign_ = nullptr;
 
-    QFrame* preferencesCard_ = nullptr;
     QLabel* uiLanguageLabel_ = nullptr;
     QComboBox* uiLanguage_ = nullptr;
     QLabel* invoiceLanguageLabel_ = nullptr;

@@ -37,10 +37,8 @@ InvoicePaymentDialog::InvoicePaymentDialog(const Invoice& invoice, const Transla
     column->addSpacing(14);
 
     const form::FrameButtons buttons = form::addAnswerButtons(this, column, tr);
-    cancel_ = buttons.cancel;
-    cancel_->setObjectName(QStringLiteral("cancelPayment"));
-    save_ = buttons.save;
-    save_->setObjectName(QStringLiteral("savePayment"));
+    buttons.cancel->setObjectName(QStringLiteral("cancelPayment"));
+    buttons.save->setObjectName(QStringLiteral("savePayment"));
     amount_->setFocus();
 }
 

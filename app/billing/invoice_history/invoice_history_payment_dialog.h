@@ -8,7 +8,6 @@
 
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 
 namespace quillet {
 
@@ -30,8 +29,6 @@ public:
 private:
     QLineEdit* amount_;
     QComboBox* methods_;
-    QPushButton* save_;
-    QPushButton* cancel_;
 };
 
 // Makes the dialog for a document (not yet shown).

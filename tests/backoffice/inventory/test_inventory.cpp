@@ -304,14 +304,16 @@ private slots:
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
         QCOMPARE(screen.cards().size(), 2);
-        QCOMPARE(screen.addButton()->text(), ledger.app->translator().translate("add_item"));
+        auto* addItem = screen.findChild<QPushButton*>(QStringLiteral("addItem"));
+        QCOMPARE(addItem->text(), ledger.app->translator().translate("add_item"));
 
         // A service has no stock controls.
         InventoryItemCard* service = screen.cards().at(1);
         QCOMPARE(service->item().name, QStringLiteral("Repair"));
         QVERIFY(!service->plusButton() && !service->stockLabel());
 
-        QTest::keyClicks(screen.searchField(), "1006");
+        auto* inventorySearch = screen.findChild<QLineEdit*>(QStringLiteral("inventorySearch"));
+        QTest::keyClicks(inventorySearch, "1006");
         QCOMPARE(screen.cards().size(), 1);
         InventoryItemCard* card = screen.cards().first();
         QCOMPARE(card->stockLabel()->text(), QStringLiteral("6 pcs"));
@@ -323,26 +325,26 @@ private slots:
         QTRY_COMPARE(ledger.find("Basmati Rice")->stockQty, 5.0);
         QTRY_COMPARE(screen.cards().first()->stockLabel()->text(), QStringLiteral("5 pcs"));
         QCOMPARE(screen.cards(), QList<InventoryItemCard*>{card});
-        QCOMPARE(screen.searchField()->text(), QStringLiteral("1006"));
+        QCOMPARE(inventorySearch->text(), QStringLiteral("1006"));
         QVERIFY(screen.cards().first()->stockLabel()->styleSheet().contains(colors::red.name()));
 
         QImage light = screen.grab().toImage();
         QVERIFY(light.save(QDir(QUILLET_BINARY_DIR).filePath("inventory_light.png")));
         screen.resize(420, 700);
         QTRY_VERIFY(screen.cards().first()->isNarrow());
-        QCOMPARE(screen.addButton()->text(), QStringLiteral("Add"));
+        QCOMPARE(addItem->text(), QStringLiteral("Add"));
         test::settleLayouts();
         QVERIFY(screen.grab().toImage().save(QDir(QUILLET_BINARY_DIR).filePath("inventory_narrow.png")));
         screen.resize(900, 700);
 
         // Add through the dialog with a photo.
-        screen.searchField()->clear();
+        inventorySearch->clear();
         QImage photo(40, 30, QImage::Format_RGB32);
         photo.fill(Qt::darkGreen);
         const QString picked = ledger.dir.filePath("pick.png");
         QVERIFY(photo.save(picked));
         files.answer = picked;
-        QTest::mouseClick(screen.addButton(), Qt::LeftButton);
+        QTest::mouseClick(addItem, Qt::LeftButton);
         QTRY_VERIFY(visibleTopLevel<InventoryItemDialog>());
         auto* dialog = visibleTopLevel<InventoryItemDialog>();
         QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("itemStockRow"))->isVisible());
@@ -366,7 +368,7 @@ private slots:
 
         applyTheme(*qApp, darkTheme());
         QTRY_VERIFY(screen.cards().size() == 3 && screen.cards().first()->isVisible());
-        QCOMPARE(screen.searchField()->text(), QString());
+        QCOMPARE(inventorySearch->text(), QString());
         QVERIFY(!screen.cards().first()->isNarrow());
         test::settleLayouts();
         QImage dark = screen.grab().toImage();
@@ -510,10 +512,10 @@ private slots:
         QCOMPARE(firstCards.first()->stockLabel()->text(), QStringLiteral("52 pcs"));
 
         // The search filters the built cards; cleared, it shows the same cards again.
-        QTest::keyClicks(screen->searchField(), "product 01");
+        QTest::keyClicks(screen->findChild<QLineEdit*>(QStringLiteral("inventorySearch")), "product 01");
         QCOMPARE(screen->cards().size(), 10);
         QCOMPARE(screen->cards().first(), firstCards.at(10));
-        screen->searchField()->clear();
+        screen->findChild<QLineEdit*>(QStringLiteral("inventorySearch"))->clear();
         QCOMPARE(screen->cards(), firstCards);
 
         // Scrolled to the end, the rest is built step by step; the megabyte name is shown cut.

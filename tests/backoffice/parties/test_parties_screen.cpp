@@ -153,7 +153,7 @@ private slots:
         Page page(shop, {420, 700});
         page.show();
         QCOMPARE(page.screen->cards().size(), 4);
-        QCOMPARE(page.screen->addButton()->text(), QStringLiteral("Add"));
+        QCOMPARE(page.screen->findChild<QPushButton*>(QStringLiteral("addParty"))->text(), QStringLiteral("Add"));
 
         struct Want { QString name, amount, word; QColor color; bool payment, reminder; };
         const QList<Want> wants{{"Asha", "₹1,250.50", "Due", colors::red, true, true},
@@ -183,9 +183,9 @@ private slots:
 
         page.screen->resize(900, 700);
         settle();
-        QCOMPARE(page.screen->addButton()->text(), QStringLiteral("Add Party"));
+        QCOMPARE(page.screen->findChild<QPushButton*>(QStringLiteral("addParty"))->text(), QStringLiteral("Add Party"));
         // Search: only the matching cards, the others go.
-        QTest::keyClicks(page.screen->searchField(), "CHA");
+        QTest::keyClicks(page.screen->findChild<QLineEdit*>(QStringLiteral("partiesSearch")), "CHA");
         QCOMPARE(page.screen->cards().size(), 1);
         QCOMPARE(page.screen->cards().first()->party().name, QStringLiteral("Chand"));
     }
@@ -232,7 +232,7 @@ private slots:
 
         // Hidden again: reloads and searches wait until the page is shown.
         page.screen->hide();
-        QTest::keyClicks(page.screen->searchField(), "2999");
+        QTest::keyClicks(page.screen->findChild<QLineEdit*>(QStringLiteral("partiesSearch")), "2999");
         QVERIFY(page.screen->cards().size() > 1);
         page.screen->show();
         settle();
@@ -250,7 +250,7 @@ private slots:
         QVERIFY(picture.save(picked));
         page.files.answer = picked;
 
-        QTest::mouseClick(page.screen->addButton(), Qt::LeftButton);
+        QTest::mouseClick(page.screen->findChild<QPushButton*>(QStringLiteral("addParty")), Qt::LeftButton);
         QTRY_VERIFY(visibleTopLevel<PartyFormDialog>());
         auto* form = visibleTopLevel<PartyFormDialog>();
         QCOMPARE(form->windowTitle(), QStringLiteral("Add Party"));
@@ -402,7 +402,7 @@ private slots:
         settle();
 
         // Add a customer through the form.
-        QTest::mouseClick(page->addButton(), Qt::LeftButton);
+        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("addParty")), Qt::LeftButton);
         QTRY_VERIFY(visibleTopLevel<PartyFormDialog>());
         auto* form = visibleTopLevel<PartyFormDialog>();
         QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("partyName")), "Asha");

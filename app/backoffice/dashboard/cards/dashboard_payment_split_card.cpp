@@ -83,8 +83,7 @@ PaymentSplitCard::PaymentSplitCard(QWidget* parent) : QFrame(parent) {
     title_ = parts.title;
     title_->setObjectName(QStringLiteral("cardTitle"));
     blocksColumn_ = parts.rows;
-    empty_ = parts.empty;
-    empty_->setObjectName(QStringLiteral("cardEmpty"));
+    parts.empty->setObjectName(QStringLiteral("cardEmpty"));
     emptyBox_ = parts.emptyBox;
 }
 

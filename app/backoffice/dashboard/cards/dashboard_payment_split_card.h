@@ -58,7 +58,6 @@ private:
     QLabel* title_;
     QVBoxLayout* blocksColumn_;
     QList<PaymentSplitBlock*> blocks_;
-    QLabel* empty_;
     QWidget* emptyBox_;
 };
 

@@ -69,8 +69,7 @@ TopProductsCard::TopProductsCard(QWidget* parent) : QFrame(parent) {
     title_ = parts.title;
     title_->setObjectName(QStringLiteral("cardTitle"));
     rowsColumn_ = parts.rows;
-    empty_ = parts.empty;
-    empty_->setObjectName(QStringLiteral("cardEmpty"));
+    parts.empty->setObjectName(QStringLiteral("cardEmpty"));
     emptyBox_ = parts.emptyBox;
 }
 

@@ -47,7 +47,6 @@ private:
     QLabel* title_;
     QVBoxLayout* rowsColumn_;
     QList<TopProductRow*> rows_;
-    QLabel* empty_;
     QWidget* emptyBox_;
 };
 
