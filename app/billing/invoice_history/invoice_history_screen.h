@@ -23,7 +23,6 @@ namespace quillet {
 class AppState;
 class InvoiceHistoryDayCard;
 class InvoiceHistoryFilterBar;
-class InvoiceHistoryPrompts;
 class InvoiceHistoryState;
 
 // Page 2 of the shell: every document of the ledger grouped by day, newest first, under the
@@ -78,7 +77,6 @@ private:
     std::function<void()> onNewBill_;
     InvoiceHistoryState* state_;
     InvoiceHistoryActions actions_;
-    InvoiceHistoryPrompts* prompts_;
     InvoiceHistoryFilterBar* filterBar_;
     QStackedWidget* body_;
     QScrollArea* scroll_;
