@@ -33,8 +33,7 @@ InvoiceHistoryScreen::InvoiceHistoryScreen(AppState& app, const PlatformServices
       services_(services),
       onNewBill_(std::move(onNewBill)),
       state_(new InvoiceHistoryState(app, services.messages, this)),
-      actions_(app, services, this, onNewBill_),
-      prompts_(&DialogHistoryPrompts::instance()) {
+      actions_(app, services, this, onNewBill_) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -116,7 +115,7 @@ void InvoiceHistoryScreen::runAction(HistoryTileAction action, const Invoice& sh
 
 QCoro::Task<> InvoiceHistoryScreen::pickHistoryDateRange() {
     const QPointer<InvoiceHistoryScreen> self(this);
-    InvoiceHistoryPrompts* prompts = prompts_;
+    InvoiceHistoryPrompts* prompts = &DialogHistoryPrompts::instance();
     const QDate today = clock::now().date();
     const CustomDayRange initial =
         state_->customRange().value_or(CustomDayRange{QDate(today.year(), today.month(), 1), today});

@@ -23,7 +23,6 @@ namespace quillet {
 class AppState;
 class InvoiceHistoryDayCard;
 class InvoiceHistoryFilterBar;
-class InvoiceHistoryPrompts;
 class InvoiceHistoryState;
 class ScrollGrowth;
 
@@ -85,7 +84,6 @@ private:
     std::function<void()> onNewBill_;
     InvoiceHistoryState* state_;
     InvoiceHistoryActions actions_;
-    InvoiceHistoryPrompts* prompts_;
     InvoiceHistoryFilterBar* filterBar_;
     QStackedWidget* body_;
     QScrollArea* scroll_;

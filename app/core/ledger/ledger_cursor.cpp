@@ -17,8 +17,8 @@ sqlite3* sqliteHandleOf(const QSqlDatabase& db) {
     return handle;
 }
 
-LedgerCursor::LedgerCursor(const QSqlDatabase& db, const QString& sql) : db_(sqliteHandleOf(db)), sql_(sql) {
-    const int rc = sqlite3_prepare16_v2(db_, sql_.utf16(), int(sql_.size() * 2), &stmt_, nullptr);
+LedgerCursor::LedgerCursor(const QSqlDatabase& db, const QString& sql) : db_(sqliteHandleOf(db)) {
+    const int rc = sqlite3_prepare16_v2(db_, sql.utf16(), int(sql.size() * 2), &stmt_, nullptr);
     if (rc != SQLITE_OK) fail(rc);
 }
 
@@ -142,7 +142,7 @@ RowValue LedgerCursor::value(int i) const {
 void LedgerCursor::fail(int rc) const {
     Q_UNUSED(rc);
     // The extended code of the connection, as QSQLITE reports it (it turns extended codes on).
-    throw LedgerError(QString::fromUtf8(sqlite3_errmsg(db_)), QString::number(sqlite3_extended_errcode(db_)), sql_);
+    throw LedgerError(QString::fromUtf8(sqlite3_errmsg(db_)), QString::number(sqlite3_extended_errcode(db_)));
 }
 
 }  // namespace quillet

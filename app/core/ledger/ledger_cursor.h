@@ -60,7 +60,6 @@ private:
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
-    QString sql_;
     int bound_ = 0;
 };
 

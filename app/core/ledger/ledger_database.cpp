@@ -266,10 +266,10 @@ QString ledgerDatabasePathIn(const QString& dataFolder) {
     return QDir(dataFolder).filePath(QString::fromLatin1(kLedgerFileName));
 }
 
-LedgerError ledgerErrorOf(const QSqlError& error, const QString& statement) {
+LedgerError ledgerErrorOf(const QSqlError& error) {
     QString text = error.databaseText();
     if (text.isEmpty()) text = error.text();
-    return LedgerError(text, error.nativeErrorCode(), statement);
+    return LedgerError(text, error.nativeErrorCode());
 }
 
 QSqlDatabase openLedgerDatabase(const QString& path) {

@@ -83,6 +83,6 @@ inline constexpr ColumnUpgrade kColumnUpgrades[] = {
 };
 
 // The error of a failed statement, as the database gave it.
-LedgerError ledgerErrorOf(const QSqlError& error, const QString& statement = {});
+LedgerError ledgerErrorOf(const QSqlError& error);
 
 }  // namespace quillet

@@ -9,9 +9,9 @@
 
 namespace quillet {
 
-LedgerStatement::LedgerStatement(const QSqlDatabase& db, const QString& sql) : sql_(sql), query_(db) {
+LedgerStatement::LedgerStatement(const QSqlDatabase& db, const QString& sql) : query_(db) {
     query_.setForwardOnly(true);
-    if (!query_.prepare(sql_)) fail();
+    if (!query_.prepare(sql)) fail();
 }
 
 LedgerStatement& LedgerStatement::bind(const QVariant& v) { return bindNamed(v, {}); }
@@ -23,7 +23,7 @@ LedgerStatement& LedgerStatement::bindNamed(const QVariant& v, const QString& co
         const QString what = column.isEmpty() ? QStringLiteral("A number to be stored")
                                               : QStringLiteral("The value of %1").arg(column);
         throw LedgerError(QStringLiteral("%1 is not a finite number (%2).").arg(what, QString::number(v.toDouble())),
-                          QString(), sql_);
+                          QString());
     }
     if (v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->isNull())
         query_.addBindValue(QVariant(QStringLiteral("")));
@@ -62,7 +62,7 @@ void LedgerStatement::run(const QSqlDatabase& db, const QString& sql) {
 }
 
 void LedgerStatement::fail() const {
-    throw ledgerErrorOf(query_.lastError(), sql_);
+    throw ledgerErrorOf(query_.lastError());
 }
 
 }  // namespace quillet

@@ -33,7 +33,6 @@ public:
     // The position of a result column, -1 when the result has none of that name.
     int columnIndex(const QString& name) const;
     qint64 lastInsertId() const;
-    const QString& sql() const { return sql_; }
 
     // Runs a statement without arguments or results.
     static void run(const QSqlDatabase& db, const QString& sql);
@@ -42,7 +41,6 @@ private:
     LedgerStatement& bindNamed(const QVariant& v, const QString& column);
     [[noreturn]] void fail() const;
 
-    QString sql_;
     QSqlQuery query_;
 };
 
