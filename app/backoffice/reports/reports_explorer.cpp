@@ -229,11 +229,11 @@ void ReportsExplorer::showState() {
     // The export writes what has been read: not while a period is still being read.
     export_->setEnabled(!state_.loading());
 
-    const bool ranged = state_.customRange().has_value();
+    const bool ranged = state_.period().customRange().has_value();
     {
         const QSignalBlocker a(all_), b(today_);
-        all_->setChecked(!state_.hasPeriod());
-        today_->setChecked(state_.isTodayChosen());
+        all_->setChecked(!state_.period().hasPeriod());
+        today_->setChecked(state_.period().isToday());
     }
     const QString dates = ranged ? state_.periodLabel() : QStringLiteral("Custom Dates");
     if (customDates_->text() != dates) customDates_->setText(dates);
@@ -244,11 +244,11 @@ void ReportsExplorer::showState() {
     setComboEntries(week_, boxes.weeks, boxes.week);
     week_->setEnabled(boxes.weekEnabled);
     // The identity of each drop-down's current filters, as the invoice history names its own.
-    year_->setProperty("identity", QStringLiteral("rep_yr_") + orNull(state_.year()) + QLatin1Char('_') + hasRangeText(ranged));
-    month_->setProperty("identity", QStringLiteral("rep_mo_") + orNull(state_.year()) + QLatin1Char('_') +
-                                        orNull(state_.month()) + QLatin1Char('_') + hasRangeText(ranged));
-    week_->setProperty("identity", QStringLiteral("rep_wk_") + orNull(state_.year()) + QLatin1Char('_') +
-                                       orNull(state_.month()) + QLatin1Char('_') + orNull(state_.week()) +
+    year_->setProperty("identity", QStringLiteral("rep_yr_") + orNull(state_.period().year()) + QLatin1Char('_') + hasRangeText(ranged));
+    month_->setProperty("identity", QStringLiteral("rep_mo_") + orNull(state_.period().year()) + QLatin1Char('_') +
+                                        orNull(state_.period().month()) + QLatin1Char('_') + hasRangeText(ranged));
+    week_->setProperty("identity", QStringLiteral("rep_wk_") + orNull(state_.period().year()) + QLatin1Char('_') +
+                                       orNull(state_.period().month()) + QLatin1Char('_') + orNull(state_.period().week()) +
                                        QLatin1Char('_') + hasRangeText(ranged));
 
     progressGap_->setVisible(state_.loading());

@@ -272,7 +272,7 @@ QCoro::Task<> ReportsScreen::pickCustomReportRange() {
     ReportsPrompts* prompts = prompts_;
     const QDate today = clock::now().date();
     const CustomDayRange initial =
-        state_->customRange().value_or(CustomDayRange{QDate(today.year(), today.month(), 1), today});
+        state_->period().customRange().value_or(CustomDayRange{QDate(today.year(), today.month(), 1), today});
     auto ask = prompts->askDateRange(this, initial, QDate(2015, 1, 1), QDate(today.year() + 2, 12, 31), app_.translator());
     const std::optional<CustomDayRange> picked = co_await ask;
     if (!self || !picked) co_return;

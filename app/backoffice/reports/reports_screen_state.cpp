@@ -84,7 +84,7 @@ QCoro::Task<> ReportsScreenState::applyPickedRange(CustomDayRange range) {
 
 void ReportsScreenState::setShown(bool shown) {
     shown_ = shown;
-    if (shown && !hasPeriod() && stale_) startGuarded(fetchPeriod(heldPeriod_.has_value()), messages_);
+    if (shown && !period_.hasPeriod() && stale_) startGuarded(fetchPeriod(heldPeriod_.has_value()), messages_);
 }
 
 QCoro::Task<> ReportsScreenState::fetchPeriod(bool refresh) {
@@ -161,7 +161,7 @@ void ReportsScreenState::onAppChanged() {
     // The today card follows the app state at once; the period's lists are read again.
     stale_ = true;
     emit changed();
-    if (hasPeriod() || shown_) startGuarded(fetchPeriod(true), messages_);
+    if (period_.hasPeriod() || shown_) startGuarded(fetchPeriod(true), messages_);
 }
 
 QCoro::Task<Invoice> ReportsScreenState::invoiceWithLines(Invoice invoice) {

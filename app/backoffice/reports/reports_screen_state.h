@@ -39,13 +39,6 @@ public:
     AppState& app() const { return *app_; }
 
     const PeriodChoice& period() const { return period_; }
-    std::optional<int> year() const { return period_.year(); }
-    std::optional<int> month() const { return period_.month(); }
-    std::optional<int> week() const { return period_.week(); }
-    const std::optional<CustomDayRange>& customRange() const { return period_.customRange(); }
-    bool hasPeriod() const { return period_.hasPeriod(); }
-    // The custom range is today alone (the "Today" chip is selected).
-    bool isTodayChosen() const { return period_.isToday(); }
     bool loading() const { return loading_; }
     bool showRows() const { return showRows_; }
     void toggleShowRows();

@@ -252,7 +252,7 @@ void InvoiceHistoryFilterBar::showControls(Controls& c, bool narrow) {
         chip->setChecked(filter == state_.statusFilter());
     }
 
-    const bool ranged = state_.customRange().has_value();
+    const bool ranged = state_.period().customRange().has_value();
     const PeriodDropDowns boxes = periodDropDowns(state_.period(), app.years(), narrow);
     setComboEntries(c.year, boxes.years, boxes.year);
     setComboEntries(c.month, boxes.months, boxes.month);
@@ -262,7 +262,7 @@ void InvoiceHistoryFilterBar::showControls(Controls& c, bool narrow) {
     const QString dates = ranged ? state_.periodLabel() : QStringLiteral("Custom Dates");
     if (c.customDates->text() != dates) c.customDates->setText(dates);
     c.customDates->setToolTip(ranged ? dates : QString());
-    c.clear->setVisible(state_.hasPeriod());
+    c.clear->setVisible(state_.period().hasPeriod());
 
     const QString badge = historyBadgeText(state_.badge(), app);
     if (c.badge->text() != badge) c.badge->setText(badge);

@@ -118,7 +118,7 @@ QCoro::Task<> InvoiceHistoryScreen::pickHistoryDateRange() {
     InvoiceHistoryPrompts* prompts = &DialogHistoryPrompts::instance();
     const QDate today = clock::now().date();
     const CustomDayRange initial =
-        state_->customRange().value_or(CustomDayRange{QDate(today.year(), today.month(), 1), today});
+        state_->period().customRange().value_or(CustomDayRange{QDate(today.year(), today.month(), 1), today});
     const QDate firstDay(2015, 1, 1);
     const QDate lastDay(today.year() + 2, 12, 31);
     auto ask = prompts->askDateRange(this, initial, firstDay, lastDay, app_.translator());

@@ -147,13 +147,13 @@ QCoro::Task<> InvoiceHistoryState::fetchPeriod(bool refresh) {
 
 void InvoiceHistoryState::onAppChanged() {
     emit changed();
-    if (hasPeriod()) startGuarded(fetchPeriod(true), messages_);
+    if (period_.hasPeriod()) startGuarded(fetchPeriod(true), messages_);
     else relist();
 }
 
 const QList<Invoice>& InvoiceHistoryState::source() const {
     static const QList<Invoice> kNone;
-    if (!hasPeriod()) return app_ ? app_->invoices() : kNone;
+    if (!period_.hasPeriod()) return app_ ? app_->invoices() : kNone;
     return rangeInvoices_ ? *rangeInvoices_ : kNone;
 }
 

@@ -53,11 +53,6 @@ public:
     void toggleDayCollapsed(const QString& dayLabel);
 
     const PeriodChoice& period() const { return period_; }
-    std::optional<int> year() const { return period_.year(); }
-    std::optional<int> month() const { return period_.month(); }
-    std::optional<int> week() const { return period_.week(); }
-    const std::optional<CustomDayRange>& customRange() const { return period_.customRange(); }
-    bool hasPeriod() const { return period_.hasPeriod(); }
     bool loading() const { return loading_; }
     const std::optional<QList<Invoice>>& rangeInvoices() const { return rangeInvoices_; }
 

@@ -146,7 +146,7 @@ private slots:
         emit month->activated(march);
         QTRY_VERIFY(!ui.screen->state().loading());
         settle();
-        QCOMPARE(ui.screen->state().year(), std::optional<int>(2025));
+        QCOMPARE(ui.screen->state().period().year(), std::optional<int>(2025));
         QVERIFY(!allChip->isChecked());
         QVERIFY(ex->findChild<QComboBox*>(QStringLiteral("reportWeek"))->isEnabled());
         QCOMPARE(ex->summaryText(), QStringLiteral("March 2025 \u2022 3 bills"));
@@ -210,7 +210,7 @@ private slots:
 
         // "All" clears the period.
         QTest::mouseClick(allChip, Qt::LeftButton);
-        QTRY_VERIFY(!ui.screen->state().hasPeriod() && !ui.screen->state().loading());
+        QTRY_VERIFY(!ui.screen->state().period().hasPeriod() && !ui.screen->state().loading());
         QVERIFY(allChip->isChecked());
     }
 

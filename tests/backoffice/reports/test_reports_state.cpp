@@ -258,7 +258,7 @@ private slots:
 
         // A period follows changes whether shown or not.
         test::awaitTask(s.onMonthChosen(3));
-        QCOMPARE(s.year(), Opt(2025));
+        QCOMPARE(s.period().year(), Opt(2025));
         s.setShown(false);
         test::awaitTask(f.app->addExpense(expenseAt(at(2025, 3, 6), 30)));
         test::awaitTask(f.app->settled());
@@ -301,7 +301,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::exception, test::awaitTask(s.onMonthChosen(2)));
         QVERIFY(!s.loading());
         QCOMPARE(s.figures().sales, 0.0);  // March's figures are not shown as February's
-        QCOMPARE(s.month(), Opt(2));
+        QCOMPARE(s.period().month(), Opt(2));
         emit f.app->changed();
         QTRY_COMPARE(f.messages.texts.size(), 1);
         QVERIFY2(f.messages.texts.first().contains(QStringLiteral("expenses")), qPrintable(f.messages.texts.first()));
@@ -313,26 +313,26 @@ private slots:
         HistoryFixture f;
         ReportsScreenState s(*f.app, &f.messages);
         test::awaitTask(s.onWeekChosen(2));
-        QCOMPARE(s.year(), Opt(2025));
-        QCOMPARE(s.week(), Opt(2));
+        QCOMPARE(s.period().year(), Opt(2025));
+        QCOMPARE(s.period().week(), Opt(2));
         test::awaitTask(s.onMonthChosen(3));
         QCOMPARE(s.periodLabel(), QStringLiteral("March 2025 \u2022 Week 2 (8\u201314)"));
         test::awaitTask(s.onYearChosen(2024));
-        QCOMPARE(s.month(), Opt(3));
-        QCOMPARE(s.week(), Opt(2));
+        QCOMPARE(s.period().month(), Opt(3));
+        QCOMPARE(s.period().week(), Opt(2));
         test::awaitTask(s.onMonthChosen(std::nullopt));
-        QCOMPARE(s.week(), Opt());
+        QCOMPARE(s.period().week(), Opt());
         test::awaitTask(s.chooseToday());
-        QVERIFY(s.isTodayChosen());
-        QCOMPARE(s.year(), Opt());
+        QVERIFY(s.period().isToday());
+        QCOMPARE(s.period().year(), Opt());
         QCOMPARE(s.periodLabel(), QStringLiteral("20 Mar 2025 \u2013 20 Mar 2025"));
         // Picking today's day in the picker is the same choice.
         test::awaitTask(s.chooseAll());
         test::awaitTask(s.applyPickedRange({pinnedNow().date(), pinnedNow().date()}));
-        QVERIFY(s.isTodayChosen());
+        QVERIFY(s.period().isToday());
         test::awaitTask(s.onYearChosen(std::nullopt));
-        QVERIFY(!s.hasPeriod());
-        QVERIFY(!s.isTodayChosen());
+        QVERIFY(!s.period().hasPeriod());
+        QVERIFY(!s.period().isToday());
     }
 
     // A custom range holds its last day to 23:59 and not the next midnight; deleting an expense

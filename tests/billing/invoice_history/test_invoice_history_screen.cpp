@@ -335,8 +335,8 @@ private slots:
         QTest::keyClick(bar->monthBox(), Qt::Key_Down);
         QTest::keyClick(bar->monthBox(), Qt::Key_Down);
         QTRY_VERIFY(!ui.screen->state().loading());
-        QCOMPARE(ui.screen->state().month(), std::optional<int>(2));
-        QCOMPARE(ui.screen->state().year(), std::optional<int>(2025));
+        QCOMPARE(ui.screen->state().period().month(), std::optional<int>(2));
+        QCOMPARE(ui.screen->state().period().year(), std::optional<int>(2025));
         QCOMPARE(bar->yearBox()->currentText(), QStringLiteral("2025"));
         QVERIFY(bar->weekBox()->isEnabled());
         QCOMPARE(bar->weekBox()->itemText(4), QStringLiteral("Last Week (22\u201328)"));
@@ -359,15 +359,15 @@ private slots:
         QTest::keyClick(bar->yearBox(), Qt::Key_Down);
         // Another year keeps the month: March 2024 has nothing.
         QTRY_VERIFY(ui.screen->isEmptyStateShown());
-        QCOMPARE(ui.screen->state().year(), std::optional<int>(2024));
-        QCOMPARE(ui.screen->state().month(), std::optional<int>(3));
+        QCOMPARE(ui.screen->state().period().year(), std::optional<int>(2024));
+        QCOMPARE(ui.screen->state().period().month(), std::optional<int>(3));
         bar->monthBox()->setFocus();
         for (int i = 0; i < 8; ++i) QTest::keyClick(bar->monthBox(), Qt::Key_Down);
         QTRY_COMPARE(ui.tileNumbers(), QStringList{"INV-0900"});
         QCOMPARE(bar->monthBox()->currentText(), QStringLiteral("Nov"));
         QTest::mouseClick(bar->clearButton(), Qt::LeftButton);
         QTRY_COMPARE(ui.tileNumbers().size(), 6);
-        QVERIFY(!ui.screen->state().hasPeriod());
+        QVERIFY(!ui.screen->state().period().hasPeriod());
     }
 
     // The custom-dates picker in Bengali: Qt's own buttons and the calendar in the language.
@@ -397,7 +397,7 @@ private slots:
         // Cancel changes nothing.
         QTest::mouseClick(picker->cancelButton(), Qt::LeftButton);
         QTRY_VERIFY(!ui.window.findChild<InvoiceHistoryRangePicker*>());
-        QVERIFY(!ui.screen->state().hasPeriod());
+        QVERIFY(!ui.screen->state().period().hasPeriod());
 
         // One day, clicked twice on the calendar, then OK.
         QTest::mouseClick(bar->customDatesButton(), Qt::LeftButton);

@@ -115,13 +115,13 @@ private slots:
             case 'c': test::awaitTask(s.setHistoryFilters()); break;
             }
         }
-        QCOMPARE(s.year(), year);
-        QCOMPARE(s.month(), month);
-        QCOMPARE(s.week(), week);
-        QCOMPARE(s.customRange().has_value(), ranged);
+        QCOMPARE(s.period().year(), year);
+        QCOMPARE(s.period().month(), month);
+        QCOMPARE(s.period().week(), week);
+        QCOMPARE(s.period().customRange().has_value(), ranged);
         QVERIFY(!s.loading());
         // Without a period the period list is dropped and the app state's list shows.
-        QCOMPARE(s.rangeInvoices().has_value(), s.hasPeriod());
+        QCOMPARE(s.rangeInvoices().has_value(), s.period().hasPeriod());
     }
 
     // A period's documents come from the ledger, newest first, with the bounds of the period.
@@ -283,7 +283,7 @@ private slots:
         QVERIFY(!s.loading());
         QVERIFY(!s.rangeInvoices().has_value());
         QVERIFY(s.source().isEmpty());
-        QCOMPARE(s.month(), Opt(2));
+        QCOMPARE(s.period().month(), Opt(2));
     }
 
     void deleteUndoesStockAndBalance() {
