@@ -1,14 +1,15 @@
 // Times a backup's export and restore on a shop-sized ledger (50000 documents, 250000 lines,
 // 1000 items of which 200 have a 100 KiB photo) beside a floor measured in the same run, which
-// does the same work in the plainest way: the sqlite3 C API, a streaming JSON writer that appends
-// to a buffer written out in pieces (then synced and renamed into place, as the program's file
-// is), nlohmann's SAX reader binding each value straight into the inserts of one transaction (and,
-// since the program reads on one thread while it inserts on another, the same reader handing its
-// rows to a second thread that inserts them; the faster of the two floors is the bound), and
-// the images written as files. Each step runs in a child process of its own, which reports its
-// time and how far its memory grew above what it held before the step (VmHWM less VmRSS), so
-// that the program's peak while restoring can be set beside the file's size. Runs are
-// interleaved; min / median / max are printed. Run by hand: bench_backup [runs] [documents].
+// does the same work in the plainest way on the sqlite3 C API: the export writes the same bytes
+// as the program's file (checked) through a buffer written out a MiB at a time, synced and
+// renamed into place; the restore reads the file with a plain JSON reader made for its one shape,
+// binds each value into the inserts of one transaction, and decodes each image straight into its
+// file. Each floor runs on one thread, and again with a second thread as the program has one
+// (the file written beside; the rows inserted beside); the faster is the bound. Each step runs in
+// a child process of its own, which reports its time and how far its memory grew above what it
+// held before the step (VmHWM less VmRSS), so that the program's peak while restoring can be set
+// beside the file's size. Runs are interleaved; min / median / max are printed.
+// Run by hand: bench_backup [runs] [documents].
 
 #include "bench/bench_start.h"
 #include "app/backoffice/backup/backup_file.h"
@@ -28,16 +29,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -173,299 +177,279 @@ void seed(const std::string& data) {
 
 const char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// JSON text appended to a buffer that goes to the file every MiB.
-struct Writer {
-    FILE* f;
-    std::string buf;
-    // With a second thread, full pieces go to it to be written while the next is made (at most
-    // eight under way).
-    bool threaded = false;
-    std::thread writing;
-    std::mutex m;
-    std::condition_variable cv;
-    std::deque<std::string> pieces;
-    bool ended = false;
-
-    void start() {
-        threaded = true;
-        writing = std::thread([this] {
-            for (;;) {
-                std::string piece;
-                {
-                    std::unique_lock lock(m);
-                    cv.wait(lock, [&] { return !pieces.empty() || ended; });
-                    if (pieces.empty()) return;
-                    piece = std::move(pieces.front());
-                    pieces.pop_front();
-                    cv.notify_all();
-                }
-                std::fwrite(piece.data(), 1, piece.size(), f);
-            }
-        });
-    }
-    void flush(bool all = false) {
-        if (!all && buf.size() < (1 << 20)) return;
-        if (!threaded) {
-            std::fwrite(buf.data(), 1, buf.size(), f);
-            buf.clear();
-            return;
-        }
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return pieces.size() < 8; });
-        pieces.push_back(std::exchange(buf, {}));
-        buf.reserve(1 << 20);
-        cv.notify_all();
-    }
-    void finish() {
-        flush(true);
-        if (!threaded) return;
-        {
-            std::lock_guard lock(m);
-            ended = true;
-            cv.notify_all();
-        }
-        writing.join();
-    }
-    void text(const char* p, size_t n) {
-        buf += '"';
-        for (size_t i = 0; i < n; ++i) {
-            const unsigned char c = (unsigned char)p[i];
-            if (c == '"' || c == '\\') { buf += '\\'; buf += char(c); }
-            else if (c == '\n') buf += "\\n";
-            else if (c == '\t') buf += "\\t";
-            else if (c < 0x20) { char u[8]; std::snprintf(u, sizeof u, "\\u%04x", c); buf += u; }
-            else buf += char(c);
-        }
-        buf += '"';
-    }
-};
-
-void floorMediaAndClose(Writer& w, std::vector<std::string>& paths, const std::string& temp, const std::string& out) {
-    w.buf += "\n  },\n  \"media_b64\": {";
-    std::sort(paths.begin(), paths.end());
-    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-    std::vector<unsigned char> chunk(3 * 65536);
-    bool first = true;
-    for (const std::string& p : paths) {
-        FILE* in = std::fopen(p.c_str(), "rb");
-        if (!in) continue;
-        w.buf += first ? "\n    " : ",\n    ";
-        first = false;
-        w.text(p.data(), p.size());
-        w.buf += ": \"";
-        size_t got;
-        while ((got = std::fread(chunk.data(), 1, chunk.size(), in)) > 0) {
-            size_t i = 0;
-            for (; i + 2 < got; i += 3) {
-                const unsigned v = chunk[i] << 16 | chunk[i + 1] << 8 | chunk[i + 2];
-                const char q[4] = {kB64[v >> 18], kB64[(v >> 12) & 63], kB64[(v >> 6) & 63], kB64[v & 63]};
-                w.buf.append(q, 4);
-            }
-            if (i < got) {
-                unsigned v = chunk[i] << 16;
-                if (i + 1 < got) v |= chunk[i + 1] << 8;
-                const char q[4] = {kB64[v >> 18], kB64[(v >> 12) & 63], i + 1 < got ? kB64[(v >> 6) & 63] : '=', '='};
-                w.buf.append(q, 4);
-            }
-            w.flush();
-        }
-        std::fclose(in);
-        w.buf += '"';
-    }
-    w.buf += "\n  }\n}";
-    w.finish();
-    std::fflush(w.f);
-    fsync(fileno(w.f));
-    std::fclose(w.f);
-    std::rename(temp.c_str(), out.c_str());
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "floor: %s\n", what.c_str());
+    std::exit(3);
 }
 
-void floorExport(const std::string& data, const std::string& out, bool twoThreads) {
+// The file made in pieces of a MiB, each written with write(2). Beside: full pieces go to a
+// second thread that writes them while the next is filled (four pieces in turn, none made after
+// the start).
+class FloorOut {
+public:
+    static constexpr size_t kPiece = 1 << 20;
+
+    FloorOut(const std::string& path, bool beside) : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)) {
+        if (fd_ < 0) fail("cannot create " + path);
+        for (int i = 0; i < 4; ++i) store_.emplace_back(new char[kPiece]);
+        cur_ = store_[0].get();
+        if (!beside) return;
+        for (int i = 1; i < 4; ++i) spare_.push_back(store_[size_t(i)].get());
+        writer_ = std::thread([this] { writing(); });
+    }
+    void put(char c) {
+        if (used_ == kPiece) hand();
+        cur_[used_++] = c;
+    }
+    void put(const char* p, size_t n) {
+        while (n > 0) {
+            if (used_ == kPiece) hand();
+            const size_t k = std::min(n, kPiece - used_);
+            std::memcpy(cur_ + used_, p, k);
+            used_ += k;
+            p += k;
+            n -= k;
+        }
+    }
+    void put(std::string_view s) { put(s.data(), s.size()); }
+    // A JSON string: runs of plain bytes copied whole.
+    void text(const char* p, size_t n) {
+        put('"');
+        const char* run = p;
+        for (const char* end = p + n; p != end; ++p) {
+            const unsigned char c = static_cast<unsigned char>(*p);
+            if (c >= 0x20 && c != '"' && c != '\\') continue;
+            put(run, size_t(p - run));
+            run = p + 1;
+            if (c == '"' || c == '\\') {
+                const char e[2] = {'\\', char(c)};
+                put(e, 2);
+            } else if (c == '\n') {
+                put("\\n");
+            } else if (c == '\t') {
+                put("\\t");
+            } else if (c == '\r') {
+                put("\\r");
+            } else {
+                char u[8];
+                std::snprintf(u, sizeof u, "\\u%04x", c);
+                put(u, 6);
+            }
+        }
+        put(run, size_t(p - run));
+        put('"');
+    }
+    void finish() {
+        hand();
+        if (writer_.joinable()) {
+            {
+                std::lock_guard lock(m_);
+                ended_ = true;
+                cv_.notify_all();
+            }
+            writer_.join();
+        }
+        if (fsync(fd_) != 0 || ::close(fd_) != 0) fail("cannot finish the file");
+    }
+
+private:
+    void writeAll(const char* p, size_t n) {
+        while (n > 0) {
+            const ssize_t k = ::write(fd_, p, n);
+            if (k <= 0) fail("cannot write the file");
+            p += k;
+            n -= size_t(k);
+        }
+    }
+    void hand() {
+        if (!writer_.joinable()) {
+            writeAll(cur_, used_);
+            used_ = 0;
+            return;
+        }
+        std::unique_lock lock(m_);
+        full_.emplace_back(cur_, used_);
+        cv_.notify_all();
+        cv_.wait(lock, [&] { return !spare_.empty(); });
+        cur_ = spare_.front();
+        spare_.pop_front();
+        used_ = 0;
+    }
+    void writing() {
+        for (;;) {
+            std::pair<char*, size_t> piece;
+            {
+                std::unique_lock lock(m_);
+                cv_.wait(lock, [&] { return !full_.empty() || ended_; });
+                if (full_.empty()) return;
+                piece = full_.front();
+                full_.pop_front();
+            }
+            writeAll(piece.first, piece.second);
+            std::lock_guard lock(m_);
+            spare_.push_back(piece.first);
+            cv_.notify_all();
+        }
+    }
+
+    int fd_;
+    std::vector<std::unique_ptr<char[]>> store_;
+    char* cur_ = nullptr;
+    size_t used_ = 0;
+    std::thread writer_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<std::pair<char*, size_t>> full_;
+    std::deque<char*> spare_;
+    bool ended_ = false;
+};
+
+// The rows of the seven tables as the program's file gives them, then each image the rows name
+// in Base64, the whole file the same bytes as the program's but for the time of the export.
+void floorExport(const std::string& data, const std::string& out, bool beside) {
     sqlite3* db = nullptr;
     check(sqlite3_open(ledgerOf(data).c_str(), &db), db);
     const std::string temp = out + ".part";
-    Writer w;
-    w.f = std::fopen(temp.c_str(), "wb");
-    if (twoThreads) w.start();
-    w.buf += "{\n  \"format\": \"quillet_sync_v1\",\n  \"snapshot\": {\n    \"format\": \"quillet_backup_v1\",\n"
-             "    \"exported_at\": \"2026-03-04T09:05:00.000\"";
-    std::vector<std::string> paths;
+    FloorOut w(temp, beside);
+    w.put("{\n  \"format\": \"quillet_sync_v1\",\n  \"snapshot\": {\n    \"format\": \"quillet_backup_v1\",\n"
+          "    \"exported_at\": \"2026-03-04T09:05:00.000\"");
+    std::vector<std::string> paths;  // the images, in the order the rows first name them
+    std::set<std::string> named;
     check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     for (const char* table : kTables) {
-        w.buf += ",\n    \"";
-        w.buf += table;
-        w.buf += "\": [";
+        w.put(",\n    \"");
+        w.put(table);
+        w.put("\": [");
         sqlite3_stmt* st = nullptr;
         check(sqlite3_prepare_v2(db, (std::string("SELECT * FROM ") + table).c_str(), -1, &st, nullptr), db);
         const int n = sqlite3_column_count(st);
+        std::vector<std::string> keys;  // each column's text up to its value
+        std::vector<bool> isPath;
+        for (int i = 0; i < n; ++i) {
+            const std::string name = sqlite3_column_name(st, i);
+            keys.push_back((i ? ",\n        \"" : "\n        \"") + name + "\": ");
+            isPath.push_back(name.find("_path") != std::string::npos);
+        }
         bool firstRow = true;
         while (sqlite3_step(st) == SQLITE_ROW) {
-            w.buf += firstRow ? "\n      {" : ",\n      {";
+            w.put(firstRow ? std::string_view("\n      {") : std::string_view(",\n      {"));
             firstRow = false;
             for (int i = 0; i < n; ++i) {
-                const char* name = sqlite3_column_name(st, i);
-                w.buf += i ? ",\n        \"" : "\n        \"";
-                w.buf += name;
-                w.buf += "\": ";
+                w.put(keys[size_t(i)]);
                 char num[64];
                 switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER: w.buf.append(num, std::to_chars(num, num + 64, sqlite3_column_int64(st, i)).ptr - num); break;
-                case SQLITE_FLOAT: w.buf.append(num, std::to_chars(num, num + 64, sqlite3_column_double(st, i)).ptr - num); break;
-                case SQLITE_NULL: w.buf += "null"; break;
+                case SQLITE_INTEGER: w.put(num, size_t(std::to_chars(num, num + 64, sqlite3_column_int64(st, i)).ptr - num)); break;
+                case SQLITE_FLOAT: w.put(num, size_t(nlohmann::detail::to_chars(num, num + 64, sqlite3_column_double(st, i)) - num)); break;
+                case SQLITE_NULL: w.put("null"); break;
                 default: {
                     const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
                     const size_t len = size_t(sqlite3_column_bytes(st, i));
-                    if (std::strstr(name, "_path") && len) paths.emplace_back(t, len);
+                    if (isPath[size_t(i)] && len && named.emplace(t, len).second) paths.emplace_back(t, len);
                     w.text(t, len);
                 }
                 }
             }
-            w.buf += "\n      }";
-            w.flush();
+            w.put("\n      }");
         }
-        w.buf += firstRow ? "]" : "\n    ]";
+        w.put(firstRow ? "]" : "\n    ]");
         sqlite3_finalize(st);
     }
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
     sqlite3_close(db);
-    floorMediaAndClose(w, paths, temp, out);
-}
 
-// The same export with the ledger's rows read on a thread of their own while this one writes
-// their text and the file, as the program splits its export.
-void floorExportSplit(const std::string& data, const std::string& out) {
-    struct Cell {
-        int type;
-        sqlite3_int64 i;
-        double d;
-        std::string s;
-    };
-    struct Piece {
-        int table = -1;  // a table begins (its names given), or -1: rows of the table under way
-        std::vector<std::string> names;
-        std::vector<std::vector<Cell>> rows;
-    };
-    std::mutex m;
-    std::condition_variable cv;
-    std::deque<Piece> pieces;
-    bool ended = false;
-    const auto push = [&](Piece&& p) {
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return pieces.size() < 8; });
-        pieces.push_back(std::move(p));
-        cv.notify_all();
-    };
-    std::thread reading([&] {
-        sqlite3* db = nullptr;
-        check(sqlite3_open(ledgerOf(data).c_str(), &db), db);
-        check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-        for (int t = 0; t < int(std::size(kTables)); ++t) {
-            sqlite3_stmt* st = nullptr;
-            check(sqlite3_prepare_v2(db, (std::string("SELECT * FROM ") + kTables[t]).c_str(), -1, &st, nullptr), db);
-            const int n = sqlite3_column_count(st);
-            Piece head;
-            head.table = t;
-            for (int i = 0; i < n; ++i) head.names.emplace_back(sqlite3_column_name(st, i));
-            push(std::move(head));
-            Piece rows;
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                std::vector<Cell>& row = rows.rows.emplace_back(size_t(n));
-                for (int i = 0; i < n; ++i) {
-                    Cell& c = row[size_t(i)];
-                    c.type = sqlite3_column_type(st, i);
-                    if (c.type == SQLITE_INTEGER) c.i = sqlite3_column_int64(st, i);
-                    else if (c.type == SQLITE_FLOAT) c.d = sqlite3_column_double(st, i);
-                    else if (c.type != SQLITE_NULL)
-                        c.s.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), size_t(sqlite3_column_bytes(st, i)));
-                }
-                if (rows.rows.size() == 256) push(std::exchange(rows, {}));
+    w.put("\n  },\n  \"media_b64\": {");
+    std::vector<unsigned char> chunk(3 * 16384);
+    std::vector<char> code(4 * 16384);
+    bool first = true;
+    for (const std::string& p : paths) {
+        const int in = ::open(p.c_str(), O_RDONLY);
+        if (in < 0) continue;
+        w.put(first ? "\n    " : ",\n    ");
+        first = false;
+        w.text(p.data(), p.size());
+        w.put(": \"");
+        // Whole groups of three bytes are encoded as they come; only the file's end pads.
+        size_t have = 0;
+        for (;;) {
+            const ssize_t got = ::read(in, chunk.data() + have, chunk.size() - have);
+            if (got < 0) fail("cannot read " + p);
+            have += size_t(got);
+            const bool end = got == 0;
+            const size_t whole = end ? have : have / 3 * 3;
+            char* q = code.data();
+            size_t i = 0;
+            for (; i + 2 < whole; i += 3) {
+                const unsigned v = unsigned(chunk[i]) << 16 | unsigned(chunk[i + 1]) << 8 | chunk[i + 2];
+                *q++ = kB64[v >> 18];
+                *q++ = kB64[(v >> 12) & 63];
+                *q++ = kB64[(v >> 6) & 63];
+                *q++ = kB64[v & 63];
             }
-            if (!rows.rows.empty()) push(std::move(rows));
-            sqlite3_finalize(st);
-        }
-        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-        sqlite3_close(db);
-        std::lock_guard lock(m);
-        ended = true;
-        cv.notify_all();
-    });
-
-    const std::string temp = out + ".part";
-    Writer w;
-    w.f = std::fopen(temp.c_str(), "wb");
-    w.buf += "{\n  \"format\": \"quillet_sync_v1\",\n  \"snapshot\": {\n    \"format\": \"quillet_backup_v1\",\n"
-             "    \"exported_at\": \"2026-03-04T09:05:00.000\"";
-    std::vector<std::string> paths, names;
-    bool open = false, firstRow = true;
-    for (;;) {
-        Piece p;
-        {
-            std::unique_lock lock(m);
-            cv.wait(lock, [&] { return !pieces.empty() || ended; });
-            if (pieces.empty()) break;
-            p = std::move(pieces.front());
-            pieces.pop_front();
-            cv.notify_all();
-        }
-        if (p.table >= 0) {
-            if (open) w.buf += firstRow ? "]" : "\n    ]";
-            w.buf += ",\n    \"";
-            w.buf += kTables[p.table];
-            w.buf += "\": [";
-            names = std::move(p.names);
-            open = true;
-            firstRow = true;
-            continue;
-        }
-        for (const std::vector<Cell>& row : p.rows) {
-            w.buf += firstRow ? "\n      {" : ",\n      {";
-            firstRow = false;
-            for (size_t i = 0; i < row.size(); ++i) {
-                w.buf += i ? ",\n        \"" : "\n        \"";
-                w.buf += names[i];
-                w.buf += "\": ";
-                char num[64];
-                const Cell& c = row[i];
-                switch (c.type) {
-                case SQLITE_INTEGER: w.buf.append(num, std::to_chars(num, num + 64, c.i).ptr - num); break;
-                case SQLITE_FLOAT: w.buf.append(num, std::to_chars(num, num + 64, c.d).ptr - num); break;
-                case SQLITE_NULL: w.buf += "null"; break;
-                default:
-                    if (names[i].find("_path") != std::string::npos && !c.s.empty()) paths.push_back(c.s);
-                    w.text(c.s.data(), c.s.size());
-                }
+            if (end && i < whole) {
+                unsigned v = unsigned(chunk[i]) << 16;
+                if (i + 1 < whole) v |= unsigned(chunk[i + 1]) << 8;
+                *q++ = kB64[v >> 18];
+                *q++ = kB64[(v >> 12) & 63];
+                *q++ = i + 1 < whole ? kB64[(v >> 6) & 63] : '=';
+                *q++ = '=';
+                i = whole;
             }
-            w.buf += "\n      }";
-            w.flush();
+            w.put(code.data(), size_t(q - code.data()));
+            std::memmove(chunk.data(), chunk.data() + i, have - i);
+            have -= i;
+            if (end) break;
         }
+        ::close(in);
+        w.put('"');
     }
-    reading.join();
-    if (open) w.buf += firstRow ? "]" : "\n    ]";
-    floorMediaAndClose(w, paths, temp, out);
+    w.put(first ? "}\n}" : "\n  }\n}");
+    w.finish();
+    std::rename(temp.c_str(), out.c_str());
 }
 
-// The rows a floor's reader has read, handed to its inserting thread in batches of 256, at
-// most eight under way: the plainest form of the program's reading beside its inserts.
-struct FloorRow {
-    std::string table;
-    std::vector<std::string> columns;  // given with the first row of each table
-    std::vector<std::pair<int, std::string>> values;
-    std::vector<sqlite3_int64> ints;
-    std::vector<double> reals;
+// The rows read, on their way to the inserts: each cell's text lies in `text`.
+struct FloorCell {
+    int kind;  // 0 null, 1 integer, 2 number, 3 text
+    sqlite3_int64 i;
+    double d;
+    size_t at, len;
 };
+struct FloorBatch {
+    int table = -1;
+    std::string text;
+    std::vector<FloorCell> cells;
+    std::vector<size_t> rowEnds;  // one past each row's last cell
+    void clear() {
+        text.clear();
+        cells.clear();
+        rowEnds.clear();
+    }
+};
+
+// Batches of 256 rows, at most eight full ones under way, the emptied ones handed back.
 struct FloorQueue {
     std::mutex m;
     std::condition_variable cv;
-    std::deque<std::vector<FloorRow>> full;
+    std::deque<FloorBatch> full, spare;
     bool ended = false;
-    void push(std::vector<FloorRow>&& batch) {
+    void push(FloorBatch& batch) {
         std::unique_lock lock(m);
         cv.wait(lock, [&] { return full.size() < 8; });
         full.push_back(std::move(batch));
+        if (spare.empty()) {
+            batch = FloorBatch();
+        } else {
+            batch = std::move(spare.front());
+            spare.pop_front();
+        }
         cv.notify_all();
     }
-    bool pop(std::vector<FloorRow>& batch) {
+    bool pop(FloorBatch& batch) {
         std::unique_lock lock(m);
+        if (batch.table >= 0) {
+            batch.clear();
+            spare.push_back(std::move(batch));
+        }
         cv.wait(lock, [&] { return !full.empty() || ended; });
         if (full.empty()) return false;
         batch = std::move(full.front());
@@ -480,168 +464,320 @@ struct FloorQueue {
     }
 };
 
-// Binds one row into the insert of its table, prepared from the first row's columns.
-void floorInsert(sqlite3* db, sqlite3_stmt*& insert, std::string& insertTable, const FloorRow& row) {
-    if (!insert || insertTable != row.table) {
-        if (insert) sqlite3_finalize(insert);
-        std::string cols, marks;
-        for (const std::string& c : row.columns) {
-            cols += (cols.empty() ? "" : ", ") + c;
-            marks += marks.empty() ? "?" : ", ?";
-        }
-        check(sqlite3_prepare_v2(db, ("INSERT INTO " + row.table + " (" + cols + ") VALUES (" + marks + ")").c_str(), -1,
-                                 &insert, nullptr), db);
-        insertTable = row.table;
-    }
-    for (size_t i = 0; i < row.values.size(); ++i) {
-        const int at = int(i) + 1;
-        switch (row.values[i].first) {
-        case 0: sqlite3_bind_null(insert, at); break;
-        case 1: sqlite3_bind_int64(insert, at, row.ints[i]); break;
-        case 2: sqlite3_bind_double(insert, at, row.reals[i]); break;
-        default: sqlite3_bind_text(insert, at, row.values[i].second.data(), int(row.values[i].second.size()), SQLITE_STATIC);
-        }
-    }
-    check(sqlite3_step(insert), db, SQLITE_DONE);
-    sqlite3_reset(insert);
-}
-
-// Binds each value into the insert of its table as nlohmann's SAX reader meets it (or, with a
-// queue, hands the rows to another thread that does); each image is decoded and written as a
-// file. No checks: the floor of the same work.
-struct FloorSax : nlohmann::json_sax<nlohmann::json> {
-    sqlite3* db = nullptr;
-    FloorQueue* queue = nullptr;
-    std::vector<FloorRow> batch;
-    bool firstOfTable = false;
-    std::string media;
-    int depth = 0;
-    bool inSnapshot = false, inMedia = false, inRow = false;
-    std::string table, lastKey, mediaKey;
-    std::vector<std::string> columns;
-    std::vector<std::pair<int, std::string>> values;  // kind (0 null, 1 int, 2 real, 3 text), text form
-    std::vector<sqlite3_int64> ints;
-    std::vector<double> reals;
+// Each batch's rows bound into the insert of its table, prepared from the columns its first row
+// gave.
+struct FloorInserts {
+    sqlite3* db;
+    const std::vector<std::string>* columns;  // per table
     sqlite3_stmt* insert = nullptr;
+    int table = -1;
 
-    void endTable() {
-        if (insert) sqlite3_finalize(insert);
-        insert = nullptr;
-    }
-    void put(int kind, std::string text, sqlite3_int64 i = 0, double d = 0) {
-        if (inRow) {
-            columns.push_back(lastKey);
-            values.emplace_back(kind, std::move(text));
-            ints.push_back(i);
-            reals.push_back(d);
-        } else if (inMedia) {
-            static int table[256];
-            static bool ready = false;
-            if (!ready) {
-                std::fill(std::begin(table), std::end(table), -1);
-                for (int k = 0; k < 64; ++k) table[(unsigned char)kB64[k]] = k;
-                ready = true;
+    void add(const FloorBatch& b) {
+        if (b.table != table) {
+            if (insert) sqlite3_finalize(insert);
+            std::string cols, marks;
+            for (const std::string& c : columns[b.table]) {
+                cols += (cols.empty() ? "" : ", ") + c;
+                marks += marks.empty() ? "?" : ", ?";
             }
-            std::string out;
-            out.reserve(text.size() / 4 * 3);
-            unsigned v = 0;
-            int bits = 0;
-            for (char c : text) {
-                if (c == '=') break;
-                v = (v << 6) | unsigned(table[(unsigned char)c]);
-                bits += 6;
-                if (bits >= 8) {
-                    bits -= 8;
-                    out += char((v >> bits) & 0xFF);
-                }
-            }
-            const std::string name = media + "/sync_" + mediaKey.substr(mediaKey.find_last_of('/') + 1);
-            FILE* f = std::fopen(name.c_str(), "wb");
-            std::fwrite(out.data(), 1, out.size(), f);
-            std::fclose(f);
+            check(sqlite3_prepare_v2(db, ("INSERT INTO " + std::string(kTables[b.table]) + " (" + cols + ") VALUES (" + marks + ")").c_str(),
+                                     -1, &insert, nullptr), db);
+            table = b.table;
         }
-    }
-    bool null() override { put(0, {}); return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t v) override { put(1, {}, v); return true; }
-    bool number_unsigned(number_unsigned_t v) override { put(1, {}, sqlite3_int64(v)); return true; }
-    bool number_float(number_float_t v, const string_t&) override { put(2, {}, 0, v); return true; }
-    bool string(string_t& v) override { put(3, std::move(v)); return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override {
-        ++depth;
-        if (depth == 2 && lastKey == "snapshot") inSnapshot = true;
-        if (depth == 2 && lastKey == "media_b64") inMedia = true;
-        if (depth == 3 && inSnapshot) {  // top, snapshot, row
-            inRow = true;
-            columns.clear();
-            values.clear();
-            ints.clear();
-            reals.clear();
-        }
-        return true;
-    }
-    bool end_object() override {
-        if (inRow && depth == 3 && queue) {
-            inRow = false;
-            FloorRow row;
-            row.table = table;
-            if (firstOfTable) row.columns = columns;
-            firstOfTable = false;
-            row.values = std::move(values);
-            row.ints = std::move(ints);
-            row.reals = std::move(reals);
-            batch.push_back(std::move(row));
-            if (batch.size() == 256) queue->push(std::exchange(batch, {}));
-        } else if (inRow && depth == 3) {
-            inRow = false;
-            if (!insert) {
-                std::string cols, marks;
-                for (const std::string& c : columns) {
-                    cols += (cols.empty() ? "" : ", ") + c;
-                    marks += marks.empty() ? "?" : ", ?";
-                }
-                check(sqlite3_prepare_v2(db, ("INSERT INTO " + table + " (" + cols + ") VALUES (" + marks + ")").c_str(), -1,
-                                         &insert, nullptr), db);
-            }
-            for (size_t i = 0; i < values.size(); ++i) {
-                const int at = int(i) + 1;
-                switch (values[i].first) {
+        size_t cell = 0;
+        for (const size_t end : b.rowEnds) {
+            for (int at = 1; cell < end; ++cell, ++at) {
+                const FloorCell& c = b.cells[cell];
+                switch (c.kind) {
                 case 0: sqlite3_bind_null(insert, at); break;
-                case 1: sqlite3_bind_int64(insert, at, ints[i]); break;
-                case 2: sqlite3_bind_double(insert, at, reals[i]); break;
-                default: sqlite3_bind_text(insert, at, values[i].second.data(), int(values[i].second.size()), SQLITE_STATIC);
+                case 1: sqlite3_bind_int64(insert, at, c.i); break;
+                case 2: sqlite3_bind_double(insert, at, c.d); break;
+                default: sqlite3_bind_text(insert, at, b.text.data() + c.at, int(c.len), SQLITE_STATIC);
                 }
             }
             check(sqlite3_step(insert), db, SQLITE_DONE);
             sqlite3_reset(insert);
         }
-        if (depth == 2) inSnapshot = inMedia = false;
-        --depth;
-        return true;
     }
-    bool start_array(std::size_t) override {
-        if (inSnapshot && depth == 2) {
-            table = lastKey;
-            firstOfTable = true;
-        }
-        return true;
-    }
-    bool end_array() override {
-        if (inSnapshot && depth == 2) endTable();
-        return true;
-    }
-    bool key(string_t& k) override {
-        lastKey = k;
-        if (inMedia) mediaKey = k;
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
-        std::fprintf(stderr, "floor: %s\n", e.what());
-        std::exit(3);
+    ~FloorInserts() {
+        if (insert) sqlite3_finalize(insert);
     }
 };
 
+// A plain JSON reader for the file's one shape, a MiB at a time: the top object, the snapshot's
+// table arrays of flat rows, then the images' Base64 texts, each decoded straight into its file.
+class FloorReader {
+public:
+    FloorReader(const std::string& path, const std::string& media) : fd_(::open(path.c_str(), O_RDONLY)), media_(media), buf_(1 << 20) {
+        if (fd_ < 0) fail("cannot open " + path);
+    }
+    ~FloorReader() { ::close(fd_); }
+
+    // Reads the whole file; each full batch goes to `full`.
+    template <typename Full>
+    void read(std::vector<std::string>* columns, FloorBatch& batch, Full&& full) {
+        expect('{');
+        for (;;) {
+            expect('"');
+            std::string key;
+            string(key);
+            expect(':');
+            if (key == "snapshot") snapshot(columns, batch, full);
+            else if (key == "media_b64") images();
+            else skipString();
+            const int c = next();
+            if (c == '}') break;
+            if (c != ',') fail("bad top object");
+        }
+        if (batch.table >= 0 && !batch.rowEnds.empty()) full(batch);
+    }
+
+private:
+    bool fill() {
+        const ssize_t n = ::read(fd_, buf_.data(), buf_.size());
+        if (n < 0) fail("cannot read the file");
+        p_ = buf_.data();
+        end_ = p_ + n;
+        return n > 0;
+    }
+    int get() {
+        if (p_ == end_ && !fill()) return -1;
+        return static_cast<unsigned char>(*p_++);
+    }
+    int peek() {
+        if (p_ == end_ && !fill()) return -1;
+        return static_cast<unsigned char>(*p_);
+    }
+    int next() {
+        for (;;) {
+            const int c = get();
+            if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return c;
+        }
+    }
+    void expect(int want) {
+        if (next() != want) fail(std::string("expected ") + char(want));
+    }
+    static void utf8(std::string& out, unsigned cp) {
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xC0 | cp >> 6);
+            out += char(0x80 | (cp & 63));
+        } else if (cp < 0x10000) {
+            out += char(0xE0 | cp >> 12);
+            out += char(0x80 | ((cp >> 6) & 63));
+            out += char(0x80 | (cp & 63));
+        } else {
+            out += char(0xF0 | cp >> 18);
+            out += char(0x80 | ((cp >> 12) & 63));
+            out += char(0x80 | ((cp >> 6) & 63));
+            out += char(0x80 | (cp & 63));
+        }
+    }
+    unsigned hex4() {
+        unsigned v = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int c = get();
+            v <<= 4;
+            if (c >= '0' && c <= '9') v |= unsigned(c - '0');
+            else if (c >= 'a' && c <= 'f') v |= unsigned(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') v |= unsigned(c - 'A' + 10);
+            else fail("bad \\u escape");
+        }
+        return v;
+    }
+    // The rest of a string after its opening quote, unescaped onto `out`.
+    void string(std::string& out) {
+        for (;;) {
+            if (p_ == end_ && !fill()) fail("the file ends in a string");
+            const char* run = p_;
+            while (p_ != end_ && *p_ != '"' && *p_ != '\\') ++p_;
+            out.append(run, size_t(p_ - run));
+            if (p_ == end_) continue;
+            if (*p_++ == '"') return;
+            const int e = get();
+            switch (e) {
+            case 'n': out += '\n'; break;
+            case 't': out += '\t'; break;
+            case 'r': out += '\r'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'u': {
+                unsigned cp = hex4();
+                if (cp >= 0xD800 && cp < 0xDC00) {
+                    if (get() != '\\' || get() != 'u') fail("lone surrogate");
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (hex4() - 0xDC00);
+                }
+                utf8(out, cp);
+                break;
+            }
+            default: out += char(e);
+            }
+        }
+    }
+    void skipString() {
+        if (next() != '"') fail("expected a text");
+        std::string ignored;
+        string(ignored);
+    }
+    template <typename Full>
+    void snapshot(std::vector<std::string>* columns, FloorBatch& batch, Full& full) {
+        expect('{');
+        for (;;) {
+            expect('"');
+            std::string key;
+            string(key);
+            expect(':');
+            const int c = next();
+            if (c == '"') {
+                std::string ignored;
+                string(ignored);
+            } else if (c == '[') {
+                int t = 0;
+                while (t < int(std::size(kTables)) && key != kTables[t]) ++t;
+                if (t == int(std::size(kTables))) fail("unknown table " + key);
+                rows(t, columns[t], batch, full);
+            } else {
+                fail("bad snapshot");
+            }
+            const int after = next();
+            if (after == '}') return;
+            if (after != ',') fail("bad snapshot");
+        }
+    }
+    template <typename Full>
+    void rows(int table, std::vector<std::string>& columns, FloorBatch& batch, Full& full) {
+        if (batch.table != table && !batch.rowEnds.empty()) full(batch);
+        batch.table = table;
+        int c = next();
+        if (c == ']') return;
+        const bool named = !columns.empty();  // the table came before
+        bool firstRow = true;
+        std::string key;
+        for (;;) {
+            if (c != '{') fail("expected a row");
+            for (;;) {
+                if (next() != '"') fail("expected a column");
+                key.clear();
+                string(key);
+                if (!named && firstRow) columns.push_back(key);
+                expect(':');
+                value(batch);
+                c = next();
+                if (c == '}') break;
+                if (c != ',') fail("bad row");
+            }
+            batch.rowEnds.push_back(batch.cells.size());
+            firstRow = false;
+            if (batch.rowEnds.size() == 256) {
+                full(batch);
+                batch.table = table;
+            }
+            c = next();
+            if (c == ']') return;
+            if (c != ',') fail("bad rows");
+            c = next();
+        }
+    }
+    void value(FloorBatch& batch) {
+        const int c = next();
+        FloorCell& cell = batch.cells.emplace_back();
+        if (c == '"') {
+            cell.kind = 3;
+            cell.at = batch.text.size();
+            string(batch.text);
+            cell.len = batch.text.size() - cell.at;
+        } else if (c == 'n' || c == 't' || c == 'f') {
+            cell.kind = c == 'n' ? 0 : 1;
+            cell.i = c == 't';
+            for (int k = c == 'f' ? 4 : 3; k > 0; --k) get();
+        } else {
+            char num[64];
+            size_t n = 0;
+            bool real = false;
+            num[n++] = char(c);
+            for (int d = peek(); n < sizeof num && ((d >= '0' && d <= '9') || d == '.' || d == 'e' || d == 'E' || d == '-' || d == '+');
+                 d = peek()) {
+                real = real || d == '.' || d == 'e' || d == 'E';
+                num[n++] = char(get());
+            }
+            if (real) {
+                cell.kind = 2;
+                if (std::from_chars(num, num + n, cell.d).ec != std::errc()) fail("bad number");
+            } else {
+                cell.kind = 1;
+                if (std::from_chars(num, num + n, cell.i).ec != std::errc()) fail("bad number");
+            }
+        }
+    }
+    // Each image's text decoded as it is read and written to a file of its own.
+    void images() {
+        expect('{');
+        int c = next();
+        if (c == '}') return;
+        std::string name, bytes;
+        for (;;) {
+            if (c != '"') fail("expected an image name");
+            name.clear();
+            string(name);
+            expect(':');
+            expect('"');
+            const std::string path = media_ + "/sync_" + name.substr(name.find_last_of('/') + 1);
+            const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0) fail("cannot create " + path);
+            unsigned acc = 0;
+            int have = 0;
+            for (bool done = false; !done;) {
+                if (p_ == end_ && !fill()) fail("the file ends in an image");
+                bytes.clear();
+                for (; p_ != end_; ++p_) {
+                    const char ch = *p_;
+                    if (ch == '"') {
+                        ++p_;
+                        done = true;
+                        break;
+                    }
+                    if (ch == '=') continue;
+                    acc = acc << 6 | unsigned(digit(ch));
+                    if (++have == 4) {
+                        const char three[3] = {char(acc >> 16), char(acc >> 8), char(acc)};
+                        bytes.append(three, 3);
+                        acc = 0;
+                        have = 0;
+                    }
+                }
+                if (done && have == 2) bytes += char(acc >> 4);
+                if (done && have == 3) {
+                    bytes += char(acc >> 10);
+                    bytes += char(acc >> 2);
+                }
+                if (::write(out, bytes.data(), bytes.size()) != ssize_t(bytes.size())) fail("cannot write " + path);
+            }
+            ::close(out);
+            c = next();
+            if (c == '}') return;
+            if (c != ',') fail("bad images");
+            c = next();
+        }
+    }
+    static int digit(char c) {
+        static const std::array<int, 256> table = [] {
+            std::array<int, 256> t{};
+            for (int k = 0; k < 64; ++k) t[static_cast<unsigned char>(kB64[k])] = k;
+            return t;
+        }();
+        return table[static_cast<unsigned char>(c)];
+    }
+
+    int fd_;
+    std::string media_;
+    std::vector<char> buf_;
+    const char* p_ = nullptr;
+    const char* end_ = nullptr;
+};
+
+// The file's rows put back in one transaction and its images written as files: one thread, or
+// the rows inserted on a second thread while the next are read, as the program does.
 void floorRestore(const std::string& data, const std::string& file, bool twoThreads) {
     sqlite3* db = nullptr;
     check(sqlite3_open(ledgerOf(data).c_str(), &db), db);
@@ -649,26 +785,22 @@ void floorRestore(const std::string& data, const std::string& file, bool twoThre
                            "DELETE FROM invoices; DELETE FROM expenses; DELETE FROM items; DELETE FROM parties; "
                            "DELETE FROM business_profiles", nullptr, nullptr, nullptr), db);
     QDir().mkpath(QString::fromStdString(mediaOf(data)));
-    FloorSax sax;
-    sax.db = db;
-    sax.media = mediaOf(data);
-    FloorQueue queue;
-    std::thread inserting;
-    if (twoThreads) {
-        sax.queue = &queue;
-        inserting = std::thread([&] {
-            sqlite3_stmt* insert = nullptr;
-            std::string insertTable;
-            std::vector<FloorRow> rows;
-            while (queue.pop(rows))
-                for (const FloorRow& row : rows) floorInsert(db, insert, insertTable, row);
-            if (insert) sqlite3_finalize(insert);
+    std::vector<std::string> columns[std::size(kTables)];
+    FloorInserts inserts{db, columns};
+    FloorReader reader(file, mediaOf(data));
+    FloorBatch batch;
+    if (!twoThreads) {
+        reader.read(columns, batch, [&](FloorBatch& b) {
+            inserts.add(b);
+            b.clear();
         });
-    }
-    std::ifstream in(file, std::ios::binary);
-    nlohmann::json::sax_parse(in, &sax);
-    if (twoThreads) {
-        if (!sax.batch.empty()) queue.push(std::move(sax.batch));
+    } else {
+        FloorQueue queue;
+        std::thread inserting([&] {
+            FloorBatch rows;
+            while (queue.pop(rows)) inserts.add(rows);
+        });
+        reader.read(columns, batch, [&](FloorBatch& b) { queue.push(b); });
         queue.end();
         inserting.join();
     }
@@ -716,7 +848,6 @@ int child(const QStringList& args) {
     const auto start = std::chrono::steady_clock::now();
     if (mode == "floor-export") floorExport(data, file, false);
     else if (mode == "floor-export-2") floorExport(data, file, true);
-    else if (mode == "floor-export-split") floorExportSplit(data, file);
     else if (mode == "floor-restore") floorRestore(data, file, false);
     else if (mode == "floor-restore-2") floorRestore(data, file, true);
     else if (mode == "export") ownExport(data, file);
@@ -736,6 +867,19 @@ long long countRows(const std::string& ledger, const char* table) {
     sqlite3_finalize(st);
     sqlite3_close(db);
     return n;
+}
+
+// Whether two exports are the same bytes but for the line that gives their time.
+bool sameButTheTime(const std::string& a, const std::string& b) {
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    std::string la, lb;
+    for (;;) {
+        const bool ga = bool(std::getline(fa, la)), gb = bool(std::getline(fb, lb));
+        if (ga != gb) return false;
+        if (!ga) return true;
+        if (la != lb && (la.find("\"exported_at\"") == std::string::npos || lb.find("\"exported_at\"") == std::string::npos))
+            return false;
+    }
 }
 
 struct Figure {
@@ -787,14 +931,13 @@ int main(int argc, char** argv) {
     seed(shop.toStdString());
     const QString ownFile = dir.filePath("own.quillet"), floorFile = dir.filePath("floor.quillet");
 
-    // Each step's floors: the plainest single thread, and the same with a second thread as the
-    // program has one (for the export: the file written while the next piece is made, or the rows
-    // read while their text is written; for the restore: the rows inserted while the next are
-    // read); the fastest is the bound.
+    // Each step's floors: one thread, and the same with a second thread as the program has one
+    // (for the export: the file written while the next piece is made; for the restore: the rows
+    // inserted while the next are read); the faster is the bound.
     const char* names[2] = {"export", "restore"};
-    const std::vector<std::vector<QString>> floorModes = {{"floor-export", "floor-export-2", "floor-export-split"},
+    const std::vector<std::vector<QString>> floorModes = {{"floor-export", "floor-export-2"},
                                                           {"floor-restore", "floor-restore-2"}};
-    const char* floorNames[2][3] = {{"floor, one thread", "floor, file written beside", "floor, rows read beside"},
+    const char* floorNames[2][3] = {{"floor, one thread", "floor, file written beside", ""},
                                     {"floor, one thread", "floor, two threads", ""}};
     std::vector<Figure> own[2];
     std::vector<Figure> floor[2][3];
@@ -814,6 +957,10 @@ int main(int argc, char** argv) {
                 const QString file = which == 0 ? ownFile : floorFile;
                 if (which == 0) own[step].push_back(runChild(step == 0 ? "export" : "restore", target, file));
                 else floor[step][which - 1].push_back(runChild(floorModes[size_t(step)][size_t(which - 1)], target, file));
+                if (step == 0 && r == 0 && k == n - 1 && !sameButTheTime(ownFile.toStdString(), floorFile.toStdString())) {
+                    std::fprintf(stderr, "the floor's export differs from the program's\n");
+                    return 1;
+                }
                 if (step == 1) {
                     // Every restore, ours or a floor's, must have put the whole ledger back.
                     const long long lines = countRows(ledgerOf(target.toStdString()), "invoice_items");
@@ -827,10 +974,9 @@ int main(int argc, char** argv) {
         }
     }
     const double mib = QFileInfo(ownFile).size() / 1048576.0;
-    std::printf("%d documents, %d lines, %d items, %d photos of %d KiB; backup file %.1f MiB (floor's %.1f MiB); "
+    std::printf("%d documents, %d lines, %d items, %d photos of %d KiB; backup file %.1f MiB (the floor's: the same bytes); "
                 "%d interleaved runs, each step in its own process; min / median / max\n",
-                kDocuments, kDocuments * kLinesPerDocument, kItems, kImages, kImageBytes / 1024, mib,
-                QFileInfo(floorFile).size() / 1048576.0, runs);
+                kDocuments, kDocuments * kLinesPerDocument, kItems, kImages, kImageBytes / 1024, mib, runs);
     for (int k = 0; k < 2; ++k) {
         const Spread o = spread(own[k], [](const Figure& f) { return f.ms; });
         const Spread og = spread(own[k], [](const Figure& f) { return f.growthKb / 1024.0; });

@@ -802,35 +802,27 @@ public:
             throw std::runtime_error(QStringLiteral("Could not open %1: %2").arg(path, file_.errorString()).toStdString());
     }
 
-    // The next character, or -1 at the end. The reader asks for every character several
-    // times, so the plain case is one test.
-    int peek() {
-        if (pos_ < len_ && !special_) return static_cast<unsigned char>(buffer_[pos_]);
-        return slowPeek();
-    }
-    void advance() {
-        if (!special_) {
-            ++pos_;
-        } else if (injected_ < inject_.size()) {
-            if (++injected_ == inject_.size()) special_ = image_ != nullptr;
-        } else {
-            ++pos_;
-        }
+    // The next character, or -1 at the end: in the plain case one comparison. `limit_` is 0
+    // while an image is to be diverted or characters injected, which sends each call the slow
+    // way.
+    int get() {
+        if (pos_ < limit_) return static_cast<unsigned char>(buffer_[pos_++]);
+        return slowGet();
     }
     // The value after the key just read is the Base64 text of the image that `media` has open.
     void divertImage(IncomingMedia& media, const QString& name) {
         image_ = &media;
         imageName_ = name;
-        special_ = true;
+        limit_ = 0;
     }
 
 private:
-    int slowPeek() {
+    int slowGet() {
         if (image_) decodeImage();
-        if (injected_ < inject_.size()) return static_cast<unsigned char>(inject_[injected_]);
-        special_ = false;
+        if (injected_ < inject_.size()) return static_cast<unsigned char>(inject_[injected_++]);
         if (pos_ == len_ && !fill()) return -1;
-        return static_cast<unsigned char>(buffer_[pos_]);
+        limit_ = len_;
+        return static_cast<unsigned char>(buffer_[pos_++]);
     }
     bool fill() {
         if (atEnd_) return false;
@@ -942,40 +934,18 @@ private:
     size_t injected_ = 0;
     IncomingMedia* image_ = nullptr;
     QString imageName_;
-    bool special_ = false;  // an image to divert or characters to inject come first
+    size_t limit_ = 0;  // get() reads plainly up to here
 };
 
-// The input as the JSON reader's iterator over characters.
+// The input as the JSON reader takes it, a character at a time.
 class PayloadChars {
 public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = char;
-
-    PayloadChars() = default;
-    explicit PayloadChars(PayloadInput* in) : in_(in) {}
-    char operator*() const { return char(in_->peek()); }
-    PayloadChars& operator++() {
-        in_->advance();
-        return *this;
-    }
-    PayloadChars operator++(int) {
-        PayloadChars before = *this;
-        in_->advance();
-        return before;
-    }
-    // The reader only ever compares with the end.
-    bool operator==(const PayloadChars& o) const {
-        if (!o.in_) return atEnd();
-        if (!in_) return o.atEnd();
-        return in_ == o.in_;
-    }
+    using char_type = char;
+    explicit PayloadChars(PayloadInput& in) : in_(in) {}
+    std::char_traits<char>::int_type get_character() { return in_.get(); }
 
 private:
-    bool atEnd() const { return !in_ || in_->peek() < 0; }
-    PayloadInput* in_ = nullptr;
+    PayloadInput& in_;
 };
 
 // The date-time texts the records write ("2026-03-04T09:05:00.000") pass without the full
@@ -1339,7 +1309,9 @@ void readPayloadFile(LedgerRepository& repo, const QString& path, const QString&
         PayloadReader reader(restore.tables(), rows, input, incoming, payloadOnly);
         std::thread reading([&] {
             try {
-                ordered_json::sax_parse(PayloadChars(&input), PayloadChars(), &reader);
+                // The parser itself, given the input directly: through an iterator pair it would
+                // ask three questions per character.
+                nlohmann::detail::parser<ordered_json, PayloadChars>(PayloadChars(input), nullptr, true, false).sax_parse(&reader, true);
                 reader.finish();
                 rows.finish();
             } catch (const RowPipe<ReadRow>::Cancelled&) {

@@ -33,7 +33,7 @@ LedgerCursor& LedgerCursor::bind(const QString& v) {
 }
 
 LedgerCursor& LedgerCursor::bindUtf8(std::string_view v) {
-    const int rc = sqlite3_bind_text(stmt_, ++bound_, v.empty() ? "" : v.data(), int(v.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_bind_text(stmt_, ++bound_, v.empty() ? "" : v.data(), int(v.size()), SQLITE_STATIC);
     if (rc != SQLITE_OK) fail(rc);
     return *this;
 }

@@ -24,7 +24,8 @@ public:
     LedgerCursor& operator=(const LedgerCursor&) = delete;
 
     LedgerCursor& bind(const QString& v);
-    // A text given as UTF-8 bytes (copied by SQLite).
+    // A text given as UTF-8 bytes, not copied: they must stay as they are until the next
+    // reset(). (A restore binds some 750000 texts; copying each cost it a fifth of its time.)
     LedgerCursor& bindUtf8(std::string_view v);
     LedgerCursor& bind(qint64 v);
     LedgerCursor& bind(double v);

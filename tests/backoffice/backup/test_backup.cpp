@@ -164,6 +164,30 @@ private slots:
         QCOMPARE(folderState(pc.media()).size(), 6);
     }
 
+    // The file is read a MiB at a time; images that end, begin or lie wholly across those pieces
+    // come back byte for byte, and the rows around them too.
+    void imagesAcrossTheReadsComeBackWhole() {
+        Installation shop;
+        const QList<int> sizes = {700 * 1024, 1300 * 1024, 1, 2, 3, 400 * 1024, 2 * 1024 * 1024 + 1};
+        for (int i = 0; i < sizes.size(); ++i) {
+            QByteArray bytes(sizes[i], '\0');
+            for (int b = 0; b < bytes.size(); ++b) bytes[b] = char((b * 131 + i * 17 + b / 251) & 0xFF);
+            const QString path = shop.mediaFile(QStringLiteral("photo_%1.jpg").arg(i));
+            writeFile(path, bytes);
+            shop.exec(QStringLiteral("INSERT INTO items (id, name, sale_price, stock_qty, image_path, updated_at) VALUES (?, ?, ?, ?, ?, ?)"),
+                      {qint64(i + 1), QStringLiteral("Item %1").arg(i), 10.0, 1.0, path, QStringLiteral("2026-03-01T10:00:00.000")});
+        }
+        const QByteArray file = buildSyncPayload(*shop.repo, shop.media(), 2);
+        QVERIFY(file.size() > 5 * 1024 * 1024);
+
+        Installation pc;
+        restore(pc, file);
+        QCOMPARE(dumped(comparable(exportOf(pc))), dumped(comparable(parsed(file))));
+        for (int i = 0; i < sizes.size(); ++i)
+            QCOMPARE(readFile(pc.mediaFile(QStringLiteral("sync_photo_%1.jpg").arg(i))),
+                     readFile(shop.mediaFile(QStringLiteral("photo_%1.jpg").arg(i))));
+    }
+
     void bareSnapshotRestoresWithoutImages() {
         Installation shop;
         seedShop(shop);
