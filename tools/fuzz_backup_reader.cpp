@@ -3,7 +3,9 @@
 // spliced; a value swapped for another kind; a deep nest), restored into a temporary ledger as
 // a backup file and as a received payload. After each input either the restore succeeded and
 // the ledger loads, or it failed and the ledger file and the media folder are byte for byte as
-// before. Meant for the sanitizer build; any report or broken rule stops it.
+// before. The reader's own JSON parsing is held to nlohmann's: an input the library refuses as
+// JSON is never restored, and one it takes is never called "not valid JSON". Meant for the
+// sanitizer build; any report or broken rule stops it.
 // Run by hand: fuzz_backup_reader [seconds] [seed].
 
 #include "app/backoffice/backup/backup_file.h"
@@ -20,7 +22,10 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
+#include <cstring>
 
 using namespace quillet;
 
@@ -139,9 +144,16 @@ int main(int argc, char** argv) {
         writeFile(input, bytes);
         const QByteArray before = stateOf(repo.databasePath(), media);
         const bool asPayload = rng.bounded(2);
+        const bool isJson = nlohmann::json::accept(bytes.begin(), bytes.end());
+        const auto broken = [&](const char* rule, const char* what) {
+            writeFile(QStringLiteral("/tmp/fuzz_backup_broken.quillet"), bytes);
+            std::fprintf(stderr, "%s (%s); the input is in /tmp/fuzz_backup_broken.quillet\n", rule, what);
+            return 1;
+        };
         try {
             if (asPayload) applySyncPayloadFile(repo, input, media);
             else restoreBackupFile(repo, input, media);
+            if (!isJson) return broken("an input that is not JSON was restored", "");
             ++restored;
             // What was committed must load.
             repo.loadBusinessProfile();
@@ -151,6 +163,7 @@ int main(int argc, char** argv) {
             repo.fetchExpenses();
             repo.loadDashboardSummary();
         } catch (const std::exception& e) {
+            if (isJson && std::strstr(e.what(), "not valid JSON")) return broken("a JSON input was called not JSON", e.what());
             if (stateOf(repo.databasePath(), media) != before) {
                 writeFile(dir.filePath("changed.quillet"), bytes);
                 std::fprintf(stderr, "a refused input changed the ledger or the media folder: %s\n", e.what());

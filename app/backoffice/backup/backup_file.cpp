@@ -1,5 +1,7 @@
 #include "app/backoffice/backup/backup_file.h"
 
+#include "app/backoffice/backup/json_events.h"
+
 #include "app/core/ledger/ledger_cursor.h"
 #include "app/core/ledger/ledger_repository.h"
 #include "app/core/records/local_date_time.h"
@@ -809,6 +811,10 @@ public:
         if (pos_ < limit_) return static_cast<unsigned char>(buffer_[pos_++]);
         return slowGet();
     }
+    // The bytes that get() would give one by one in the plain case, to be taken at once.
+    std::string_view plain() const { return {buffer_.data() + pos_, limit_ > pos_ ? limit_ - pos_ : 0}; }
+    void skip(size_t n) { pos_ += n; }
+    qint64 offset() const { return before_ + qint64(pos_); }
     // The value after the key just read is the Base64 text of the image that `media` has open.
     void divertImage(IncomingMedia& media, const QString& name) {
         image_ = &media;
@@ -829,6 +835,7 @@ private:
         const qint64 n = file_.read(buffer_.data(), qint64(buffer_.size()));
         if (n < 0)
             throw std::runtime_error(QStringLiteral("Could not read %1: %2").arg(file_.fileName(), file_.errorString()).toStdString());
+        before_ += qint64(len_);
         pos_ = 0;
         len_ = size_t(n);
         if (n == 0) {
@@ -928,6 +935,7 @@ private:
     QFile file_;
     std::vector<char> buffer_;
     size_t pos_ = 0, len_ = 0;
+    qint64 before_ = 0;  // bytes of the file before the buffer's
     bool atEnd_ = false;
     Utf8Check utf8_;
     std::string inject_;
@@ -935,17 +943,6 @@ private:
     IncomingMedia* image_ = nullptr;
     QString imageName_;
     size_t limit_ = 0;  // get() reads plainly up to here
-};
-
-// The input as the JSON reader takes it, a character at a time.
-class PayloadChars {
-public:
-    using char_type = char;
-    explicit PayloadChars(PayloadInput& in) : in_(in) {}
-    std::char_traits<char>::int_type get_character() { return in_.get(); }
-
-private:
-    PayloadInput& in_;
 };
 
 // The date-time texts the records write ("2026-03-04T09:05:00.000") pass without the full
@@ -1004,7 +1001,6 @@ public:
         text_ = &v;
         return scalar(Scalar::Text);
     }
-    bool binary(Json::binary_t&) { return scalar(Scalar::Bool); }  // not in JSON text
 
     bool start_object(std::size_t) {
         if (frames_.empty()) {
@@ -1107,10 +1103,6 @@ public:
         }
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
-        throw std::runtime_error(std::string("The backup is not valid JSON: ") + e.what());
-    }
-
     // After the last event: which of the two forms the file is.
     void finish() {
         if (topFormat_ == kSyncPayloadFormat || payloadOnly_) {
@@ -1309,9 +1301,11 @@ void readPayloadFile(LedgerRepository& repo, const QString& path, const QString&
         PayloadReader reader(restore.tables(), rows, input, incoming, payloadOnly);
         std::thread reading([&] {
             try {
-                // The parser itself, given the input directly: through an iterator pair it would
-                // ask three questions per character.
-                nlohmann::detail::parser<ordered_json, PayloadChars>(PayloadChars(input), nullptr, true, false).sax_parse(&reader, true);
+                try {
+                    JsonEvents<PayloadInput, PayloadReader>(input, reader).run();
+                } catch (const JsonSyntaxError& e) {
+                    throw std::runtime_error(std::string("The backup is not valid JSON: ") + e.what());
+                }
                 reader.finish();
                 rows.finish();
             } catch (const RowPipe<ReadRow>::Cancelled&) {
