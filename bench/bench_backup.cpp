@@ -4,13 +4,15 @@
 // as the program's file (checked) through a buffer written out a MiB at a time, synced and
 // renamed into place; the restore reads the file with a plain JSON reader made for its one shape,
 // binds each value into the inserts of one transaction, and decodes each image straight into its
-// file. Each floor runs on one thread, and again with a second thread as the program has one
-// (the file written beside; the rows inserted beside); the faster is the bound. Each step runs in
+// file. Each floor runs on one thread, and again with the threads the program has (the export:
+// the file written beside, and the rows read beside too; the restore: the rows inserted beside);
+// the fastest is the bound. Floors open the ledger as the program does. Each step runs in
 // a child process of its own, which reports its time and how far its memory grew above what it
 // held before the step (VmHWM less VmRSS), so that the program's peak while restoring can be set
 // beside the file's size. Runs are interleaved; min / median / max are printed.
 // Run by hand: bench_backup [runs] [documents].
 
+#include "bench/bench_sqlite.h"
 #include "bench/bench_start.h"
 #include "app/backoffice/backup/backup_file.h"
 #include "app/core/ledger/ledger_repository.h"
@@ -304,110 +306,8 @@ private:
     bool ended_ = false;
 };
 
-// The rows of the seven tables as the program's file gives them, then each image the rows name
-// in Base64, the whole file the same bytes as the program's but for the time of the export.
-void floorExport(const std::string& data, const std::string& out, bool beside) {
-    sqlite3* db = nullptr;
-    check(sqlite3_open(ledgerOf(data).c_str(), &db), db);
-    const std::string temp = out + ".part";
-    FloorOut w(temp, beside);
-    w.put("{\n  \"format\": \"quillet_sync_v1\",\n  \"snapshot\": {\n    \"format\": \"quillet_backup_v1\",\n"
-          "    \"exported_at\": \"2026-03-04T09:05:00.000\"");
-    std::vector<std::string> paths;  // the images, in the order the rows first name them
-    std::set<std::string> named;
-    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-    for (const char* table : kTables) {
-        w.put(",\n    \"");
-        w.put(table);
-        w.put("\": [");
-        sqlite3_stmt* st = nullptr;
-        check(sqlite3_prepare_v2(db, (std::string("SELECT * FROM ") + table).c_str(), -1, &st, nullptr), db);
-        const int n = sqlite3_column_count(st);
-        std::vector<std::string> keys;  // each column's text up to its value
-        std::vector<bool> isPath;
-        for (int i = 0; i < n; ++i) {
-            const std::string name = sqlite3_column_name(st, i);
-            keys.push_back((i ? ",\n        \"" : "\n        \"") + name + "\": ");
-            isPath.push_back(name.find("_path") != std::string::npos);
-        }
-        bool firstRow = true;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            w.put(firstRow ? std::string_view("\n      {") : std::string_view(",\n      {"));
-            firstRow = false;
-            for (int i = 0; i < n; ++i) {
-                w.put(keys[size_t(i)]);
-                char num[64];
-                switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER: w.put(num, size_t(std::to_chars(num, num + 64, sqlite3_column_int64(st, i)).ptr - num)); break;
-                case SQLITE_FLOAT: w.put(num, size_t(nlohmann::detail::to_chars(num, num + 64, sqlite3_column_double(st, i)) - num)); break;
-                case SQLITE_NULL: w.put("null"); break;
-                default: {
-                    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                    const size_t len = size_t(sqlite3_column_bytes(st, i));
-                    if (isPath[size_t(i)] && len && named.emplace(t, len).second) paths.emplace_back(t, len);
-                    w.text(t, len);
-                }
-                }
-            }
-            w.put("\n      }");
-        }
-        w.put(firstRow ? "]" : "\n    ]");
-        sqlite3_finalize(st);
-    }
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    sqlite3_close(db);
-
-    w.put("\n  },\n  \"media_b64\": {");
-    std::vector<unsigned char> chunk(3 * 16384);
-    std::vector<char> code(4 * 16384);
-    bool first = true;
-    for (const std::string& p : paths) {
-        const int in = ::open(p.c_str(), O_RDONLY);
-        if (in < 0) continue;
-        w.put(first ? "\n    " : ",\n    ");
-        first = false;
-        w.text(p.data(), p.size());
-        w.put(": \"");
-        // Whole groups of three bytes are encoded as they come; only the file's end pads.
-        size_t have = 0;
-        for (;;) {
-            const ssize_t got = ::read(in, chunk.data() + have, chunk.size() - have);
-            if (got < 0) fail("cannot read " + p);
-            have += size_t(got);
-            const bool end = got == 0;
-            const size_t whole = end ? have : have / 3 * 3;
-            char* q = code.data();
-            size_t i = 0;
-            for (; i + 2 < whole; i += 3) {
-                const unsigned v = unsigned(chunk[i]) << 16 | unsigned(chunk[i + 1]) << 8 | chunk[i + 2];
-                *q++ = kB64[v >> 18];
-                *q++ = kB64[(v >> 12) & 63];
-                *q++ = kB64[(v >> 6) & 63];
-                *q++ = kB64[v & 63];
-            }
-            if (end && i < whole) {
-                unsigned v = unsigned(chunk[i]) << 16;
-                if (i + 1 < whole) v |= unsigned(chunk[i + 1]) << 8;
-                *q++ = kB64[v >> 18];
-                *q++ = kB64[(v >> 12) & 63];
-                *q++ = i + 1 < whole ? kB64[(v >> 6) & 63] : '=';
-                *q++ = '=';
-                i = whole;
-            }
-            w.put(code.data(), size_t(q - code.data()));
-            std::memmove(chunk.data(), chunk.data() + i, have - i);
-            have -= i;
-            if (end) break;
-        }
-        ::close(in);
-        w.put('"');
-    }
-    w.put(first ? "}\n}" : "\n  }\n}");
-    w.finish();
-    std::rename(temp.c_str(), out.c_str());
-}
-
-// The rows read, on their way to the inserts: each cell's text lies in `text`.
+// Rows on their way between two threads (read from the ledger and written as text, or read
+// from the file and inserted): each cell's text lies in `text`.
 struct FloorCell {
     int kind;  // 0 null, 1 integer, 2 number, 3 text
     sqlite3_int64 i;
@@ -463,6 +363,187 @@ struct FloorQueue {
         cv.notify_all();
     }
 };
+
+// The ledger's rows, a batch of 256 at a time, each table's column names in `columns`.
+template <typename Full>
+void floorReadRows(sqlite3* db, std::vector<std::string>* columns, FloorBatch& batch, Full&& full) {
+    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+    for (int t = 0; t < int(std::size(kTables)); ++t) {
+        sqlite3_stmt* st = nullptr;
+        check(sqlite3_prepare_v2(db, (std::string("SELECT * FROM ") + kTables[t]).c_str(), -1, &st, nullptr), db);
+        const int n = sqlite3_column_count(st);
+        for (int i = 0; i < n; ++i) columns[t].emplace_back(sqlite3_column_name(st, i));
+        batch.table = t;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int i = 0; i < n; ++i) {
+                FloorCell& c = batch.cells.emplace_back();
+                c.kind = sqlite3_column_type(st, i);
+                if (c.kind == SQLITE_INTEGER) {
+                    c.kind = 1;
+                    c.i = sqlite3_column_int64(st, i);
+                } else if (c.kind == SQLITE_FLOAT) {
+                    c.kind = 2;
+                    c.d = sqlite3_column_double(st, i);
+                } else if (c.kind == SQLITE_NULL) {
+                    c.kind = 0;
+                } else {
+                    c.kind = 3;
+                    c.at = batch.text.size();
+                    batch.text.append(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), size_t(sqlite3_column_bytes(st, i)));
+                    c.len = batch.text.size() - c.at;
+                }
+            }
+            batch.rowEnds.push_back(batch.cells.size());
+            if (batch.rowEnds.size() == 256) {
+                full(batch);
+                batch.table = t;
+            }
+        }
+        if (!batch.rowEnds.empty()) full(batch);
+        sqlite3_finalize(st);
+    }
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+}
+
+// The text of the rows as the program's file gives them, table after table (an empty one too).
+struct FloorText {
+    FloorOut& w;
+    const std::vector<std::string>* columns;
+    int table = -1;
+    bool firstRow = true;
+    std::vector<std::string> keys;  // each column's text up to its value
+    std::vector<bool> isPath;
+    std::vector<std::string> paths;  // the images, in the order the rows first name them
+    std::set<std::string> named;
+
+    void advanceTo(int t) {
+        while (table < t) {
+            if (table >= 0) w.put(firstRow ? "]" : "\n    ]");
+            ++table;
+            w.put(",\n    \"");
+            w.put(kTables[table]);
+            w.put("\": [");
+            firstRow = true;
+            keys.clear();
+            isPath.clear();
+        }
+    }
+    void add(const FloorBatch& b) {
+        advanceTo(b.table);
+        if (keys.empty()) {
+            for (const std::string& name : columns[b.table]) {
+                keys.push_back((keys.empty() ? "\n        \"" : ",\n        \"") + name + "\": ");
+                isPath.push_back(name.find("_path") != std::string::npos);
+            }
+        }
+        size_t cell = 0;
+        for (const size_t end : b.rowEnds) {
+            w.put(firstRow ? std::string_view("\n      {") : std::string_view(",\n      {"));
+            firstRow = false;
+            for (size_t i = 0; cell < end; ++cell, ++i) {
+                w.put(keys[i]);
+                const FloorCell& c = b.cells[cell];
+                char num[64];
+                switch (c.kind) {
+                case 0: w.put("null"); break;
+                case 1: w.put(num, size_t(std::to_chars(num, num + 64, c.i).ptr - num)); break;
+                case 2: w.put(num, size_t(nlohmann::detail::to_chars(num, num + 64, c.d) - num)); break;
+                default: {
+                    const char* t = b.text.data() + c.at;
+                    if (isPath[i] && c.len && named.emplace(t, c.len).second) paths.emplace_back(t, c.len);
+                    w.text(t, c.len);
+                }
+                }
+            }
+            w.put("\n      }");
+        }
+    }
+    void finish() {
+        advanceTo(int(std::size(kTables)) - 1);
+        w.put(firstRow ? "]" : "\n    ]");
+    }
+};
+
+// The program's file, but for the time of the export: the rows of the seven tables, then each
+// image they name in Base64. On one thread; with the file written beside; or with the rows also
+// read beside, as the program splits its export.
+void floorExport(const std::string& data, const std::string& out, int threads) {
+    sqlite3* db = nullptr;
+    check(bench::openForFloor(ledgerOf(data).c_str(), &db), db);
+    const std::string temp = out + ".part";
+    FloorOut w(temp, threads >= 2);
+    w.put("{\n  \"format\": \"quillet_sync_v1\",\n  \"snapshot\": {\n    \"format\": \"quillet_backup_v1\",\n"
+          "    \"exported_at\": \"2026-03-04T09:05:00.000\"");
+    std::vector<std::string> columns[std::size(kTables)];
+    FloorText text{w, columns};
+    FloorBatch batch;
+    if (threads < 3) {
+        floorReadRows(db, columns, batch, [&](FloorBatch& b) {
+            text.add(b);
+            b.clear();
+        });
+    } else {
+        FloorQueue queue;
+        std::thread reading([&] {
+            floorReadRows(db, columns, batch, [&](FloorBatch& b) { queue.push(b); });
+            queue.end();
+        });
+        FloorBatch rows;
+        while (queue.pop(rows)) text.add(rows);
+        reading.join();
+    }
+    text.finish();
+    sqlite3_close(db);
+
+    w.put("\n  },\n  \"media_b64\": {");
+    std::vector<unsigned char> chunk(3 * 16384);
+    std::vector<char> code(4 * 16384);
+    bool first = true;
+    for (const std::string& p : text.paths) {
+        const int in = ::open(p.c_str(), O_RDONLY);
+        if (in < 0) continue;
+        w.put(first ? "\n    " : ",\n    ");
+        first = false;
+        w.text(p.data(), p.size());
+        w.put(": \"");
+        // Whole groups of three bytes are encoded as they come; only the file's end pads.
+        size_t have = 0;
+        for (;;) {
+            const ssize_t got = ::read(in, chunk.data() + have, chunk.size() - have);
+            if (got < 0) fail("cannot read " + p);
+            have += size_t(got);
+            const bool end = got == 0;
+            const size_t whole = end ? have : have / 3 * 3;
+            char* q = code.data();
+            size_t i = 0;
+            for (; i + 2 < whole; i += 3) {
+                const unsigned v = unsigned(chunk[i]) << 16 | unsigned(chunk[i + 1]) << 8 | chunk[i + 2];
+                *q++ = kB64[v >> 18];
+                *q++ = kB64[(v >> 12) & 63];
+                *q++ = kB64[(v >> 6) & 63];
+                *q++ = kB64[v & 63];
+            }
+            if (end && i < whole) {
+                unsigned v = unsigned(chunk[i]) << 16;
+                if (i + 1 < whole) v |= unsigned(chunk[i + 1]) << 8;
+                *q++ = kB64[v >> 18];
+                *q++ = kB64[(v >> 12) & 63];
+                *q++ = i + 1 < whole ? kB64[(v >> 6) & 63] : '=';
+                *q++ = '=';
+                i = whole;
+            }
+            w.put(code.data(), size_t(q - code.data()));
+            std::memmove(chunk.data(), chunk.data() + i, have - i);
+            have -= i;
+            if (end) break;
+        }
+        ::close(in);
+        w.put('"');
+    }
+    w.put(first ? "}\n}" : "\n  }\n}");
+    w.finish();
+    std::rename(temp.c_str(), out.c_str());
+}
 
 // Each batch's rows bound into the insert of its table, prepared from the columns its first row
 // gave.
@@ -780,7 +861,7 @@ private:
 // the rows inserted on a second thread while the next are read, as the program does.
 void floorRestore(const std::string& data, const std::string& file, bool twoThreads) {
     sqlite3* db = nullptr;
-    check(sqlite3_open(ledgerOf(data).c_str(), &db), db);
+    check(bench::openForFloor(ledgerOf(data).c_str(), &db), db);
     check(sqlite3_exec(db, "PRAGMA foreign_keys = ON; BEGIN IMMEDIATE; DELETE FROM invoice_items; DELETE FROM payments; "
                            "DELETE FROM invoices; DELETE FROM expenses; DELETE FROM items; DELETE FROM parties; "
                            "DELETE FROM business_profiles", nullptr, nullptr, nullptr), db);
@@ -846,8 +927,9 @@ int child(const QStringList& args) {
     { LedgerRepository warm(QString::fromStdString(ledgerOf(data))); warm.database(); }
     const long before = statusKb("VmRSS:");
     const auto start = std::chrono::steady_clock::now();
-    if (mode == "floor-export") floorExport(data, file, false);
-    else if (mode == "floor-export-2") floorExport(data, file, true);
+    if (mode == "floor-export") floorExport(data, file, 1);
+    else if (mode == "floor-export-2") floorExport(data, file, 2);
+    else if (mode == "floor-export-3") floorExport(data, file, 3);
     else if (mode == "floor-restore") floorRestore(data, file, false);
     else if (mode == "floor-restore-2") floorRestore(data, file, true);
     else if (mode == "export") ownExport(data, file);
@@ -931,13 +1013,13 @@ int main(int argc, char** argv) {
     seed(shop.toStdString());
     const QString ownFile = dir.filePath("own.quillet"), floorFile = dir.filePath("floor.quillet");
 
-    // Each step's floors: one thread, and the same with a second thread as the program has one
-    // (for the export: the file written while the next piece is made; for the restore: the rows
-    // inserted while the next are read); the faster is the bound.
+    // Each step's floors: one thread, and the same with the program's threads (for the export:
+    // the file written while the next piece is made, and the rows read while their text is made;
+    // for the restore: the rows inserted while the next are read); the fastest is the bound.
     const char* names[2] = {"export", "restore"};
-    const std::vector<std::vector<QString>> floorModes = {{"floor-export", "floor-export-2"},
+    const std::vector<std::vector<QString>> floorModes = {{"floor-export", "floor-export-2", "floor-export-3"},
                                                           {"floor-restore", "floor-restore-2"}};
-    const char* floorNames[2][3] = {{"floor, one thread", "floor, file written beside", ""},
+    const char* floorNames[2][3] = {{"floor, one thread", "floor, file written beside", "floor, rows read beside too"},
                                     {"floor, one thread", "floor, two threads", ""}};
     std::vector<Figure> own[2];
     std::vector<Figure> floor[2][3];
@@ -990,7 +1072,7 @@ int main(int argc, char** argv) {
                         f.median, f.max, fg.min, fg.median, fg.max);
             bound = m == 0 ? f.median : std::min(bound, f.median);
         }
-        std::printf("%-8s median time ratio own / the faster floor %.2f (goal <= 1.5)\n", "", o.median / bound);
+        std::printf("%-8s median time ratio own / the fastest floor %.2f (goal <= 1.5)\n", "", o.median / bound);
         if (k == 0) {
             const Spread c = spread(own[0], [](const Figure& f) { return f.copyMs; });
             std::printf("%-8s of the export, the ledger copy (the only part on the ledger worker) %.1f / %.1f / %.1f ms\n", "",

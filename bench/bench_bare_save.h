@@ -2,6 +2,7 @@
 
 // The floor of a saved bill, shared by the benchmarks that time one.
 
+#include "bench/bench_sqlite.h"
 #include "app/core/records/invoice.h"
 
 #include <QString>
@@ -17,7 +18,7 @@ namespace quillet::bench {
 // stock, the payment, the counter) in one BEGIN IMMEDIATE ... COMMIT through the bare C API.
 struct BareSave {
     explicit BareSave(const QString& path) {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) std::abort();
+        if (bench::openForFloor(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE) != SQLITE_OK) std::abort();
         sqlite3_busy_timeout(db, 5000);
         prepare(&invoice,
                 "INSERT INTO invoices (invoice_number, doc_type, party_name, issue_date, subtotal, tax_total, "

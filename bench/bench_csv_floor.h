@@ -6,6 +6,7 @@
 // unquoted cells (the program's quoting rules are not needed for them); it refuses a file with
 // a quote rather than give other rows than the program would.
 
+#include "bench/bench_sqlite.h"
 #include "app/core/records/item.h"
 
 #include <QByteArray>
@@ -226,7 +227,7 @@ inline int floorImportCsv(sqlite3* db, const QString& csvPath, const QByteArray&
 inline QByteArray itemRowsOf(const QString& ledgerPath) {
     sqlite3* db = nullptr;
     QByteArray out;
-    if (sqlite3_open_v2(QFile::encodeName(ledgerPath).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    if (bench::openForFloor(QFile::encodeName(ledgerPath).constData(), &db, SQLITE_OPEN_READONLY) != SQLITE_OK)
         return out;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT * FROM items ORDER BY id", -1, &st, nullptr) == SQLITE_OK) {

@@ -9,6 +9,7 @@
 //
 //   bench_csv_import [runs]      (default 7; min, median and max of each)
 
+#include "bench/bench_sqlite.h"
 #include "bench/bench_start.h"
 #include "bench/bench_csv_floor.h"
 #include "bench/bench_stats.h"
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
         int floorCount = 0;
         {
             sqlite3* db = nullptr;
-            if (sqlite3_open(QFile::encodeName(floorPath).constData(), &db) != SQLITE_OK) return 1;
+            if (bench::openForFloor(QFile::encodeName(floorPath).constData(), &db) != SQLITE_OK) return 1;
             sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);  // as the ledger opens it
             const QByteArray now = clock::now().toIsoText().toUtf8();
             floorMs.push_back(bench::timeMs([&] { floorCount = bench::floorImportCsv(db, csv, now); }));

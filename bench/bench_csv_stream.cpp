@@ -9,6 +9,7 @@
 //     ledger, taking turns with the children, and checked to leave the same rows.
 // Run by hand: bench_csv_stream [runs]   (default 3; min, median and max of each)
 
+#include "bench/bench_sqlite.h"
 #include "bench/bench_start.h"
 #include "bench/bench_csv_floor.h"
 #include "bench/bench_stats.h"
@@ -193,7 +194,7 @@ int main(int argc, char** argv) {
         QFile::copy(ledgerPathIn(seedFolder), ledgerPathIn(floorFolder));
         {
             sqlite3* db = nullptr;
-            if (sqlite3_open(QFile::encodeName(ledgerPathIn(floorFolder)).constData(), &db) != SQLITE_OK) return 1;
+            if (bench::openForFloor(QFile::encodeName(ledgerPathIn(floorFolder)).constData(), &db) != SQLITE_OK) return 1;
             sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);  // as the ledger opens it
             const QByteArray now = clock::now().toIsoText().toUtf8();
             QElapsedTimer t;

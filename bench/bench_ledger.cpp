@@ -2,6 +2,7 @@
 // run: the same statements stepped through the bare sqlite3 C API into plain structs (texts as
 // QString, dates left as their stored text). Run by hand: bench_ledger [runs].
 
+#include "bench/bench_sqlite.h"
 #include "bench/bench_start.h"
 #include "bench/bench_fixtures.h"
 #include "app/core/ledger/ledger_repository.h"
@@ -412,7 +413,7 @@ int main(int argc, char** argv) {
     }
 
     sqlite3* raw = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return 1;
+    if (bench::openForFloor(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE) != SQLITE_OK) return 1;
 
     const QDate today = clock::now().date();
     const auto mid = [](QDate d) { return LocalDateTime::fromDate(d).toIsoText(); };

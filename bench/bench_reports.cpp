@@ -13,6 +13,7 @@
 //     that reads the same rows and lines and groups them by day.
 // Run by hand: bench_reports [runs].
 
+#include "bench/bench_sqlite.h"
 #include "bench/bench_stall.h"
 #include "bench/bench_start.h"
 #include "app/backoffice/reports/reports_figures.h"
@@ -337,7 +338,7 @@ int main(int argc, char** argv) {
     std::printf("built 50000 documents and 20000 expenses in %.1f s\n\n", double(build.elapsed()) / 1000);
 
     sqlite3* raw = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return 1;
+    if (bench::openForFloor(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE) != SQLITE_OK) return 1;
 
     // The page's own state on the program's app state.
     AppState state(dir.path());

@@ -7,6 +7,7 @@
 // Run by hand: bench_sync [runs] [--full]   (default 5000 invoices; --full: 50000)
 //              bench_sync --receive <data folder> [port]   (a receiver on 127.0.0.1 alone)
 
+#include "bench/bench_sqlite.h"
 #include "bench_fixtures.h"
 #include "bench_start.h"
 
@@ -204,7 +205,7 @@ int floorReceiver(const QString& shop, const QString& target) {
     std::printf("received %lld\n", steadyMs());
     std::fflush(stdout);
     sqlite3* db = nullptr;
-    sqlite3_open(ledgerPathIn(target).toUtf8().constData(), &db);
+    bench::openForFloor(ledgerPathIn(target).toUtf8().constData(), &db);
     sqlite3_exec(db, "PRAGMA foreign_keys = ON; BEGIN IMMEDIATE; DELETE FROM invoice_items; DELETE FROM payments; "
                      "DELETE FROM invoices; DELETE FROM expenses; DELETE FROM items; DELETE FROM parties; "
                      "DELETE FROM business_profiles", nullptr, nullptr, nullptr);
