@@ -156,6 +156,24 @@ public:
         put(indent_ >= 0 ? std::string_view(": ") : std::string_view(":"));
         afterKey_ = true;
     }
+    // What key() writes for `k` as the first or a later member of an object one level below
+    // the current one, made once for keys written many times; empty for a key that needs
+    // escaping (key() is then the way).
+    std::string keyText(std::string_view k, bool first) const {
+        if (!isPlainAscii(k)) return {};
+        std::string t = first ? "" : ",";
+        if (indent_ >= 0) t += '\n' + std::string((stack_.size() + 1) * size_t(indent_), ' ');
+        t += '"';
+        t += k;
+        t += indent_ >= 0 ? "\": " : "\":";
+        return t;
+    }
+    // Writes a key made by keyText for the object now open.
+    void preparedKey(std::string_view text) {
+        stack_.back().empty = false;
+        put(text);
+        afterKey_ = true;
+    }
 
     void string(std::string_view s) {
         beforeValue();
@@ -163,7 +181,9 @@ public:
     }
     void quoted(std::string_view s) {
         put('"');
-        if (isUtf8(s)) {
+        if (isPlainAscii(s)) {
+            put(s);  // most texts: nothing to escape or check
+        } else if (isUtf8(s)) {
             escape(s);
         } else {
             // A stored text that is not UTF-8 is written with replacement characters.
@@ -263,6 +283,14 @@ private:
             }
         }
         put(s.data() + run, qsizetype(s.size() - run));
+    }
+
+    static bool isPlainAscii(std::string_view s) {
+        for (const char ch : s) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') return false;
+        }
+        return true;
     }
 
     static constexpr qsizetype kSpillBytes = 1 << 20;
@@ -490,17 +518,22 @@ public:
 private:
     void beginTable(const QString& table, const QStringList& columns) {
         keys_.clear();
-        for (const QString& c : columns) keys_.push_back(c.toStdString());
+        keyTexts_.clear();
+        w_.key(table.toStdString());
+        w_.beginArray();
+        for (const QString& c : columns) {
+            keys_.push_back(c.toStdString());
+            keyTexts_.push_back(w_.keyText(keys_.back(), keyTexts_.empty()));
+        }
         paths_.clear();
         if (const PathColumns* p = pathColumnsOf(table))
             for (const char* c : p->columns) paths_.push_back(int(columns.indexOf(QLatin1String(c))));
-        w_.key(table.toStdString());
-        w_.beginArray();
     }
     void addRow(const std::vector<SnapshotCell>& row) {
         w_.beginObject();
         for (size_t i = 0, n = keys_.size(); i < n; ++i) {
-            w_.key(keys_[i]);
+            if (keyTexts_[i].empty()) w_.key(keys_[i]);
+            else w_.preparedKey(keyTexts_[i]);
             const SnapshotCell& c = row[i];
             switch (c.kind) {
             case RowValue::Kind::Null: w_.null(); break;
@@ -525,6 +558,7 @@ private:
 
     JsonTextWriter& w_;
     std::vector<std::string> keys_;
+    std::vector<std::string> keyTexts_;  // each key's text, made once per table
     std::vector<int> paths_;
     QSet<QString> seen_;
 };
