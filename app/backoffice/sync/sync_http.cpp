@@ -59,6 +59,7 @@ namespace {
 
 constexpr const char* kReady = "Quillet Local Sync Ready";
 constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kBodyChunk = std::size_t(1) << 20;
 
 auto checked(error_code& ec) { return asio::redirect_error(asio::use_awaitable, ec); }
 
@@ -330,10 +331,20 @@ private:
         if (ec)
             co_return co_await respond(http::status::internal_server_error,
                                        "Sync Error: The received data could not be stored: " + ec.message(), false);
+        bool needMore = buffer_.size() == 0;
         while (!body.is_done()) {
-            // A body that stops moving is given up.
+            // A body that stops moving is given up. Read a MiB at a time (Beast's own reads take
+            // 64 KiB): a payload of a hundred MiB then costs a hundred reads and file writes.
             arm(limits().idleMs, Limit::body);
-            co_await http::async_read_some(socket_, buffer_, body, checked(ec));
+            if (needMore) {
+                const std::size_t n = co_await socket_.async_read_some(buffer_.prepare(kBodyChunk), checked(ec));
+                if (ec == asio::error::eof) body.put_eof(ec);  // before the end: a partial message
+                if (ec) break;
+                buffer_.commit(n);
+            }
+            buffer_.consume(body.put(buffer_.data(), ec));
+            needMore = ec == http::error::need_more || buffer_.size() == 0;
+            if (ec == http::error::need_more) ec = {};
             if (ec) break;
         }
         const Limit expired = expired_;
