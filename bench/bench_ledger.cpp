@@ -5,6 +5,7 @@
 #include "bench/bench_sqlite.h"
 #include "bench/bench_start.h"
 #include "bench/bench_fixtures.h"
+#include "bench/bench_stats.h"
 #include "app/core/ledger/ledger_repository.h"
 #include "app/core/ledger/ledger_statement.h"
 #include "app/core/records/local_time_zone.h"
@@ -356,13 +357,8 @@ void buildLedger(LedgerRepository& repo) {
     });
 }
 
-struct Spread {
-    double min = 0, median = 0, max = 0;
-};
-Spread spreadOf(std::vector<double> t) {
-    std::sort(t.begin(), t.end());
-    return {t.front(), t[t.size() / 2], t.back()};
-}
+using bench::Spread;
+using bench::spreadOf;
 
 // Ours and the floor take turns, so that a change in the machine's load falls on both.
 std::pair<Spread, Spread> pairedMs(int runs, const std::function<void()>& ours, const std::function<void()>& floor) {

@@ -158,11 +158,6 @@ struct Saved {
     double ms = 0, stall = 0, stallCpu = 0;
 };
 
-QCoro::Task<> saveNoting(AppState& state, Invoice invoice, bool& done) {
-    co_await state.saveNewInvoice(std::move(invoice));
-    done = true;
-}
-
 // One turn of the event loop over the posted work (layouts, deferred deletes, repaints), folded
 // into the longest turn seen.
 void postedTurn(double& longest, double& longestCpu) {
@@ -182,17 +177,14 @@ void postedTurn(double& longest, double& longestCpu) {
 Saved timedSave(AppState& state, int n) {
     const Invoice inv = saveSample(state, n);
     Saved out;
-    bool done = false;
     QElapsedTimer timer;
     timer.start();
-    QCoro::Task<> save = saveNoting(state, inv, done);
-    out.stall = bench::spinUntil([&] { return done; }, &out.stallCpu);
+    auto save = state.saveNewInvoice(inv);
+    out.stall = bench::spinUntil([&] { return save.isReady(); }, &out.stallCpu);
     // Control returns to the user once the posted work is done.
     postedTurn(out.stall, out.stallCpu);
     out.ms = double(timer.nsecsElapsed()) / 1e6;
-    double cpu = 0;
-    out.stall = std::max(out.stall, bench::spinUntil([&] { return !state.reloadPending(); }, &cpu));
-    out.stallCpu = std::max(out.stallCpu, cpu);
+    out.stall = std::max(out.stall, bench::spinUntil([&] { return !state.reloadPending(); }, &out.stallCpu));
     // The pages' layouts and repaints that the reload posted.
     for (int i = 0; i < 4; ++i) postedTurn(out.stall, out.stallCpu);
     QCoro::waitFor(std::move(save));

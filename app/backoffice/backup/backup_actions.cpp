@@ -1,6 +1,7 @@
 #include "app/backoffice/backup/backup_actions.h"
 
 #include "app/backoffice/backup/backup_file.h"
+#include "app/core/shell/off_ui_thread.h"
 #include "app/core/state/app_paths.h"
 #include "app/core/state/app_state.h"
 
@@ -8,7 +9,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QScopeGuard>
 
 #include <qcoro/qcorofuture.h>
 
@@ -26,26 +27,18 @@ QCoro::Task<std::optional<QString>> writeBackupFile(AppState& state, FileDialogs
     if (!answer) co_return std::nullopt;
     const QString path = answer->startsWith(QLatin1String("file:")) ? QUrl(*answer).toLocalFile() : *answer;
     // One short job takes a consistent copy of the ledger; the long write of the file runs on a
-    // pool thread from that copy, so that neither the counter's screens nor its saves wait.
+    // thread of its own from that copy, so that neither the counter's screens nor its saves wait.
     const QString media = mediaFolderIn(state.dataFolder());
     const QString copy = QDir(state.dataFolder())
                              .filePath(QString::fromLatin1(kTemporaryFilePrefix) +
                                        QStringLiteral("backup_%1.db").arg(QRandomGenerator::global()->generate64(), 0, 16));
     auto snapshot = state.worker().run([copy](LedgerRepository& r) { r.copyTo(copy); });
     co_await snapshot;
-    // QtConcurrent passes on only its own exception type: the error comes back as a text.
-    QFuture<QString> write = QtConcurrent::run([copy, media, path] {
-        QString failure;
-        try {
-            exportBackupFile(copy, media, path);
-        } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
-        }
-        QFile::remove(copy);
-        return failure;
+    QFuture<void> write = runOffUiThread([copy, media, path] {
+        const auto removeCopy = qScopeGuard([&copy] { QFile::remove(copy); });
+        exportBackupFile(copy, media, path);
     });
-    const QString failure = co_await write;
-    if (!failure.isEmpty()) throw std::runtime_error(failure.toStdString());
+    co_await write;
     co_return path;
 }
 

@@ -36,7 +36,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <set>
@@ -132,7 +131,9 @@ public:
     }
     // Room for `more` bytes beyond what is written, at once.
     void reserve(qsizetype more) {
-        if (used_ + more > out_.size()) grow(more);
+        if (used_ + more <= out_.size()) return;
+        out_.resize(used_ + more);  // exactly: the doubling is for room() as the text grows
+        base_ = out_.data();
     }
     // Room for exactly `n` bytes at the end of the text, which the caller fills.
     char* room(qsizetype n) {
@@ -192,7 +193,7 @@ public:
         }
         put('"');
     }
-    // A text that needs no escaping (Base64), appended to buffer() between these two.
+    // A text that needs no escaping (Base64), written with room() between these two.
     void openPlainString() {
         beforeValue();
         put('"');
@@ -358,10 +359,7 @@ public:
     struct Cancelled {};
 
     RowPipe() {
-        for (auto& b : batches_) {
-            b = std::make_unique<Batch>();
-            free_.push_back(b.get());
-        }
+        for (Batch& b : batches_) free_.push_back(&b);
     }
 
     // ---- the sending side ----
@@ -440,7 +438,7 @@ private:
         changed_.notify_all();
     }
 
-    std::array<std::unique_ptr<Batch>, 8> batches_;
+    std::array<Batch, 8> batches_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Batch*> free_, full_;
@@ -722,14 +720,7 @@ public:
         currentBytes_ = 0;
     }
     void write(const char* data, qint64 n) {
-        qint64 done = 0;
-        while (done < n) {
-            // A write that stops short (the disk filled up during it) says nothing; the next one
-            // fails with the system's reason.
-            const qint64 k = current_->write(data + done, n - done);
-            if (k <= 0) fail(current_->fileName(), current_->errorString());
-            done += k;
-        }
+        if (!writeFully(*current_, data, n)) fail(current_->fileName(), current_->errorString());
         currentBytes_ += n;
     }
     void close() {
@@ -751,18 +742,15 @@ public:
         const auto work = [&] {
             for (size_t i; (i = next++) < entries_.size();) {
                 const QByteArray path = QFile::encodeName(entries_[i].temp);
-                int rc = -1, err = 0;
+                int err = 0;
                 const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
                 if (fd < 0) {
                     err = errno;
                 } else {
-                    do {
-                        rc = ::fsync(fd);
-                    } while (rc != 0 && errno == EINTR);
-                    if (rc != 0) err = errno;
+                    err = syncToDisk(fd);
                     ::close(fd);
                 }
-                if (rc != 0) {
+                if (err != 0) {
                     std::lock_guard lock(faultLock);
                     if (fault.isEmpty())
                         fault = QStringLiteral("Could not write %1: %2").arg(entries_[i].final, QString::fromLocal8Bit(std::strerror(err)));

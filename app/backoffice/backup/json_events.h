@@ -10,19 +10,17 @@
 // them) and `qint64 offset()` (bytes taken so far). The input checks that the text is UTF-8.
 // The handler's events stop the reading by throwing; their results are not looked at.
 
+#include <QLocale>
 #include <QtGlobal>
 
 #include <charconv>
 #include <cmath>
-#include <clocale>
 #include <cstdint>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <locale.h>
 
 namespace quillet {
 
@@ -281,10 +279,10 @@ private:
         }
         double d = 0;
         if (std::from_chars(first, last, d).ec != std::errc()) {
-            // Out of range: as strtod gives it (an infinity or zero), in the C locale whatever
-            // the program's own.
-            static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-            d = strtod_l(first, nullptr, c_locale);
+            // Out of range (the syntax is checked above): the nearest double, a subnormal, zero
+            // or an infinity, read in the C locale whatever the program's own.
+            d = QLocale::c().toDouble(QLatin1StringView(first, last - first));
+            if (d == 0 && num_[0] == '-') d = -0.0;  // an underflow keeps its sign
         }
         if (!std::isfinite(d)) fail("a number is too large");
         h_.number_float(d, num_);

@@ -331,20 +331,17 @@ private:
         if (ec)
             co_return co_await respond(http::status::internal_server_error,
                                        "Sync Error: The received data could not be stored: " + ec.message(), false);
-        bool needMore = buffer_.size() == 0;
         while (!body.is_done()) {
             // A body that stops moving is given up. Read a MiB at a time (Beast's own reads take
-            // 64 KiB): a payload of a hundred MiB then costs a hundred reads and file writes.
+            // 64 KiB): a payload of a hundred MiB then costs a hundred reads and file writes. A
+            // body of known length takes all that is read, up to its end.
             arm(limits().idleMs, Limit::body);
-            if (needMore) {
+            if (buffer_.size() == 0) {
                 const std::size_t n = co_await socket_.async_read_some(buffer_.prepare(kBodyChunk), checked(ec));
-                if (ec == asio::error::eof) body.put_eof(ec);  // before the end: a partial message
                 if (ec) break;
                 buffer_.commit(n);
             }
             buffer_.consume(body.put(buffer_.data(), ec));
-            needMore = ec == http::error::need_more || buffer_.size() == 0;
-            if (ec == http::error::need_more) ec = {};
             if (ec) break;
         }
         const Limit expired = expired_;
@@ -597,11 +594,10 @@ asio::awaitable<void> post(const std::string& host, std::uint16_t port, const st
     request.keep_alive(false);
     http::request_serializer<http::empty_body> head(request);
     // The body goes out in pieces, each with the limit for a body that stops moving.
-    constexpr std::size_t kPiece = std::size_t(1) << 20;
     stream.expires_after(std::chrono::milliseconds(limits.responseMs));
     co_await http::async_write_header(stream, head, checked(ec));
     for (std::size_t sent = 0; !ec && sent < size;) {
-        const std::size_t n = std::min(kPiece, size - sent);
+        const std::size_t n = std::min(kBodyChunk, size - sent);
         stream.expires_after(std::chrono::milliseconds(limits.responseMs));
         co_await asio::async_write(stream, asio::buffer(body + sent, n), checked(ec));
         sent += n;

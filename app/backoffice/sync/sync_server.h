@@ -75,10 +75,7 @@ QStringList listLanAddresses();
 
 // Sends this installation's whole ledger and images to the receiver at `address` (as typed: an
 // IPv4 address or a host name) with the pairing PIN. Fails with the receiver's answer when it is
-// not 200, or with the network's error. The limits: `connectMs` from the start of connecting until
-// the first bytes of the request have gone out; `responseMs` for an upload that stops moving, and
-// from the request's end until the whole answer has arrived. Of the answer at most
-// `answerBytes` are read.
+// not 200, or with the network's error, within `limits` (see SyncSendLimits).
 QCoro::Task<> sendSyncPayload(AppState& state, QString address, QString pin, quint16 port = kSyncPort,
                               SyncSendLimits limits = {});
 

@@ -28,28 +28,15 @@ void WholeFileWriter::fail(const QString& why) {
 
 void WholeFileWriter::append(const char* data, qint64 size) {
     if (committed_ || !file_.isOpen()) fail(QStringLiteral("the file is already closed"));
-    qint64 done = 0;
-    while (done < size) {
-        // A write that stops short (the disk filled up during it) says nothing; the next one
-        // fails with the system's reason.
-        const qint64 n = file_.write(data + done, size - done);
-        if (n <= 0) fail(file_.errorString());
-        done += n;
-    }
+    if (!writeFully(file_, data, size)) fail(file_.errorString());
     written_ += size;
 }
 
 void WholeFileWriter::commit() {
     if (committed_ || !file_.isOpen()) fail(QStringLiteral("the file is already closed"));
-#ifdef Q_OS_UNIX
     // QSaveFile syncs on commit but ignores a failed sync; a file that did not reach the disk is
     // a failed write.
-    int rc;
-    do {
-        rc = ::fsync(file_.handle());
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) fail(QString::fromLocal8Bit(std::strerror(errno)));
-#endif
+    if (const int err = syncToDisk(file_.handle())) fail(QString::fromLocal8Bit(std::strerror(err)));
     if (!file_.commit()) {
         committed_ = true;  // QSaveFile has removed its temporary file
         throw std::runtime_error(QStringLiteral("Could not write %1: %2").arg(path_, file_.errorString()).toStdString());
@@ -64,6 +51,31 @@ void WholeFileWriter::commit() {
                                      .arg(written_)
                                      .toStdString());
     }
+}
+
+bool writeFully(QIODevice& file, const char* data, qint64 size) {
+    qint64 done = 0;
+    while (done < size) {
+        // A write that stops short (the disk filled up during it) says nothing; the next one
+        // fails with the system's reason.
+        const qint64 n = file.write(data + done, size - done);
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
+int syncToDisk(int fd) {
+#ifdef Q_OS_UNIX
+    int rc;
+    do {
+        rc = ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : errno;
+#else
+    Q_UNUSED(fd);
+    return 0;
+#endif
 }
 
 void writeWholeFile(const QString& path, const QByteArray& bytes) {
