@@ -404,11 +404,12 @@ int main(int argc, char** argv) {
     // The floor moves the very bytes the sender sends.
     QElapsedTimer b;
     b.start();
-    const QByteArray payload = [&] {
+    const SyncPayload pieces = [&] {
         LedgerRepository repo(ledgerPathIn(shop));
-        return buildSyncPayload(repo, mediaFolderIn(shop), -1);
+        return buildSyncPayloadPieces(repo, mediaFolderIn(shop), -1);
     }();
     const double buildMs = b.nsecsElapsed() / 1e6;
+    const QByteArray payload = pieces.joined();
     const double mib = payload.size() / 1048576.0;
 
     std::vector<double> arrived, applied, floorTransfer;

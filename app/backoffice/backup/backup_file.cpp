@@ -19,9 +19,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -33,6 +37,8 @@
 #include <utility>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -100,6 +106,81 @@ bool isUtf8(std::string_view s) {
     return check.feed(reinterpret_cast<const unsigned char*>(s.data()), s.size()) && check.finish();
 }
 
+// ---- memory for a payload's text ----
+
+// One piece of memory a payload's text is written into; it never moves or grows.
+struct TextBlock {
+    char* data = nullptr;
+    qsizetype size = 0;
+    qsizetype used = 0;
+    bool mapped = false;
+
+    explicit TextBlock(qsizetype atLeast) {
+        constexpr qsizetype kHuge = qsizetype(2) << 20;
+        size = (std::max(atLeast, kHuge) + kHuge - 1) / kHuge * kHuge;
+#ifdef Q_OS_LINUX
+        // Aligned to 2 MiB and marked for huge pages: a payload's hundred MiB are then mapped
+        // in a few dozen faults rather than tens of thousands, when it is written and again
+        // when the system copies it into the socket.
+        void* p = mmap(nullptr, size_t(size + kHuge), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p != MAP_FAILED) {
+            const auto start = reinterpret_cast<std::uintptr_t>(p);
+            const std::uintptr_t aligned = (start + std::uintptr_t(kHuge) - 1) & ~(std::uintptr_t(kHuge) - 1);
+            if (aligned > start) munmap(p, aligned - start);
+            const std::uintptr_t end = aligned + std::uintptr_t(size);
+            if (start + std::uintptr_t(size + kHuge) > end) munmap(reinterpret_cast<void*>(end), start + std::uintptr_t(size + kHuge) - end);
+            data = reinterpret_cast<char*>(aligned);
+            madvise(data, size_t(size), MADV_HUGEPAGE);
+            mapped = true;
+            return;
+        }
+#endif
+        data = static_cast<char*>(std::malloc(size_t(size)));
+        if (!data) throw std::bad_alloc();
+    }
+    ~TextBlock() {
+#ifdef Q_OS_LINUX
+        if (mapped) {
+            munmap(data, size_t(size));
+            return;
+        }
+#endif
+        std::free(data);
+    }
+    TextBlock(const TextBlock&) = delete;
+    TextBlock& operator=(const TextBlock&) = delete;
+};
+
+// The blocks one thread writes text into, one after another; cut() hands out what was written
+// since the last cut as pieces.
+class TextBlocks {
+public:
+    // The block being written, with room for `n` more bytes (a new one when it lacks them).
+    TextBlock& current(qsizetype n) {
+        if (blocks_.empty() || blocks_.back()->used + n > blocks_.back()->size) blocks_.push_back(std::make_shared<TextBlock>(n));
+        return *blocks_.back();
+    }
+    TextBlock* last() { return blocks_.empty() ? nullptr : blocks_.back().get(); }
+    std::vector<std::string_view> cut() {
+        std::vector<std::string_view> pieces;
+        for (size_t b = cutBlock_; b < blocks_.size(); ++b) {
+            const qsizetype from = b == cutBlock_ ? cutOffset_ : 0;
+            if (blocks_[b]->used > from) pieces.emplace_back(blocks_[b]->data + from, size_t(blocks_[b]->used - from));
+        }
+        if (!blocks_.empty()) {
+            cutBlock_ = blocks_.size() - 1;
+            cutOffset_ = blocks_.back()->used;
+        }
+        return pieces;
+    }
+    std::vector<std::shared_ptr<TextBlock>>& blocks() { return blocks_; }
+
+private:
+    std::vector<std::shared_ptr<TextBlock>> blocks_;
+    size_t cutBlock_ = 0;
+    qsizetype cutOffset_ = 0;
+};
+
 // ---- JSON text, written as it is produced ----
 
 // Writes JSON exactly as nlohmann's dump does (same indentation, separators, escapes and number
@@ -108,7 +189,10 @@ bool isUtf8(std::string_view s) {
 class JsonTextWriter {
 public:
     // The text is written straight into `out`'s bytes, grown by doubling; finish() sets its size.
-    JsonTextWriter(QByteArray& out, int indent) : out_(out), indent_(indent) { out_.clear(); }
+    JsonTextWriter(QByteArray& out, int indent) : out_(&out), indent_(indent) { out_->clear(); }
+    // The text goes on in `blocks` where the last writer left it, and is never copied as it
+    // grows: a new block starts when one is full (a value may span two). cut() gives the pieces.
+    JsonTextWriter(TextBlocks& blocks, int indent) : blocks_(&blocks), indent_(indent) { load(blocks.current(0)); }
 
     // Once set, the text gathered so far goes to `spill` at each row and each piece of an image,
     // so that a file export holds no more than a piece at a time.
@@ -119,25 +203,51 @@ public:
             used_ = 0;  // keeps its room for the next piece
         }
     }
+    // With blocks: the pieces written since the last cut.
+    std::vector<std::string_view> cut() {
+        block_->used = used_;
+        return blocks_->cut();
+    }
     void finish() {
+        if (blocks_) {
+            block_->used = used_;
+            return;
+        }
         if (spill_) {
             if (used_ > 0) spill_(base_, used_);
-            out_.clear();
+            out_->clear();
         } else {
-            out_.resize(used_);
+            out_->resize(used_);
         }
         base_ = nullptr;
         used_ = 0;
+        room_ = 0;
     }
     // Room for `more` bytes beyond what is written, at once.
     void reserve(qsizetype more) {
-        if (used_ + more <= out_.size()) return;
-        out_.resize(used_ + more);  // exactly: the doubling is for room() as the text grows
-        base_ = out_.data();
+        if (used_ + more <= room_) return;
+        if (blocks_) {
+            grow(more);
+            return;
+        }
+        out_->resize(used_ + more);  // exactly: the doubling is for room() as the text grows
+        base_ = out_->data();
+        room_ = out_->size();
     }
+    // Continues a text cut out of a larger one: as if `depth` containers were open, each with
+    // a member already, the innermost an array when `array`. Every value or key written next
+    // therefore starts with its comma, which the one that comes first in the whole text drops.
+    void resumeInside(size_t depth, bool array) {
+        stack_.assign(depth, Level{false, false});
+        if (depth > 0) stack_.back().array = array;
+    }
+    // The container now open holds members written elsewhere (cut into this text later).
+    void markFilled() { stack_.back().empty = false; }
+    // The bytes written so far.
+    qsizetype size() const { return used_; }  // (without blocks)
     // Room for exactly `n` bytes at the end of the text, which the caller fills.
     char* room(qsizetype n) {
-        if (used_ + n > out_.size()) grow(n);
+        if (used_ + n > room_) grow(n);
         char* p = base_ + used_;
         used_ += n;
         return p;
@@ -299,13 +409,28 @@ private:
     void put(const char* p, qsizetype n) { std::memcpy(room(n), p, size_t(n)); }
     void put(std::string_view v) { put(v.data(), qsizetype(v.size())); }
     void grow(qsizetype n) {
-        out_.resize(std::max<qsizetype>(2 * out_.size(), used_ + n + 4096));
-        base_ = out_.data();
+        if (blocks_) {
+            block_->used = used_;
+            load(blocks_->current(n));
+            return;
+        }
+        out_->resize(std::max<qsizetype>(2 * out_->size(), used_ + n + 4096));
+        base_ = out_->data();
+        room_ = out_->size();
+    }
+    void load(TextBlock& b) {
+        block_ = &b;
+        base_ = b.data;
+        used_ = b.used;
+        room_ = b.size;
     }
 
-    QByteArray& out_;
+    QByteArray* out_ = nullptr;
+    TextBlocks* blocks_ = nullptr;
+    TextBlock* block_ = nullptr;
     char* base_ = nullptr;
     qsizetype used_ = 0;
+    qsizetype room_ = 0;  // bytes at base_
     std::function<void(const char*, qint64)> spill_;
     int indent_;
     std::vector<Level> stack_;
@@ -498,27 +623,25 @@ private:
     int columns_ = 0;
 };
 
-// Writes the ledger's rows into the payload text and gathers the paths its images are under.
-class PayloadRows {
+// A row as the export's pipe carries it, read as a cursor's row is.
+struct CellsRow {
+    const std::vector<SnapshotCell>& cells;
+    RowValue::Kind kind(int i) const { return cells[size_t(i)].kind; }
+    qint64 integer(int i) const { return cells[size_t(i)].integer; }
+    double real(int i) const { return cells[size_t(i)].real; }
+    std::string_view utf8(int i) const { return cells[size_t(i)].text; }
+};
+
+// Writes rows of one table at a time into an open array of the payload text, and gathers the
+// paths their images are under.
+class RowText {
 public:
-    explicit PayloadRows(JsonTextWriter& w) : w_(w) {}
+    explicit RowText(JsonTextWriter& w) : w_(w) {}
 
-    void take(const ExportRow& r) {
-        switch (r.what) {
-        case ExportRow::What::BeginTable: beginTable(r.table, r.columns); break;
-        case ExportRow::What::Row: addRow(r.cells); break;
-        case ExportRow::What::EndTable: w_.endArray(); break;
-        }
-    }
-
-    QStringList mediaPaths;  // trimmed, each once, in the order met
-
-private:
-    void beginTable(const QString& table, const QStringList& columns) {
+    // The table whose rows come next; its array is open.
+    void prepare(const QString& table, const QStringList& columns) {
         keys_.clear();
         keyTexts_.clear();
-        w_.key(table.toStdString());
-        w_.beginArray();
         for (const QString& c : columns) {
             keys_.push_back(c.toStdString());
             keyTexts_.push_back(w_.keyText(keys_.back(), keyTexts_.empty()));
@@ -527,25 +650,27 @@ private:
         if (const PathColumns* p = pathColumnsOf(table))
             for (const char* c : p->columns) paths_.push_back(int(columns.indexOf(QLatin1String(c))));
     }
-    void addRow(const std::vector<SnapshotCell>& row) {
+    // `row` gives kind(i), integer(i), real(i) and utf8(i) for each column, in table order.
+    template <class Row>
+    void add(const Row& row) {
         w_.beginObject();
         for (size_t i = 0, n = keys_.size(); i < n; ++i) {
             if (keyTexts_[i].empty()) w_.key(keys_[i]);
             else w_.preparedKey(keyTexts_[i]);
-            const SnapshotCell& c = row[i];
-            switch (c.kind) {
+            const int at = int(i);
+            switch (row.kind(at)) {
             case RowValue::Kind::Null: w_.null(); break;
-            case RowValue::Kind::Integer: w_.integer(c.integer); break;
-            case RowValue::Kind::Real: w_.real(c.real); break;
-            case RowValue::Kind::Text: w_.string(c.text); break;
+            case RowValue::Kind::Integer: w_.integer(row.integer(at)); break;
+            case RowValue::Kind::Real: w_.real(row.real(at)); break;
+            case RowValue::Kind::Text: w_.string(row.utf8(at)); break;
             }
         }
         w_.endObject();
         w_.maybeSpill();
         for (int i : paths_) {
             // A none counts as the empty text, which names no file.
-            if (i < 0 || row[size_t(i)].kind != RowValue::Kind::Text) continue;
-            const std::string& text = row[size_t(i)].text;
+            if (i < 0 || row.kind(i) != RowValue::Kind::Text) continue;
+            const std::string_view text = row.utf8(i);
             const QString path = QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed();
             if (!path.isEmpty() && !seen_.contains(path)) {
                 seen_.insert(path);
@@ -554,11 +679,37 @@ private:
         }
     }
 
+    QStringList mediaPaths;  // trimmed, each once, in the order met
+
+private:
     JsonTextWriter& w_;
     std::vector<std::string> keys_;
     std::vector<std::string> keyTexts_;  // each key's text, made once per table
     std::vector<int> paths_;
     QSet<QString> seen_;
+};
+
+// Writes the export's rows, as the pipe brings them, into the payload text.
+class PayloadRows {
+public:
+    explicit PayloadRows(JsonTextWriter& w) : w_(w), text_(w) {}
+
+    void take(const ExportRow& r) {
+        switch (r.what) {
+        case ExportRow::What::BeginTable:
+            w_.key(r.table.toStdString());
+            w_.beginArray();
+            text_.prepare(r.table, r.columns);
+            break;
+        case ExportRow::What::Row: text_.add(CellsRow{r.cells}); break;
+        case ExportRow::What::EndTable: w_.endArray(); break;
+        }
+    }
+    QStringList& mediaPaths() { return text_.mediaPaths; }
+
+private:
+    JsonTextWriter& w_;
+    RowText text_;
 };
 
 // Every row of the ledger into the payload text: the repository reads them on this thread while
@@ -591,7 +742,7 @@ QStringList writeRows(JsonTextWriter& w, LedgerRepository& repo) {
     }
     writing.join();
     if (textFault) std::rethrow_exception(textFault);
-    return text.mediaPaths;
+    return std::move(text.mediaPaths());
 }
 
 // Base64 of `n` bytes into the (n + 2) / 3 * 4 bytes at `out`, padded as the standard has it.
@@ -643,8 +794,9 @@ void addMediaFile(JsonTextWriter& w, const QString& path, const QString& mediaFo
     w.closePlainString();
 }
 
-// The whole payload: the rows as the ledger gives them, then the images they name.
-void writePayload(JsonTextWriter& w, LedgerRepository& repo, const QString& mediaFolder, bool reserveMedia) {
+// The whole payload: the rows as the ledger gives them, then the images they name, written in
+// the order of the text (a backup file, piece by piece).
+void writePayload(JsonTextWriter& w, LedgerRepository& repo, const QString& mediaFolder) {
     w.beginObject();
     w.key("format");
     w.string(kSyncPayloadFormat);
@@ -656,14 +808,6 @@ void writePayload(JsonTextWriter& w, LedgerRepository& repo, const QString& medi
     w.string(clock::now().toIsoText().toStdString());
     const QStringList mediaPaths = writeRows(w, repo);
     w.endObject();
-    if (reserveMedia) {
-        // The images are most of a payload: room for all their text at once, so the buffer
-        // is not copied again while it grows.
-        qint64 extra = 64;
-        for (const QString& path : mediaPaths)
-            if (isExportedMedia(path, mediaFolder)) extra += (QFileInfo(path).size() + 2) / 3 * 4 + path.size() * 3 + 16;
-        w.reserve(qsizetype(extra));
-    }
     w.key("media_b64");
     w.beginObject();
     for (const QString& path : mediaPaths) addMediaFile(w, path, mediaFolder);
@@ -671,6 +815,41 @@ void writePayload(JsonTextWriter& w, LedgerRepository& repo, const QString& medi
     w.endObject();
     w.finish();
 }
+
+// How many threads a payload is made on.
+int buildingThreads() { return std::clamp(int(std::thread::hardware_concurrency()), 2, 8); }
+
+// Runs work(i, t) for every i < count on up to `threads` threads (t: which one, from 0); the
+// first exception stops what has not begun and is rethrown.
+void sideBySide(size_t count, int threads, const std::function<void(size_t, int)>& work) {
+    std::atomic<size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex faultLock;
+    std::exception_ptr fault;
+    const auto run = [&](int t) {
+        for (size_t i; !stop && (i = next++) < count;) {
+            try {
+                work(i, t);
+            } catch (...) {
+                stop = true;
+                std::lock_guard lock(faultLock);
+                if (!fault) fault = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < std::min(size_t(threads), count); ++t) helpers.emplace_back(run, int(t));
+    run(0);
+    for (std::thread& t : helpers) t.join();
+    if (fault) std::rethrow_exception(fault);
+}
+
+// One part's text: its rows, each after its comma, as pieces of its thread's blocks, and the
+// image paths they name.
+struct PartText {
+    std::vector<std::string_view> pieces;
+    QStringList paths;
+};
 
 // ---- restore ----
 
@@ -1387,11 +1566,112 @@ QString receivedMediaName(const QString& oldPath) {
     return QStringLiteral("sync_") + component;
 }
 
-QByteArray buildSyncPayload(LedgerRepository& repo, const QString& mediaFolder, int indent) {
+QByteArray SyncPayload::joined() const {
     QByteArray out;
-    JsonTextWriter w(out, indent);
-    writePayload(w, repo, mediaFolder, true);
+    out.reserve(qsizetype(size));
+    for (const std::string_view piece : pieces) out.append(piece.data(), qsizetype(piece.size()));
     return out;
+}
+
+SyncPayload buildSyncPayloadPieces(LedgerRepository& repo, const QString& mediaFolder, int indent, qint64 cellsPerPart) {
+    // The rows are read in parts side by side, each part written on the thread that reads it
+    // into that thread's blocks; the images likewise. The pieces then go out in the text's
+    // order, never joined: a payload is a hundred MiB and more.
+    const int threads = buildingThreads();
+    std::vector<TextBlocks> blocks(static_cast<size_t>(threads));
+    const std::vector<SnapshotPart> parts = repo.planSnapshotParts(cellsPerPart);
+    std::vector<PartText> partTexts(parts.size());
+    repo.readSnapshotParts(parts, threads, [&](size_t i, int helper, LedgerCursor& rows) {
+        JsonTextWriter w(blocks[size_t(helper)], indent);
+        w.resumeInside(3, true);  // the top object, the snapshot, the table's array
+        RowText text(w);
+        QStringList columns;
+        for (int c = 0, n = rows.columnCount(); c < n; ++c) columns << rows.columnName(c);
+        text.prepare(snapshotTables().at(parts[i].table), columns);
+        while (rows.next()) text.add(rows);
+        partTexts[i].pieces = w.cut();
+        partTexts[i].paths = std::move(text.mediaPaths);
+    });
+
+    // Each image once, in the order the rows first name them.
+    QStringList images;
+    {
+        QSet<QString> seen;
+        for (const PartText& part : partTexts)
+            for (const QString& path : part.paths)
+                if (!seen.contains(path)) {
+                    seen.insert(path);
+                    if (isExportedMedia(path, mediaFolder)) images << path;
+                }
+    }
+    std::vector<std::vector<std::string_view>> imageTexts(size_t(images.size()));
+    sideBySide(imageTexts.size(), threads, [&](size_t i, int t) {
+        JsonTextWriter w(blocks[size_t(t)], indent);
+        w.resumeInside(2, false);  // the top object, media_b64
+        addMediaFile(w, images[qsizetype(i)], mediaFolder);
+        imageTexts[i] = w.cut();
+    });
+
+    // The text around them, and where in it each table's parts and the images go.
+    QByteArray head;
+    JsonTextWriter w(head, indent);
+    w.beginObject();
+    w.key("format");
+    w.string(kSyncPayloadFormat);
+    w.key("snapshot");
+    w.beginObject();
+    w.key("format");
+    w.string(kSnapshotFormat);
+    w.key("exported_at");
+    w.string(clock::now().toIsoText().toStdString());
+    std::vector<std::pair<qsizetype, std::vector<std::string_view>>> places;
+    size_t p = 0;
+    for (int t = 0; t < int(snapshotTables().size()); ++t) {
+        w.key(snapshotTables().at(t).toStdString());
+        w.beginArray();
+        std::vector<std::string_view> mine;
+        for (; p < parts.size() && parts[p].table == t; ++p) mine.insert(mine.end(), partTexts[p].pieces.begin(), partTexts[p].pieces.end());
+        if (!mine.empty()) w.markFilled();
+        places.emplace_back(w.size(), std::move(mine));
+        w.endArray();
+    }
+    w.endObject();
+    w.key("media_b64");
+    w.beginObject();
+    {
+        std::vector<std::string_view> mine;
+        for (const auto& pieces : imageTexts) mine.insert(mine.end(), pieces.begin(), pieces.end());
+        if (!mine.empty()) w.markFilled();
+        places.emplace_back(w.size(), std::move(mine));
+    }
+    w.endObject();
+    w.endObject();
+    w.finish();
+
+    SyncPayload out;
+    const auto add = [&](std::string_view piece) {
+        if (piece.empty()) return;
+        out.pieces.push_back(piece);
+        out.size += qint64(piece.size());
+    };
+    qsizetype done = 0;
+    for (auto& [at, mine] : places) {
+        add(std::string_view(head.constData() + done, size_t(at - done)));
+        done = at;
+        // The first text in an array or object drops the comma it begins with.
+        if (!mine.empty()) mine.front().remove_prefix(1);
+        for (const std::string_view piece : mine) add(piece);
+    }
+    add(std::string_view(head.constData() + done, size_t(head.size() - done)));
+    // What the pieces point at (a QByteArray keeps its bytes where they are when moved).
+    out.storage.push_back(std::make_shared<const QByteArray>(std::move(head)));
+    for (TextBlocks& b : blocks)
+        for (std::shared_ptr<TextBlock>& block : b.blocks()) out.storage.push_back(std::move(block));
+    return out;
+}
+
+QByteArray buildSyncPayload(LedgerRepository& repo, const QString& mediaFolder, int indent) {
+    return buildSyncPayloadPieces(repo, mediaFolder, indent).joined();
 }
 
 void exportBackupFile(const QString& ledgerCopy, const QString& mediaFolder, const QString& path) {
@@ -1401,7 +1681,7 @@ void exportBackupFile(const QString& ledgerCopy, const QString& mediaFolder, con
     QByteArray out;
     JsonTextWriter w(out, 2);
     w.setSpill([&](const char* piece, qint64 n) { file.append(piece, n); });
-    writePayload(w, repo, mediaFolder, false);
+    writePayload(w, repo, mediaFolder);
     file.commit();
 }
 

@@ -8,7 +8,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 namespace quillet {
 
@@ -23,10 +26,23 @@ public:
     BackupFormatError() : std::runtime_error("Invalid .quillet backup file") {}
 };
 
+// A payload as pieces of text in their order, as it is sent: `pieces` point into `storage`.
+struct SyncPayload {
+    std::vector<std::shared_ptr<const void>> storage;
+    std::vector<std::string_view> pieces;
+    qint64 size = 0;  // of all the pieces
+    QByteArray joined() const;
+};
+
 // The whole ledger with the image files its rows name, as JSON text in UTF-8: `indent` 2 for a
 // backup file, -1 for the compact form the LAN sync sends. Only files inside `mediaFolder` are
-// read; a missing one is left out, an unreadable one fails the export. The images' text goes
-// straight into the one buffer, which is sized for it before.
+// read; a missing one is left out, an unreadable one fails the export. The rows are read in
+// parts of about `cellsPerPart` values side by side, on connections of their own under one read
+// lock of `repo`'s (see LedgerRepository::readSnapshotParts), and the images read side by side.
+inline constexpr qint64 kPayloadCellsPerPart = 300000;
+SyncPayload buildSyncPayloadPieces(LedgerRepository& repo, const QString& mediaFolder, int indent,
+                                   qint64 cellsPerPart = kPayloadCellsPerPart);
+// The same text in one buffer.
 QByteArray buildSyncPayload(LedgerRepository& repo, const QString& mediaFolder, int indent);
 // The same as a backup file at `path` (indent 2), read from a copy of the ledger and written
 // piece by piece through a temporary file that replaces `path` only when complete. Opens its own

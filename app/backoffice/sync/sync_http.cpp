@@ -563,8 +563,10 @@ namespace {
 
 QString seconds(int ms) { return QString::number(ms / 1000.0); }
 
-asio::awaitable<void> post(const std::string& host, std::uint16_t port, const std::string& pin, const char* body,
-                           std::size_t size, const SyncSendLimits& limits, SyncPostAnswer& out) {
+asio::awaitable<void> post(const std::string& host, std::uint16_t port, const std::string& pin,
+                           const std::vector<std::string_view>& body, const SyncSendLimits& limits, SyncPostAnswer& out) {
+    std::size_t size = 0;
+    for (const std::string_view piece : body) size += piece.size();
     const auto executor = co_await asio::this_coro::executor;
     beast::tcp_stream stream(executor);
     error_code ec;
@@ -596,11 +598,24 @@ asio::awaitable<void> post(const std::string& host, std::uint16_t port, const st
     // The body goes out in pieces, each with the limit for a body that stops moving.
     stream.expires_after(std::chrono::milliseconds(limits.responseMs));
     co_await http::async_write_header(stream, head, checked(ec));
-    for (std::size_t sent = 0; !ec && sent < size;) {
-        const std::size_t n = std::min(kBodyChunk, size - sent);
+    // A MiB at a time, gathered from the pieces it spans.
+    std::vector<asio::const_buffer> batch;
+    std::size_t piece = 0, offset = 0;
+    while (!ec && piece < body.size()) {
+        batch.clear();
+        for (std::size_t room = kBodyChunk; room > 0 && piece < body.size();) {
+            const std::size_t n = std::min(room, body[piece].size() - offset);
+            if (n > 0) batch.emplace_back(body[piece].data() + offset, n);
+            room -= n;
+            offset += n;
+            if (offset == body[piece].size()) {
+                ++piece;
+                offset = 0;
+            }
+        }
+        if (batch.empty()) break;
         stream.expires_after(std::chrono::milliseconds(limits.responseMs));
-        co_await asio::async_write(stream, asio::buffer(body + sent, n), checked(ec));
-        sent += n;
+        co_await asio::async_write(stream, batch, checked(ec));
     }
     if (ec == beast::error::timeout)
         co_return failed(QStringLiteral("The receiver stopped taking the data for %1 seconds").arg(seconds(limits.responseMs)));
@@ -646,11 +661,11 @@ asio::awaitable<void> post(const std::string& host, std::uint16_t port, const st
 
 }  // namespace
 
-SyncPostAnswer postSyncBody(const std::string& host, std::uint16_t port, const std::string& pin, const char* body,
-                            std::size_t size, const SyncSendLimits& limits) {
+SyncPostAnswer postSyncBody(const std::string& host, std::uint16_t port, const std::string& pin,
+                            const std::vector<std::string_view>& body, const SyncSendLimits& limits) {
     SyncPostAnswer out;
     asio::io_context io;
-    asio::co_spawn(io, post(host, port, pin, body, size, limits, out), [&out](std::exception_ptr e) {
+    asio::co_spawn(io, post(host, port, pin, body, limits, out), [&out](std::exception_ptr e) {
         if (!e) return;
         try {
             std::rethrow_exception(e);

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace quillet {
 
@@ -75,10 +77,11 @@ struct SyncPostAnswer {
     std::string failure;
 };
 
-// Posts `body` to http://host:port/sync with the PIN, on the calling thread, which it blocks
-// until the answer is in or a limit ran out. The body is sent from its own bytes, never copied.
-SyncPostAnswer postSyncBody(const std::string& host, std::uint16_t port, const std::string& pin, const char* body,
-                            std::size_t size, const SyncSendLimits& limits);
+// Posts `body`, the pieces one after another, to http://host:port/sync with the PIN, on the
+// calling thread, which it blocks until the answer is in or a limit ran out. The body is sent
+// from its own bytes, never copied.
+SyncPostAnswer postSyncBody(const std::string& host, std::uint16_t port, const std::string& pin,
+                            const std::vector<std::string_view>& body, const SyncSendLimits& limits);
 
 class SyncListener {
 public:

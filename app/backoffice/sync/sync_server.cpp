@@ -128,8 +128,10 @@ QStringList listLanAddresses() {
 
 QCoro::Task<> sendSyncPayload(AppState& state, QString address, QString pin, quint16 port, SyncSendLimits limits) {
     const QString media = mediaFolderIn(state.dataFolder());
-    auto build = state.worker().run([media](LedgerRepository& r) { return buildSyncPayload(r, media, -1); });
-    const QByteArray payload = co_await build;
+    auto build = state.worker().run([media](LedgerRepository& r) {
+        return std::make_shared<const SyncPayload>(buildSyncPayloadPieces(r, media, -1));
+    });
+    const std::shared_ptr<const SyncPayload> payload = co_await build;
 
     const QUrl url(QStringLiteral("http://%1:%2/sync").arg(address).arg(port), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
@@ -139,7 +141,7 @@ QCoro::Task<> sendSyncPayload(AppState& state, QString address, QString pin, qui
     const std::string host = url.host().toStdString();
     const std::string pinText = pin.toStdString();
     auto exchange = runOffUiThread([host, port, pinText, payload, limits] {
-        return postSyncBody(host, port, pinText, payload.constData(), size_t(payload.size()), limits);
+        return postSyncBody(host, port, pinText, payload->pieces, limits);
     });
     const SyncPostAnswer got = co_await exchange;
     if (!got.failure.empty()) throw std::runtime_error(got.failure);

@@ -1,6 +1,7 @@
 #include "app/core/ledger/ledger_cursor.h"
 
 #include "app/core/ledger/ledger_error.h"
+#include "app/core/ledger/ledger_snapshot.h"
 
 #include <QSqlDriver>
 
@@ -17,7 +18,9 @@ sqlite3* sqliteHandleOf(const QSqlDatabase& db) {
     return handle;
 }
 
-LedgerCursor::LedgerCursor(const QSqlDatabase& db, const QString& sql) : db_(sqliteHandleOf(db)) {
+LedgerCursor::LedgerCursor(const QSqlDatabase& db, const QString& sql) : LedgerCursor(sqliteHandleOf(db), sql) {}
+
+LedgerCursor::LedgerCursor(sqlite3* db, const QString& sql) : db_(db) {
     const int rc = sqlite3_prepare16_v2(db_, sql.utf16(), int(sql.size() * 2), &stmt_, nullptr);
     if (rc != SQLITE_OK) fail(rc);
 }
@@ -69,6 +72,29 @@ LedgerCursor& LedgerCursor::bind(const RowValue& v) {
 void LedgerCursor::exec() {
     const int rc = sqlite3_step(stmt_);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) fail(rc);
+}
+
+void LedgerCursor::insertCells(const std::vector<int>& present, const std::vector<SnapshotCell>& cells) {
+    int at = 0;
+    for (const int c : present) {
+        const SnapshotCell& v = cells[size_t(c)];
+        int rc = SQLITE_OK;
+        switch (v.kind) {
+        case RowValue::Kind::Null: rc = sqlite3_bind_null(stmt_, ++at); break;
+        case RowValue::Kind::Integer: rc = sqlite3_bind_int64(stmt_, ++at, v.integer); break;
+        case RowValue::Kind::Real: rc = sqlite3_bind_double(stmt_, ++at, v.real); break;
+        case RowValue::Kind::Text:
+            rc = sqlite3_bind_text(stmt_, ++at, v.text.empty() ? "" : v.text.data(), int(v.text.size()), SQLITE_STATIC);
+            break;
+        }
+        if (rc != SQLITE_OK) fail(rc);
+    }
+    const int rc = sqlite3_step(stmt_);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        sqlite3_reset(stmt_);
+        fail(rc);
+    }
+    sqlite3_reset(stmt_);
 }
 
 void LedgerCursor::reset() {

@@ -6,11 +6,14 @@
 #include <QString>
 
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace quillet {
+
+struct SnapshotCell;
 
 // A statement stepped through the sqlite3 handle of the QSQLITE connection, for the large reads
 // and the bulk inserts of a restore: it skips the driver's per-column QVariant copies. Values keep the kinds the driver
@@ -19,6 +22,8 @@ namespace quillet {
 class LedgerCursor {
 public:
     LedgerCursor(const QSqlDatabase& db, const QString& sql);
+    // The same on a connection opened with the sqlite3 C API (a reading helper's own).
+    LedgerCursor(sqlite3* db, const QString& sql);
     ~LedgerCursor();
     LedgerCursor(const LedgerCursor&) = delete;
     LedgerCursor& operator=(const LedgerCursor&) = delete;
@@ -33,6 +38,10 @@ public:
     LedgerCursor& bind(const RowValue& v);
     // Runs a statement that gives no rows (an insert); fails unless it completes.
     void exec();
+    // One run of an insert with every parameter bound anew: the cells at `present`, in order,
+    // texts not copied (as bindUtf8). The run ends reset, the old values still bound until
+    // the next: a restore runs this for every row, so it skips clearing them.
+    void insertCells(const std::vector<int>& present, const std::vector<SnapshotCell>& cells);
     // Ready for another run with new values.
     void reset();
 

@@ -13,7 +13,15 @@
 #include <QFile>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <filesystem>
+#include <limits>
+#include <mutex>
+#include <thread>
 
 #include <memory>
 #include <optional>
@@ -94,6 +102,147 @@ void LedgerRepository::exportSnapshot(SnapshotSink& sink) {
     } catch (...) {
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         throw;
+    }
+    LedgerStatement::run(db, QStringLiteral("COMMIT"));
+}
+
+std::vector<SnapshotPart> LedgerRepository::planSnapshotParts(qint64 cellsPerPart) {
+    std::vector<SnapshotPart> parts;
+    constexpr qint64 kLowest = std::numeric_limits<qint64>::min();
+    constexpr qint64 kHighest = std::numeric_limits<qint64>::max();
+    const QStringList& tables = snapshotTables();
+    for (int t = 0; t < int(tables.size()); ++t) {
+        const qint64 columns = std::max<qint64>(1, tableColumns(tables[t]).size());
+        LedgerCursor range(database(), QStringLiteral("SELECT COUNT(*), MIN(rowid), MAX(rowid) FROM %1").arg(tables[t]));
+        range.next();
+        const qint64 rows = range.integer(0);
+        const qint64 count = std::clamp<qint64>(rows * columns / std::max<qint64>(1, cellsPerPart), 1, std::max<qint64>(1, rows));
+        if (count == 1) {
+            parts.push_back({t, kLowest, kHighest});
+            continue;
+        }
+        // Even runs of rowids: a ledger's ids are mostly dense. The first and the last part are
+        // open-ended, so the parts cover every rowid however the rows lie.
+        // (Unsigned steps: any two 64-bit rowids are a valid span.)
+        const qint64 low = range.integer(1), high = range.integer(2);
+        const quint64 span = quint64(high) - quint64(low);
+        const quint64 step = span / quint64(count) + 1;
+        qint64 from = kLowest;
+        for (qint64 i = 1; i < count; ++i) {
+            const quint64 offset = quint64(i) * step;
+            if (offset > span) break;  // the run would reach past the last rowid
+            const qint64 to = qint64(quint64(low) + offset - 1);
+            parts.push_back({t, from, to});
+            from = to + 1;
+        }
+        parts.push_back({t, from, kHighest});
+    }
+    return parts;
+}
+
+namespace {
+
+// A read-only connection of a reading helper, on the thread that opened it.
+class HelperConnection {
+public:
+    explicit HelperConnection(const QString& path) {
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString why = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+            sqlite3_close(db_);
+            throw LedgerError(QStringLiteral("Could not open the ledger for reading: %1").arg(why), QString::number(rc));
+        }
+        sqlite3_busy_timeout(db_, kLedgerLockWaitMs);
+    }
+    ~HelperConnection() { sqlite3_close(db_); }
+    HelperConnection(const HelperConnection&) = delete;
+    HelperConnection& operator=(const HelperConnection&) = delete;
+    sqlite3* handle() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+QString partQuery(const SnapshotPart& part) {
+    return QStringLiteral("SELECT * FROM %1 WHERE rowid BETWEEN ? AND ?").arg(snapshotTables().at(part.table));
+}
+
+}  // namespace
+
+void LedgerRepository::readSnapshotParts(const std::vector<SnapshotPart>& parts, int threads,
+                                         const std::function<void(size_t, int, LedgerCursor&)>& read) {
+    QSqlDatabase& db = database();
+    const auto readHere = [&] {
+        for (size_t i = 0; i < parts.size(); ++i) {
+            LedgerCursor rows(db, partQuery(parts[i]));
+            rows.bind(parts[i].firstRowid).bind(parts[i].lastRowid);
+            read(i, 0, rows);
+        }
+    };
+    const bool onFile = !path_.isEmpty() && path_ != QLatin1String(":memory:") && !path_.startsWith(QLatin1String("file:"));
+    if (transactionDepth_ > 0 || threads <= 1 || parts.size() <= 1 || !onFile) {
+        if (transactionDepth_ > 0) {
+            readHere();
+            return;
+        }
+        LedgerStatement::run(db, QStringLiteral("BEGIN"));
+        DepthGuard guard(transactionDepth_);
+        try {
+            readHere();
+        } catch (...) {
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+        LedgerStatement::run(db, QStringLiteral("COMMIT"));
+        return;
+    }
+
+    // The read lock first: from here until the COMMIT no connection can commit a write, so the
+    // helpers, which begin to read after it, see the ledger as this connection does.
+    LedgerStatement::run(db, QStringLiteral("BEGIN"));
+    DepthGuard guard(transactionDepth_);
+    std::atomic<size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex faultLock;
+    std::exception_ptr fault;
+    const auto work = [&](int helper) {
+        try {
+            HelperConnection connection(path_);
+            for (size_t i; !stop && (i = next++) < parts.size();) {
+                LedgerCursor rows(connection.handle(), partQuery(parts[i]));
+                rows.bind(parts[i].firstRowid).bind(parts[i].lastRowid);
+                read(i, helper, rows);
+            }
+        } catch (...) {
+            stop = true;
+            std::lock_guard lock(faultLock);
+            if (!fault) fault = std::current_exception();
+        }
+    };
+    try {
+        LedgerCursor lock(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        lock.next();
+    } catch (...) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    {
+        std::vector<std::thread> helpers;
+        const size_t count = std::min(size_t(threads), parts.size());
+        try {
+            for (size_t t = 0; t < count; ++t) helpers.emplace_back(work, int(t));
+        } catch (...) {
+            // No thread to be had: the parts go on those that started.
+            if (helpers.empty()) {
+                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+                throw;
+            }
+        }
+        for (std::thread& t : helpers) t.join();
+    }
+    if (fault) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        std::rethrow_exception(fault);
     }
     LedgerStatement::run(db, QStringLiteral("COMMIT"));
 }
@@ -184,34 +333,30 @@ SnapshotRestore::SnapshotRestore(LedgerRepository& repo) : repo_(repo) {
 SnapshotRestore::~SnapshotRestore() = default;
 
 void SnapshotRestore::insert(int table, const std::vector<int>& present, const std::vector<SnapshotCell>& cells) {
-    std::unique_ptr<LedgerCursor>& insert = inserts_[size_t(table)][present];
-    const SnapshotTable& t = tables_[size_t(table)];
-    if (!insert) {
-        QString sql;
-        if (present.empty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t.name);
-        } else {
-            QStringList names, marks;
-            for (int c : present) {
-                names << quotedName(t.columns[size_t(c)].name);
-                marks << QStringLiteral("?");
+    // Rows come table by table with one column list: the last statement is nearly always it.
+    if (table != lastTable_ || present != lastPresent_) {
+        std::unique_ptr<LedgerCursor>& insert = inserts_[size_t(table)][present];
+        if (!insert) {
+            const SnapshotTable& t = tables_[size_t(table)];
+            QString sql;
+            if (present.empty()) {
+                sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t.name);
+            } else {
+                QStringList names, marks;
+                for (int c : present) {
+                    names << quotedName(t.columns[size_t(c)].name);
+                    marks << QStringLiteral("?");
+                }
+                sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(t.name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
             }
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(t.name, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+            insert = std::make_unique<LedgerCursor>(repo_.database(), sql);
         }
-        insert = std::make_unique<LedgerCursor>(repo_.database(), sql);
+        last_ = insert.get();
+        lastTable_ = table;
+        lastPresent_ = present;
     }
-    insert->reset();
-    for (int c : present) {
-        const SnapshotCell& v = cells[size_t(c)];
-        switch (v.kind) {
-        case RowValue::Kind::Null: insert->bindNull(); break;
-        case RowValue::Kind::Integer: insert->bind(v.integer); break;
-        case RowValue::Kind::Real: insert->bind(v.real); break;
-        case RowValue::Kind::Text: insert->bindUtf8(v.text); break;
-        }
-    }
-    insert->exec();
+    last_->insertCells(present, cells);
 }
 
 void SnapshotRestore::rewriteColumn(int table, int column, const std::function<QString(const QString&)>& map) {

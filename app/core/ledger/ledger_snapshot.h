@@ -33,6 +33,14 @@ public:
     virtual void endTable() = 0;
 };
 
+// A run of one table's rows by rowid, both ends included, so that the ledger can be read in
+// parts side by side (LedgerRepository::readSnapshotParts).
+struct SnapshotPart {
+    int table = 0;  // its position in snapshotTables()
+    qint64 firstRowid = 0;
+    qint64 lastRowid = 0;
+};
+
 // The description of a ledger table's columns: its record's (record_fields.h), and for payments,
 // which has no record type, the ledger's own; empty for any other name.
 std::span<const FieldDescription> describedColumns(const QString& table);
@@ -94,6 +102,9 @@ private:
     std::vector<SnapshotTable> tables_;
     // Rows of one export share their column list, so one prepared insert serves them all.
     std::vector<std::map<std::vector<int>, std::unique_ptr<LedgerCursor>>> inserts_;
+    LedgerCursor* last_ = nullptr;  // the statement of the last row, for lastTable_ and lastPresent_
+    int lastTable_ = -1;
+    std::vector<int> lastPresent_;
 };
 
 }  // namespace quillet

@@ -125,6 +125,68 @@ private slots:
                  QByteArray("LOGO\x00\x01\x02", 7).toBase64());
     }
 
+    void payloadReadInPartsIsTheSameText() {
+        // Rows with gaps in their ids, a far rowid and an empty table, read in parts of every size:
+        // the text is the one the backup writer makes in a single pass.
+        Installation shop;
+        seedShop(shop);
+        for (int i = 0; i < 40; ++i)
+            shop.exec(QStringLiteral("INSERT INTO items (id, name, sale_price, image_path, updated_at) VALUES (?, ?, ?, ?, ?)"),
+                      {qint64(100 + 3 * i), QStringLiteral("Bulk %1").arg(i), 1.5 * i,
+                       i % 7 == 0 ? shop.mediaFile(QStringLiteral("item_1.jpg")) : QString(),
+                       QStringLiteral("2026-03-01T10:00:00.000")});
+        shop.exec(QStringLiteral("INSERT INTO items (id, name, sale_price, updated_at) VALUES (?, ?, ?, ?)"),
+                  {qint64(1) << 62, QStringLiteral("Far"), 1.0, QStringLiteral("2026-03-01T10:00:00.000")});
+        shop.exec(QStringLiteral("DELETE FROM items WHERE id BETWEEN 130 AND 160"));
+        shop.exec(QStringLiteral("DELETE FROM expenses"));
+
+        const QString copy = QDir(shop.data()).filePath("copy.db");
+        const QString file = QDir(shop.data()).filePath("one-pass.quillet");
+        shop.repo->copyTo(copy);
+        exportBackupFile(copy, shop.media(), file);
+        const QByteArray onePass = readFile(file);
+        QVERIFY(onePass.contains("\"name\": \"Far\""));
+
+        for (const qint64 cells : {qint64(1), qint64(7), qint64(60), kPayloadCellsPerPart}) {
+            const SyncPayload parts = buildSyncPayloadPieces(*shop.repo, shop.media(), 2, cells);
+            QCOMPARE(parts.joined(), onePass);
+            qint64 size = 0;
+            for (const std::string_view p : parts.pieces) size += qint64(p.size());
+            QCOMPARE(size, parts.size);
+            const QByteArray compact = buildSyncPayloadPieces(*shop.repo, shop.media(), -1, cells).joined();
+            QCOMPARE(compact, QByteArray::fromStdString(parsed(onePass).dump()));
+        }
+        // Parts of one value each: every table but the empty one in many parts.
+        QVERIFY(shop.repo->planSnapshotParts(1).size() > size_t(snapshotTables().size()) + 20);
+    }
+
+    void partsAreReadUnderOneReadLock() {
+        // While the parts are read, another connection cannot commit: every part sees one ledger.
+        Installation shop;
+        seedShop(shop);
+        const std::vector<SnapshotPart> parts = shop.repo->planSnapshotParts(1);
+        std::atomic<int> read{0}, refused{0};
+        shop.repo->readSnapshotParts(parts, 4, [&](size_t i, int, LedgerCursor& rows) {
+            while (rows.next()) {}
+            ++read;
+            if (i != 0) return;
+            sqlite3* other = nullptr;
+            sqlite3_open_v2(QFile::encodeName(shop.repo->databasePath()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE parties SET balance = 0", nullptr, nullptr, nullptr);
+            if (sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_BUSY) ++refused;
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        });
+        QCOMPARE(read.load(), int(parts.size()));
+        QCOMPARE(refused.load(), 1);
+        QCOMPARE(exportOf(shop)["snapshot"]["parties"][0]["balance"].get<double>(), 120.5);
+
+        // A part that fails stops the read with its fault.
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, shop.repo->readSnapshotParts(parts, 4, [](size_t i, int, LedgerCursor&) {
+            if (i == 2) throw std::runtime_error("part 2");
+        }));
+    }
+
     void emptyLedgerGivesOneProfileAndNoMedia() {
         Installation fresh;
         const ordered_json doc = exportOf(fresh);
