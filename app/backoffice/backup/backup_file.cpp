@@ -904,6 +904,11 @@ public:
     }
     void close() {
         const QString path = current_->fileName();
+#ifdef Q_OS_LINUX
+        // The image starts on its way to the disk now, while the rest is read: the syncs
+        // before the commit then mostly find it there.
+        sync_file_range(current_->handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
         current_->close();
         current_.reset();
         if (QFileInfo(path).size() != currentBytes_)

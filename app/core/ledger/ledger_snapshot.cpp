@@ -362,7 +362,8 @@ void SnapshotRestore::insert(int table, const std::vector<int>& present, const s
 void SnapshotRestore::rewriteColumn(int table, int column, const std::function<QString(const QString&)>& map) {
     const SnapshotTable& t = tables_[size_t(table)];
     const QString name = quotedName(t.columns[size_t(column)].name);
-    LedgerCursor read(repo_.database(), QStringLiteral("SELECT rowid, %1 FROM %2").arg(name, t.name));
+    // The empty text maps to itself: those rows (most, for a path) are passed over in SQLite.
+    LedgerCursor read(repo_.database(), QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %1 IS NULL OR %1 <> ''").arg(name, t.name));
     LedgerCursor write(repo_.database(), QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(t.name, name));
     QHash<QString, QString> seen;  // most rows share a few paths
     while (read.next()) {

@@ -94,7 +94,7 @@ public:
     // order; `cells` holds a value for every position. The others take their defaults.
     void insert(int table, const std::vector<int>& present, const std::vector<SnapshotCell>& cells);
     // Sets a text column of every row to `map` of its value (a NULL read as ""), writing only
-    // the rows whose value changes.
+    // the rows whose value changes; `map` must give "" for "".
     void rewriteColumn(int table, int column, const std::function<QString(const QString&)>& map);
 
 private:
