@@ -52,6 +52,37 @@ private slots:
         QCOMPARE(pc.state->parties().size(), 2);
     }
 
+    void aLargeLedgerGoesInPiecesAndArrivesWhole() {
+        // Rows for several parts of one table, and an image wider than a block of the sender's
+        // text: the pieces go out in order and the receiver gets the very ledger.
+        Running phone(true), pc(false);
+        QByteArray photo(3 * 1024 * 1024 + 5, Qt::Uninitialized);
+        for (qsizetype i = 0; i < photo.size(); ++i) photo[i] = char((i * 131) >> 3);
+        writeFile(phone.files.mediaFile(QStringLiteral("big.jpg")), photo);
+        awaitTask([](AppState& s, QString path) -> QCoro::Task<> {
+            auto job = s.worker().run([path](LedgerRepository& r) {
+                r.inTransaction([&] {
+                    LedgerStatement::run(r.database(),
+                                         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+                                                        "INSERT INTO invoice_items (invoice_id, item_name, qty, unit, unit_price, line_total) "
+                                                        "SELECT 21, 'Line ' || i, i * 0.5, 'pcs', 1.25, i * 0.625 FROM n"));
+                    LedgerStatement::run(r.database(), QStringLiteral("UPDATE items SET image_path = '%1' WHERE id = 12").arg(path));
+                });
+            });
+            co_await job;
+        }(*phone.state, phone.files.mediaFile(QStringLiteral("big.jpg"))));
+
+        SyncServer receiver(*pc.state);
+        receiver.setLimits(loopbackLimits());
+        const QString pin = receiver.startSyncServer({}, 0);
+        QCOMPARE(failureOf(sendSyncPayload(*phone.state, "127.0.0.1", pin, receiver.port())), QString());
+        const QStringList rows = phone.dump();
+        QVERIFY(rows.size() > 60000);
+        QCOMPARE(pc.dump(), rows);
+        QCOMPARE(readFile(pc.files.mediaFile(QStringLiteral("sync_big.jpg"))), photo);
+        QCOMPARE(readFile(pc.files.mediaFile(QStringLiteral("sync_item_1.jpg"))), QByteArray(3000, 'i'));
+    }
+
     void otherRequestsAndWrongPins() {
         Running phone(true), pc(false);
         SyncServer receiver(*pc.state);
