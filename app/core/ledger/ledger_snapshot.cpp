@@ -110,22 +110,30 @@ std::vector<SnapshotPart> LedgerRepository::planSnapshotParts(qint64 cellsPerPar
     std::vector<SnapshotPart> parts;
     constexpr qint64 kLowest = std::numeric_limits<qint64>::min();
     constexpr qint64 kHighest = std::numeric_limits<qint64>::max();
+    constexpr quint64 kMostPartsOfATable = 256;  // ids far apart make many empty parts, each cheap
     const QStringList& tables = snapshotTables();
     for (int t = 0; t < int(tables.size()); ++t) {
         const qint64 columns = std::max<qint64>(1, tableColumns(tables[t]).size());
-        LedgerCursor range(database(), QStringLiteral("SELECT COUNT(*), MIN(rowid), MAX(rowid) FROM %1").arg(tables[t]));
+        // The first and the last rowid, read from the table's tree at once (a count would read
+        // all of it): a ledger's ids are mostly dense, so their span stands for the rows.
+        LedgerCursor range(database(), QStringLiteral("SELECT MIN(rowid), MAX(rowid) FROM %1").arg(tables[t]));
         range.next();
-        const qint64 rows = range.integer(0);
-        const qint64 count = std::clamp<qint64>(rows * columns / std::max<qint64>(1, cellsPerPart), 1, std::max<qint64>(1, rows));
+        if (range.kind(0) == RowValue::Kind::Null) {
+            parts.push_back({t, kLowest, kHighest});
+            continue;
+        }
+        const qint64 low = range.integer(0), high = range.integer(1);
+        // (Unsigned: any two 64-bit rowids are a valid span.)
+        const quint64 span = quint64(high) - quint64(low);
+        const quint64 rows = std::min<quint64>(span, quint64(1) << 40) + 1;
+        const qint64 count = qint64(std::clamp<quint64>(rows * quint64(columns) / quint64(std::max<qint64>(1, cellsPerPart)), 1,
+                                                        std::min<quint64>(rows, kMostPartsOfATable)));
         if (count == 1) {
             parts.push_back({t, kLowest, kHighest});
             continue;
         }
-        // Even runs of rowids: a ledger's ids are mostly dense. The first and the last part are
-        // open-ended, so the parts cover every rowid however the rows lie.
-        // (Unsigned steps: any two 64-bit rowids are a valid span.)
-        const qint64 low = range.integer(1), high = range.integer(2);
-        const quint64 span = quint64(high) - quint64(low);
+        // Even runs of rowids. The first and the last part are open-ended, so the parts cover
+        // every rowid however the rows lie.
         const quint64 step = span / quint64(count) + 1;
         qint64 from = kLowest;
         for (qint64 i = 1; i < count; ++i) {
