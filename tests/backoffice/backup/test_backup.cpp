@@ -158,6 +158,16 @@ private slots:
         }
         // Parts of one value each: every table but the empty one in many parts.
         QVERIFY(shop.repo->planSnapshotParts(1).size() > size_t(snapshotTables().size()) + 20);
+
+        // A data folder under a name in Bengali: the readers' own connections open it too.
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkdir(QStringLiteral("দোকান")));
+        Installation named(QDir(root.path()).filePath(QStringLiteral("দোকান")));
+        seedShop(named);
+        const QString namedCopy = QDir(named.data()).filePath("copy.db"), namedFile = QDir(named.data()).filePath("one-pass.quillet");
+        named.repo->copyTo(namedCopy);
+        exportBackupFile(namedCopy, named.media(), namedFile);
+        QCOMPARE(buildSyncPayloadPieces(*named.repo, named.media(), 2, 1).joined(), readFile(namedFile));
     }
 
     void partsAreReadUnderOneReadLock() {
@@ -171,7 +181,7 @@ private slots:
             ++read;
             if (i != 0) return;
             sqlite3* other = nullptr;
-            sqlite3_open_v2(QFile::encodeName(shop.repo->databasePath()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_open_v2(shop.repo->databasePath().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr);
             sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE parties SET balance = 0", nullptr, nullptr, nullptr);
             if (sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_BUSY) ++refused;
             sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
