@@ -4,6 +4,7 @@
 
 #include "app/core/ledger/ledger_cursor.h"
 #include "app/core/ledger/ledger_repository.h"
+#include "app/core/ledger/side_by_side.h"
 #include "app/core/records/local_date_time.h"
 #include "app/core/shell/whole_file_writer.h"
 #include "app/core/state/app_paths.h"
@@ -27,7 +28,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
@@ -794,9 +794,8 @@ void addMediaFile(JsonTextWriter& w, const QString& path, const QString& mediaFo
     w.closePlainString();
 }
 
-// The whole payload: the rows as the ledger gives them, then the images they name, written in
-// the order of the text (a backup file, piece by piece).
-void writePayload(JsonTextWriter& w, LedgerRepository& repo, const QString& mediaFolder) {
+// The payload's text up to its first table: the snapshot object is open.
+void beginPayload(JsonTextWriter& w) {
     w.beginObject();
     w.key("format");
     w.string(kSyncPayloadFormat);
@@ -806,6 +805,12 @@ void writePayload(JsonTextWriter& w, LedgerRepository& repo, const QString& medi
     w.string(kSnapshotFormat);
     w.key("exported_at");
     w.string(clock::now().toIsoText().toStdString());
+}
+
+// The whole payload: the rows as the ledger gives them, then the images they name, written in
+// the order of the text (a backup file, piece by piece).
+void writePayload(JsonTextWriter& w, LedgerRepository& repo, const QString& mediaFolder) {
+    beginPayload(w);
     const QStringList mediaPaths = writeRows(w, repo);
     w.endObject();
     w.key("media_b64");
@@ -818,31 +823,6 @@ void writePayload(JsonTextWriter& w, LedgerRepository& repo, const QString& medi
 
 // How many threads a payload is made on.
 int buildingThreads() { return std::clamp(int(std::thread::hardware_concurrency()), 2, 8); }
-
-// Runs work(i, t) for every i < count on up to `threads` threads (t: which one, from 0); the
-// first exception stops what has not begun and is rethrown.
-void sideBySide(size_t count, int threads, const std::function<void(size_t, int)>& work) {
-    std::atomic<size_t> next{0};
-    std::atomic<bool> stop{false};
-    std::mutex faultLock;
-    std::exception_ptr fault;
-    const auto run = [&](int t) {
-        for (size_t i; !stop && (i = next++) < count;) {
-            try {
-                work(i, t);
-            } catch (...) {
-                stop = true;
-                std::lock_guard lock(faultLock);
-                if (!fault) fault = std::current_exception();
-            }
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (size_t t = 1; t < std::min(size_t(threads), count); ++t) helpers.emplace_back(run, int(t));
-    run(0);
-    for (std::thread& t : helpers) t.join();
-    if (fault) std::rethrow_exception(fault);
-}
 
 // One part's text: its rows, each after its comma, as pieces of its thread's blocks, and the
 // image paths they name.
@@ -920,32 +900,20 @@ public:
     // a second one by one, a few hundredths together).
     void syncAll() const {
 #ifdef Q_OS_UNIX
-        std::atomic<size_t> next{0};
-        std::mutex faultLock;
-        QString fault;
-        const auto work = [&] {
-            for (size_t i; (i = next++) < entries_.size();) {
-                const QByteArray path = QFile::encodeName(entries_[i].temp);
-                int err = 0;
-                const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
-                if (fd < 0) {
-                    err = errno;
-                } else {
-                    err = syncToDisk(fd);
-                    ::close(fd);
-                }
-                if (err != 0) {
-                    std::lock_guard lock(faultLock);
-                    if (fault.isEmpty())
-                        fault = QStringLiteral("Could not write %1: %2").arg(entries_[i].final, QString::fromLocal8Bit(std::strerror(err)));
-                }
+        runSideBySide(entries_.size(), 16, [&](size_t i, int) {
+            const QByteArray path = QFile::encodeName(entries_[i].temp);
+            int err = 0;
+            const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+            if (fd < 0) {
+                err = errno;
+            } else {
+                err = syncToDisk(fd);
+                ::close(fd);
             }
-        };
-        std::vector<std::thread> helpers;
-        for (size_t t = 1; t < std::min<size_t>(16, entries_.size()); ++t) helpers.emplace_back(work);
-        work();
-        for (std::thread& t : helpers) t.join();
-        if (!fault.isEmpty()) throw std::runtime_error(fault.toStdString());
+            if (err != 0)
+                throw std::runtime_error(
+                    QStringLiteral("Could not write %1: %2").arg(entries_[i].final, QString::fromLocal8Bit(std::strerror(err))).toStdString());
+        });
 #endif
     }
 
@@ -1610,7 +1578,7 @@ SyncPayload buildSyncPayloadPieces(LedgerRepository& repo, const QString& mediaF
                 }
     }
     std::vector<std::vector<std::string_view>> imageTexts(size_t(images.size()));
-    sideBySide(imageTexts.size(), threads, [&](size_t i, int t) {
+    runSideBySide(imageTexts.size(), threads, [&](size_t i, int t) {
         JsonTextWriter w(blocks[size_t(t)], indent);
         w.resumeInside(2, false);  // the top object, media_b64
         addMediaFile(w, images[qsizetype(i)], mediaFolder);
@@ -1620,15 +1588,7 @@ SyncPayload buildSyncPayloadPieces(LedgerRepository& repo, const QString& mediaF
     // The text around them, and where in it each table's parts and the images go.
     QByteArray head;
     JsonTextWriter w(head, indent);
-    w.beginObject();
-    w.key("format");
-    w.string(kSyncPayloadFormat);
-    w.key("snapshot");
-    w.beginObject();
-    w.key("format");
-    w.string(kSnapshotFormat);
-    w.key("exported_at");
-    w.string(clock::now().toIsoText().toStdString());
+    beginPayload(w);
     std::vector<std::pair<qsizetype, std::vector<std::string_view>>> places;
     size_t p = 0;
     for (int t = 0; t < int(snapshotTables().size()); ++t) {

@@ -203,6 +203,11 @@ private:
     void insertPayment(std::optional<qint64> partyId, std::optional<qint64> invoiceId, const QString& direction,
                        double amount, const QString& method, const QString& paidAt, const QString& notes);
 
+    // Runs fn inside one deferred (read) transaction, or inside the one already open.
+    void inReadTransaction(const std::function<void()>& fn);
+    // Inside a deferred transaction: takes its read lock now rather than at the next read.
+    void takeReadLock();
+
     struct DepthGuard {
         explicit DepthGuard(int& d) : depth(d) { ++depth; }
         ~DepthGuard() { --depth; }

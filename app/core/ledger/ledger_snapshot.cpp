@@ -3,6 +3,7 @@
 #include "app/core/ledger/ledger_cursor.h"
 #include "app/core/ledger/ledger_repository.h"
 #include "app/core/ledger/ledger_statement.h"
+#include "app/core/ledger/side_by_side.h"
 #include "app/core/records/business_profile.h"
 #include "app/core/records/expense.h"
 #include "app/core/records/invoice.h"
@@ -16,12 +17,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
 #include <filesystem>
 #include <limits>
-#include <mutex>
-#include <thread>
 
 #include <memory>
 #include <optional>
@@ -78,32 +75,41 @@ QStringList LedgerRepository::tableColumns(const QString& table) {
     return columns;
 }
 
-void LedgerRepository::exportSnapshot(SnapshotSink& sink) {
+void LedgerRepository::inReadTransaction(const std::function<void()>& fn) {
+    if (transactionDepth_ > 0) {
+        fn();
+        return;
+    }
+    // A deferred transaction: one consistent view of the file, without taking the write lock.
     QSqlDatabase& db = database();
-    const auto readAll = [&] {
+    LedgerStatement::run(db, QStringLiteral("BEGIN"));
+    DepthGuard guard(transactionDepth_);
+    try {
+        fn();
+    } catch (...) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    LedgerStatement::run(db, QStringLiteral("COMMIT"));
+}
+
+void LedgerRepository::takeReadLock() {
+    // A deferred transaction holds no lock until its first read, and from then on until its end.
+    LedgerCursor lock(database(), QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    lock.next();
+}
+
+void LedgerRepository::exportSnapshot(SnapshotSink& sink) {
+    inReadTransaction([&] {
         for (const QString& table : snapshotTables()) {
-            LedgerCursor st(db, QStringLiteral("SELECT * FROM %1").arg(table));
+            LedgerCursor st(database(), QStringLiteral("SELECT * FROM %1").arg(table));
             QStringList columns;
             for (int i = 0, n = st.columnCount(); i < n; ++i) columns << st.columnName(i);
             sink.beginTable(table, columns);
             while (st.next()) sink.addRow(st);
             sink.endTable();
         }
-    };
-    if (transactionDepth_ > 0) {
-        readAll();
-        return;
-    }
-    // A deferred transaction: one consistent view of the file, without taking the write lock.
-    LedgerStatement::run(db, QStringLiteral("BEGIN"));
-    DepthGuard guard(transactionDepth_);
-    try {
-        readAll();
-    } catch (...) {
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        throw;
-    }
-    LedgerStatement::run(db, QStringLiteral("COMMIT"));
+    });
 }
 
 std::vector<SnapshotPart> LedgerRepository::planSnapshotParts(qint64 cellsPerPart) {
@@ -180,90 +186,39 @@ QString partQuery(const SnapshotPart& part) {
 
 void LedgerRepository::readSnapshotParts(const std::vector<SnapshotPart>& parts, int threads,
                                          const std::function<void(size_t, int, LedgerCursor&)>& read) {
-    QSqlDatabase& db = database();
-    const auto readHere = [&] {
-        for (size_t i = 0; i < parts.size(); ++i) {
-            LedgerCursor rows(db, partQuery(parts[i]));
-            rows.bind(parts[i].firstRowid).bind(parts[i].lastRowid);
-            read(i, 0, rows);
-        }
-    };
     const bool onFile = !path_.isEmpty() && path_ != QLatin1String(":memory:") && !path_.startsWith(QLatin1String("file:"));
-    if (transactionDepth_ > 0 || threads <= 1 || parts.size() <= 1 || !onFile) {
-        if (transactionDepth_ > 0) {
-            readHere();
+    const bool here = transactionDepth_ > 0 || threads <= 1 || parts.size() <= 1 || !onFile;
+    inReadTransaction([&] {
+        if (here) {
+            for (size_t i = 0; i < parts.size(); ++i) {
+                LedgerCursor rows(database(), partQuery(parts[i]));
+                rows.bind(parts[i].firstRowid).bind(parts[i].lastRowid);
+                read(i, 0, rows);
+            }
             return;
         }
-        LedgerStatement::run(db, QStringLiteral("BEGIN"));
-        DepthGuard guard(transactionDepth_);
-        try {
-            readHere();
-        } catch (...) {
-            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-            throw;
-        }
-        LedgerStatement::run(db, QStringLiteral("COMMIT"));
-        return;
-    }
-
-    // The read lock first: from here until the COMMIT no connection can commit a write, so the
-    // helpers, which begin to read after it, see the ledger as this connection does.
-    LedgerStatement::run(db, QStringLiteral("BEGIN"));
-    DepthGuard guard(transactionDepth_);
-    std::atomic<size_t> next{0};
-    std::atomic<bool> stop{false};
-    std::mutex faultLock;
-    std::exception_ptr fault;
-    const auto work = [&](int helper) {
-        try {
-            HelperConnection connection(path_);
-            for (size_t i; !stop && (i = next++) < parts.size();) {
-                LedgerCursor rows(connection.handle(), partQuery(parts[i]));
-                rows.bind(parts[i].firstRowid).bind(parts[i].lastRowid);
-                read(i, helper, rows);
-            }
-        } catch (...) {
-            stop = true;
-            std::lock_guard lock(faultLock);
-            if (!fault) fault = std::current_exception();
-        }
-    };
-    try {
-        LedgerCursor lock(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
-        lock.next();
-    } catch (...) {
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        throw;
-    }
-    {
-        std::vector<std::thread> helpers;
-        const size_t count = std::min(size_t(threads), parts.size());
-        try {
-            for (size_t t = 0; t < count; ++t) helpers.emplace_back(work, int(t));
-        } catch (...) {
-            // No thread to be had: the parts go on those that started.
-            if (helpers.empty()) {
-                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-                throw;
-            }
-        }
-        for (std::thread& t : helpers) t.join();
-    }
-    if (fault) {
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        std::rethrow_exception(fault);
-    }
-    LedgerStatement::run(db, QStringLiteral("COMMIT"));
+        // The read lock first: from here until the transaction ends no connection can commit a
+        // write, so the helpers, which begin to read after it, see the ledger as this one does.
+        takeReadLock();
+        // Each thread's own connection, opened and used on that thread alone (closed here once
+        // all have ended).
+        std::vector<std::unique_ptr<HelperConnection>> connections(static_cast<size_t>(threads));
+        runSideBySide(parts.size(), threads, [&](size_t i, int t) {
+            std::unique_ptr<HelperConnection>& connection = connections[size_t(t)];
+            if (!connection) connection = std::make_unique<HelperConnection>(path_);
+            LedgerCursor rows(connection->handle(), partQuery(parts[i]));
+            rows.bind(parts[i].firstRowid).bind(parts[i].lastRowid);
+            read(i, t, rows);
+        });
+    });
 }
 
 void LedgerRepository::copyTo(const QString& path) {
     // The file's bytes copied under a read lock: no other connection can change the file until
     // the lock goes, so the copy is one consistent ledger, made in the time of a file copy
     // (SQLite's backup API writes it page by page, several times slower).
-    QSqlDatabase& db = database();
-    const auto copy = [&] {
-        LedgerCursor lock(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
-        lock.next();
+    inReadTransaction([&] {
+        takeReadLock();
         std::error_code ec;
         std::filesystem::copy_file(QFile::encodeName(path_).toStdString(), QFile::encodeName(path).toStdString(),
                                    std::filesystem::copy_options::overwrite_existing, ec);
@@ -272,20 +227,7 @@ void LedgerRepository::copyTo(const QString& path) {
             throw LedgerError(QStringLiteral("Could not copy the ledger to %1: %2").arg(path, QString::fromStdString(ec.message())),
                               QString::number(ec.value()));
         }
-    };
-    if (transactionDepth_ > 0) {
-        copy();
-        return;
-    }
-    LedgerStatement::run(db, QStringLiteral("BEGIN"));
-    DepthGuard guard(transactionDepth_);
-    try {
-        copy();
-    } catch (...) {
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        throw;
-    }
-    LedgerStatement::run(db, QStringLiteral("COMMIT"));
+    });
 }
 
 std::span<const FieldDescription> describedColumns(const QString& table) {
