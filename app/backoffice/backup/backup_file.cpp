@@ -9,6 +9,7 @@
 #include "app/core/shell/whole_file_writer.h"
 #include "app/core/state/app_paths.h"
 #include "app/core/state/app_state.h"
+#include "app/core/state/pending_image_names.h"
 
 #include <QDir>
 #include <QFile>
@@ -837,17 +838,21 @@ struct PartText {
 constexpr qsizetype kNameMax = 255;
 
 // Images written under temporary names as they are decoded, moved into place only once the
-// ledger has committed, and removed when anything fails first.
+// ledger has committed, and removed when anything fails first. The renames are recorded before
+// the commit (pending_image_names.h), so that a start after a kill between the commit and the
+// renames finishes them.
 class IncomingMedia {
 public:
     explicit IncomingMedia(QString folder) : folder_(std::move(folder)) {}
     ~IncomingMedia() {
         current_.reset();
-        for (const Entry& e : entries_)
-            if (!e.placed) QFile::remove(e.temp);
+        // After the commit the files that did not take their names stay with their record.
+        if (placed_) return;
+        for (const Entry& e : entries_) QFile::remove(e.temp);
+        if (recorded_) dropPendingImageNames(folder_);
         // A media folder made for this restore goes again when it failed (rmdir keeps a folder
         // that holds anything).
-        if (createdFolder_ && !placed_) QDir().rmdir(folder_);
+        if (createdFolder_) QDir().rmdir(folder_);
     }
 
     // Starts the temporary file of the image that becomes `finalName`; an earlier image of that
@@ -869,7 +874,7 @@ public:
             QFile::remove(same->temp);
             same->temp = temp;
         } else {
-            entries_.push_back({temp, final, false});
+            entries_.push_back({temp, final});
         }
         // A temporary name of its own already: the file is written in place, and synced with
         // the others before the ledger commits.
@@ -928,19 +933,21 @@ public:
         }
     }
 
+    // Inside the transaction, once the images are synced: the renames recorded and the record's
+    // token stored with the new rows.
+    void record(QSqlDatabase& db) {
+        if (entries_.empty()) return;
+        // The folder's own entry too, when this restore made it.
+        if (createdFolder_) syncFolderOf(folder_);
+        recorded_ = true;
+        storeImageNamesToken(db, recordPendingImageNames(folder_, names()));
+    }
+
     // After the commit: every file under its name, replacing an older file of that name.
     void place() {
         placed_ = true;
-        QStringList failed;
-        for (Entry& e : entries_) {
-            std::error_code ec;
-            std::filesystem::rename(QFile::encodeName(e.temp).toStdString(), QFile::encodeName(e.final).toStdString(), ec);
-            if (ec) {
-                failed << QStringLiteral("%1 (%2)").arg(e.final, QString::fromStdString(ec.message()));
-                continue;
-            }
-            e.placed = true;
-        }
+        if (entries_.empty()) return;
+        const QStringList failed = placePendingImages(folder_, names());
         if (!failed.isEmpty())
             throw LedgerReplacedError(QStringLiteral("The ledger was restored, but these images could not be put in place: %1")
                                          .arg(failed.join(QStringLiteral(", ")))
@@ -951,8 +958,23 @@ private:
     struct Entry {
         QString temp;
         QString final;
-        bool placed;
     };
+    std::vector<PendingImageName> names() const {
+        std::vector<PendingImageName> out;
+        for (const Entry& e : entries_) out.push_back({QFileInfo(e.temp).fileName(), QFileInfo(e.final).fileName()});
+        return out;
+    }
+    static void syncFolderOf(const QString& folder) {
+#ifdef Q_OS_UNIX
+        const QString parent = QFileInfo(folder).absolutePath();
+        const int fd = ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int err = fd < 0 ? errno : syncToDisk(fd);
+        if (fd >= 0) ::close(fd);
+        if (err != 0) fail(parent, QString::fromLocal8Bit(std::strerror(err)));
+#else
+        Q_UNUSED(folder);
+#endif
+    }
     [[noreturn]] static void fail(const QString& path, const QString& why) {
         throw std::runtime_error(QStringLiteral("Could not write %1: %2").arg(path, why).toStdString());
     }
@@ -964,6 +986,7 @@ private:
     quint64 serial_ = 0;
     bool folderReady_ = false;
     bool createdFolder_ = false;
+    bool recorded_ = false;
     bool placed_ = false;
 };
 
@@ -1465,7 +1488,14 @@ void insertRead(SnapshotRestore& restore, const ReadRow& r) {
     }
 }
 
+RestoreSeams& restoreSeams() {
+    static RestoreSeams seams;
+    return seams;
+}
+
 void readPayloadFile(LedgerRepository& repo, const QString& path, const QString& mediaFolder, bool payloadOnly) {
+    // A record an earlier restore left (its renames failed) is settled before this one writes its own.
+    finishPendingImageNames(repo, mediaFolder);
     PayloadInput input(path);
     IncomingMedia incoming(mediaFolder);
     repo.replaceAllTables([&](SnapshotRestore& restore) {
@@ -1501,13 +1531,18 @@ void readPayloadFile(LedgerRepository& repo, const QString& path, const QString&
         rewritePaths(restore, reader.newNames(), mediaFolder);
         incoming.checkPlaces();
         incoming.syncAll();
+        incoming.record(repo.database());
+        if (restoreSeams().beforeCommit) restoreSeams().beforeCommit();
     });
+    if (restoreSeams().afterCommit) restoreSeams().afterCommit();
     incoming.place();
 }
 
 }  // namespace
 
 // ---- public ----
+
+void setRestoreSeamsForTesting(RestoreSeams seams) { restoreSeams() = std::move(seams); }
 
 bool isInsideFolder(const QString& path, const QString& folder) {
     if (path.isEmpty() || folder.isEmpty() || !QDir::isAbsolutePath(path)) return false;

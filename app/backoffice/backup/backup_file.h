@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -58,6 +59,15 @@ void exportBackupFile(const QString& ledgerCopy, const QString& mediaFolder, con
 // committed.
 void restoreBackupFile(LedgerRepository& repo, const QString& path, const QString& mediaFolder);
 void applySyncPayloadFile(LedgerRepository& repo, const QString& path, const QString& mediaFolder);
+
+// For tests of a restore stopped half-way: `beforeCommit` runs inside the restore's transaction
+// once its images and the record of their names are on the disk, `afterCommit` once the ledger
+// has committed and before the images take their names. Not for concurrent restores.
+struct RestoreSeams {
+    std::function<void()> beforeCommit;
+    std::function<void()> afterCommit;
+};
+void setRestoreSeamsForTesting(RestoreSeams seams);
 
 // Whether `path` names a place inside `folder` (symbolic links resolved where the path exists).
 bool isInsideFolder(const QString& path, const QString& folder);

@@ -15,7 +15,9 @@ QString mediaFolderIn(const QString& dataFolder);
 // are complete (a body being received, an image not yet in place, a copy of the ledger). Only
 // such work creates them; one left behind by a killed program is garbage.
 inline constexpr const char* kTemporaryFilePrefix = ".incoming_";
-// Removes such files from the data folder and its media folder; gives how many were removed.
+// Removes such files from the data folder and its media folder, except the images that a
+// pending record of a committed restore still needs (pending_image_names.h); gives how many
+// were removed.
 int removeLeftoverTemporaryFiles(const QString& dataFolder);
 
 }  // namespace quillet

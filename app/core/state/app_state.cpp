@@ -3,6 +3,7 @@
 #include "app/core/ledger/sample_data.h"
 #include "app/core/rules/money_format.h"
 #include "app/core/state/app_paths.h"
+#include "app/core/state/pending_image_names.h"
 
 #include <QPointer>
 
@@ -77,10 +78,12 @@ QCoro::Task<> AppState::initialize(StartLoad load) {
     darkMode_ = readDarkModePreference();
     // A ledger that another program holds locked is waited for once, kStartUpLockWaitMs in all:
     // without the one deadline the open and each of the seven reads would wait on their own.
-    // Files of a restore, a sync or an export that a killed program left half written.
-    auto bound = worker_->run([folder = dataFolder_](LedgerRepository&) {
-        removeLeftoverTemporaryFiles(folder);
+    // Files of a restore, a sync or an export that a killed program left half written; but first
+    // the images of a restore killed after its commit take their names.
+    auto bound = worker_->run([folder = dataFolder_](LedgerRepository& r) {
         setLedgerLockDeadline(QDeadlineTimer(kStartUpLockWaitMs));
+        finishPendingImageNames(r, mediaFolderIn(folder));
+        removeLeftoverTemporaryFiles(folder);
     });
     co_await bound;
     std::exception_ptr failure;
