@@ -160,6 +160,41 @@ private slots:
         QCOMPARE(pc.cell("SELECT image_path FROM items WHERE id = 12").text(), pc.mediaFile("own_photo.jpg"));
     }
 
+    void refusedRenameIsFinishedAtTheNextStart() {
+        // A name taken by a folder between the check and the rename: the ledger is replaced and
+        // says which image is not in place; that image waits with its record for the next start.
+        Installation shop;
+        seedShop(shop);
+        Installation pc;
+        QTemporaryDir elsewhere;
+        const QString file = elsewhere.filePath("in.quillet");
+        writeFile(file, buildSyncPayload(*shop.repo, shop.media(), 2));
+        const QString blocked = pc.mediaFile("sync_party_1.jpg");
+        setRestoreSeamsForTesting({{}, [&] { QDir().mkpath(blocked); }});
+        try {
+            restoreBackupFile(*pc.repo, file, pc.media());
+            setRestoreSeamsForTesting({});
+            QFAIL("the restore succeeded");
+        } catch (const LedgerReplacedError& e) {
+            setRestoreSeamsForTesting({});
+            QVERIFY2(QString::fromUtf8(e.what()).contains(blocked), e.what());
+        }
+        QCOMPARE(pc.cell("SELECT party_logo_path FROM invoices WHERE id = 21").text(), blocked);
+        QCOMPARE(readFile(pc.mediaFile("sync_item_1.jpg")), QByteArray(3000, 'i'));
+        QCOMPARE(pendingImageNames(pc.media()).size(), size_t(6));
+        QCOMPARE(QDir(pc.media()).entryList({".incoming_*"}, QDir::Files | QDir::Hidden).size(), 1);
+
+        QVERIFY(QDir(blocked).removeRecursively());
+        pc.repo.reset();
+        {
+            AppState state(pc.data());
+            awaitTask(state.initialize());
+        }
+        QCOMPARE(readFile(blocked), QByteArray("PARTY"));
+        QVERIFY(!QFileInfo::exists(pendingImageNamesPathIn(pc.media())));
+        QCOMPARE(QDir(pc.media()).entryList({".incoming_*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
     void unreadableLedgerKeepsTheImagesForTheNextStart() {
         // A start that cannot read the ledger cannot tell whether the commit came: it keeps the
         // record and its files, and a later start that reads the ledger finishes the renames.
