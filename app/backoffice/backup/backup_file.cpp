@@ -936,7 +936,7 @@ public:
     // Inside the transaction, once the images are synced: the renames recorded and the record's
     // token stored with the new rows.
     void record(QSqlDatabase& db) {
-        if (entries_.empty()) return;
+        if (entries_.empty()) return forgetImageNamesToken(db);
         // The folder's own entry too, when this restore made it.
         if (createdFolder_) syncFolderOf(folder_);
         recorded_ = true;

@@ -84,11 +84,16 @@ std::optional<Record> readRecord(const QString& mediaFolder) {
     return r;
 }
 
-bool ledgerHoldsToken(LedgerRepository& repo, const QString& token) {
-    QSqlDatabase& db = repo.database();
+// Made by the first replacement that recorded images.
+bool hasTokenTable(QSqlDatabase& db) {
     LedgerStatement table(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"));
     table.bind(QString::fromLatin1(kTokenTable)).exec();
-    if (!table.next() || table.value(0).toLongLong() == 0) return false;
+    return table.next() && table.value(0).toLongLong() > 0;
+}
+
+bool ledgerHoldsToken(LedgerRepository& repo, const QString& token) {
+    QSqlDatabase& db = repo.database();
+    if (!hasTokenTable(db)) return false;
     LedgerStatement held(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE token = ?").arg(QLatin1String(kTokenTable)));
     held.bind(token).exec();
     return held.next() && held.value(0).toLongLong() > 0;
@@ -128,6 +133,11 @@ void storeImageNamesToken(QSqlDatabase& db, const QString& token) {
     LedgerStatement::run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (token TEXT NOT NULL)").arg(table));
     LedgerStatement::run(db, QStringLiteral("DELETE FROM %1").arg(table));
     LedgerStatement(db, QStringLiteral("INSERT INTO %1 (token) VALUES (?)").arg(table)).bind(token).exec();
+}
+
+void forgetImageNamesToken(QSqlDatabase& db) {
+    if (hasTokenTable(db))
+        LedgerStatement::run(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(kTokenTable)));
 }
 
 QStringList placePendingImages(const QString& mediaFolder, const std::vector<PendingImageName>& names) {

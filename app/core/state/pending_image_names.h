@@ -37,8 +37,11 @@ QString pendingImageNamesPathIn(const QString& mediaFolder);
 // the media folder (the record's and the temporary files' entries). Gives the token that
 // storeImageNamesToken must write in the replacing transaction. Throws when the disk refuses.
 QString recordPendingImageNames(const QString& mediaFolder, const std::vector<PendingImageName>& names);
-// Inside the replacing transaction: the token of the record just written.
+// Inside the replacing transaction: the token of the record just written, or, for a replacement
+// without images, no token (a record that an earlier replacement left then never renames over
+// the files that the new rows name).
 void storeImageNamesToken(QSqlDatabase& db, const QString& token);
+void forgetImageNamesToken(QSqlDatabase& db);
 
 // After the commit: each temporary file under its name (one already gone was renamed before),
 // the folder synced, and the record removed once all are in place. Gives the renames that

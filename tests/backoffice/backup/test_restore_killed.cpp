@@ -160,9 +160,17 @@ private slots:
         QCOMPARE(pc.cell("SELECT image_path FROM items WHERE id = 12").text(), pc.mediaFile("own_photo.jpg"));
     }
 
+    void refusedRenameIsFinishedAtTheNextStart_data() {
+        QTest::addColumn<bool>("bareRestoreFirst");
+        QTest::newRow("the next start") << false;
+        // A restore that brings no images replaces that ledger first and keeps a path to the
+        // name: the waiting image belongs to a ledger that is gone and never replaces the file.
+        QTest::newRow("a bare restore first") << true;
+    }
     void refusedRenameIsFinishedAtTheNextStart() {
         // A name taken by a folder between the check and the rename: the ledger is replaced and
         // says which image is not in place; that image waits with its record for the next start.
+        QFETCH(bool, bareRestoreFirst);
         Installation shop;
         seedShop(shop);
         Installation pc;
@@ -184,13 +192,20 @@ private slots:
         QCOMPARE(pendingImageNames(pc.media()).size(), size_t(6));
         QCOMPARE(QDir(pc.media()).entryList({".incoming_*"}, QDir::Files | QDir::Hidden).size(), 1);
 
+        if (bareRestoreFirst) {
+            ordered_json bare = ordered_json::parse(buildSyncPayload(*pc.repo, pc.media(), 2).toStdString())["snapshot"];
+            writeFile(file, QByteArray::fromStdString(bare.dump(2)));
+            restoreBackupFile(*pc.repo, file, pc.media());  // the folder still blocks the waiting rename
+            QCOMPARE(pc.cell("SELECT party_logo_path FROM invoices WHERE id = 21").text(), blocked);
+        }
         QVERIFY(QDir(blocked).removeRecursively());
+        if (bareRestoreFirst) writeFile(blocked, "PUT THERE SINCE");
         pc.repo.reset();
         {
             AppState state(pc.data());
             awaitTask(state.initialize());
         }
-        QCOMPARE(readFile(blocked), QByteArray("PARTY"));
+        QCOMPARE(readFile(blocked), bareRestoreFirst ? QByteArray("PUT THERE SINCE") : QByteArray("PARTY"));
         QVERIFY(!QFileInfo::exists(pendingImageNamesPathIn(pc.media())));
         QCOMPARE(QDir(pc.media()).entryList({".incoming_*"}, QDir::Files | QDir::Hidden), QStringList());
     }
