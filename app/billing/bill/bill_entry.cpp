@@ -15,9 +15,18 @@ QString entryPriceText(double price) {
 
 void BillEntry::takeItemDefaults(const Item& item) {
     price_.setControllerText(entryPriceText(item.salePrice));
+    priceFromMatch_ = true;
     // The item's own unit, also one outside the list ("pack"): the line must not say "pcs".
     if (!item.unit.trimmed().isEmpty()) unit_ = item.unit;
     taxRate_ = item.taxRate;
+}
+
+bool BillEntry::dropMatchedPrice() {
+    if (!priceFromMatch_) return false;
+    priceFromMatch_ = false;
+    if (price_.typedByPerson() || price_.isEmpty()) return false;
+    price_.clear();
+    return true;
 }
 
 bool BillEntry::setUnit(const QString& unit) {
@@ -26,13 +35,16 @@ bool BillEntry::setUnit(const QString& unit) {
     return true;
 }
 
-double BillEntry::typedQty() const {
-    const double qty = parseTypedNumber(qty_.trimmed(), 1);
-    return qty > 0 ? qty : 1;
+std::optional<double> BillEntry::typedQty() const {
+    const TypedNumber qty = readTypedNumber(qty_.trimmed());
+    if (qty.isOutOfRange()) return std::nullopt;
+    return qty.isNumber() && qty.value > 0 ? qty.value : 1.0;
 }
 
-double BillEntry::typedPrice() const {
-    return parseTypedNumber(price_.trimmed(), std::numeric_limits<double>::quiet_NaN());
+std::optional<double> BillEntry::typedPrice() const {
+    const TypedNumber price = readTypedNumber(price_.trimmed());
+    if (price.isOutOfRange()) return std::nullopt;
+    return price.isNumber() ? price.value : std::numeric_limits<double>::quiet_NaN();
 }
 
 CartLine BillEntry::lineFor(const std::optional<Item>& match, const QString& typedName, double qty,
@@ -50,12 +62,14 @@ void BillEntry::resetAfterAdd() {
     product_.clear();
     qty_.setControllerText(QStringLiteral("1"));
     price_.clear();
+    priceFromMatch_ = false;
     scannerMode_ = false;
 }
 
 void BillEntry::keepUnknownCode(const QString& code) {
     product_.setControllerText(code);
     price_.clear();
+    priceFromMatch_ = false;
     scannerMode_ = false;
 }
 

@@ -27,14 +27,20 @@ public:
 
     // The matched item's price, unit (when it has one) and rate become the entry's.
     void takeItemDefaults(const Item& item);
+    // The product text names no item any more: a price that the last match filled in, and that
+    // the person has not typed over since, is cleared (it belonged to that item). The unit and
+    // rate stay. False when the price stayed as it was.
+    bool dropMatchedPrice();
     // False when the unit is already the entry's.
     bool setUnit(const QString& unit);
     void setScannerMode(bool on) { scannerMode_ = on; }
 
-    // The typed quantity: 1 for a blank, unreadable or not positive text.
-    double typedQty() const;
-    // The typed price: NaN for a blank or unreadable text (the item's price then applies).
-    double typedPrice() const;
+    // The typed quantity: 1 for a blank, unreadable or not positive text; none for a number too
+    // large to take.
+    std::optional<double> typedQty() const;
+    // The typed price: NaN for a blank or unreadable text (the item's price then applies); none
+    // for a number too large to take.
+    std::optional<double> typedPrice() const;
     // The line the entry adds: a matched item keeps its name, code and tax, the unit and price
     // are the entry's; a typed name matching no item takes the entry's rate.
     CartLine lineFor(const std::optional<Item>& match, const QString& typedName, double qty, double price) const;
@@ -51,6 +57,7 @@ private:
     QString unit_ = QStringLiteral("pcs");
     double taxRate_ = 5.0;
     bool scannerMode_ = false;
+    bool priceFromMatch_ = false;  // the price text is the one takeItemDefaults put in
 };
 
 }  // namespace quillet

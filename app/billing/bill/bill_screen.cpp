@@ -106,16 +106,24 @@ BillScreen::BillScreen(AppState& app, const PlatformServices& services, std::fun
     });
     connect(summary_, &BillSummaryCard::saveRequested, this, [this](int action) { requestSave(SavePostAction(action)); });
 
-    auto* saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-    saveKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(saveKey, &QShortcut::activated, this, [this] {
-        if (isSalePanelShown()) requestSave(SavePostAction::saveOnly);
-    });
-    auto* printKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
-    printKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(printKey, &QShortcut::activated, this, [this] {
-        if (isSalePanelShown()) requestSave(SavePostAction::printPdf);
-    });
+    // A click on a control that takes no focus (a cart line's +/-, a suggestion row, the page's
+    // background) lands here rather than on the shell, and the focus proxy hands it to the entry:
+    // the cashier's next keys and scans stay on the bill.
+    setFocusPolicy(Qt::ClickFocus);
+    placeFocusProxy();
+
+    // For the whole window while this is the shell's current page (a window shortcut acts only
+    // while its widget is shown), wherever the focus is: in the sidebar, on the shell after a
+    // page change. The overlay guard holds them back while a dialog is open over the window.
+    const auto windowKey = [this](QKeyCombination key, SavePostAction action) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, action] {
+            if (isVisible() && isSalePanelShown()) requestSave(action);
+        });
+    };
+    windowKey(Qt::CTRL | Qt::Key_S, SavePostAction::saveOnly);
+    windowKey(Qt::CTRL | Qt::Key_P, SavePostAction::printPdf);
 
     applyWidth(1000);
     state_->start();
@@ -131,6 +139,15 @@ void BillScreen::setStockInPanel(QWidget* panel) {
     }
     stockInPanel_ = panel;
     if (panel) stockInHost_->layout()->addWidget(panel);
+    placeFocusProxy();
+}
+
+void BillScreen::placeFocusProxy() {
+    // A click that no control takes goes to the panel shown: the product field, or in Stock In
+    // the panel (which hands it to its search).
+    QWidget* proxy = state_->mode() == BillMode::purchase && stockInPanel_ ? stockInPanel_
+                                                                           : static_cast<QWidget*>(entry_->productEdit());
+    if (focusProxy() != proxy) setFocusProxy(proxy);
 }
 
 void BillScreen::setVoiceButton(QWidget* button) {
@@ -215,12 +232,25 @@ void BillScreen::showEvent(QShowEvent* event) {
 }
 
 void BillScreen::pageSelected() {
-    if (isSalePanelShown()) entry_->focusProduct(false);
+    // A bill request taken since the last time (a supplier's bill, the dashboard's Stock In, an
+    // edit) chose the mode itself; otherwise the page comes back in the mode it was left in.
+    const bool requested = state_->lastRequestSerial() != requestSerialSeen_;
+    requestSerialSeen_ = state_->lastRequestSerial();
+    if (isSalePanelShown()) {
+        entry_->focusProduct(false);
+        return;
+    }
+    // Stock In: the next scan goes to the list's search, where Enter changes nothing, never to
+    // the form's name field, whose Enter would save the code as a product over that item's unit
+    // and rate.
+    if (stockInPanel_) stockInPanel_->setFocus(Qt::OtherFocusReason);
+    if (!requested) state_->showMessage(QStringLiteral("Stock In is open — switch to Sale to bill"));
 }
 
 void BillScreen::showState() {
     const bool purchase = state_->mode() == BillMode::purchase;
     billparts::showStackPage(body_, purchase ? stockInHost_ : static_cast<QWidget*>(salePanel_));
+    placeFocusProxy();
     modeBar_->showState();
     entry_->showState();
     cart_->showState();

@@ -28,7 +28,8 @@ class ProductEntryCard;
 // typed text survive reloads and a scanner typing meanwhile loses nothing.
 //
 // Keys: Enter in the product field adds (or scans), Enter in quantity or price adds, Ctrl+S
-// saves, Ctrl+P saves and opens the print preview.
+// saves, Ctrl+P saves and opens the print preview (both wherever the focus is while the page is
+// shown).
 class BillScreen : public QWidget, public ShellPage {
     Q_OBJECT
 public:
@@ -56,7 +57,9 @@ public:
     bool isSalePanelShown() const;
 
     // Shown for billing (F2, a new-bill button, "Bill Party", an edit from the history): the
-    // product field takes the keyboard focus, wherever it was before.
+    // product field takes the keyboard focus, wherever it was before. In Stock In the stock
+    // list's search takes it, and unless a bill request chose Stock In just now a message says
+    // that Sale is where bills are made.
     void pageSelected() override;
 
     // The narrow arrangement's minimum: the wide one is used only where it fits, so its larger
@@ -70,6 +73,7 @@ protected:
 private:
     void showState();
     void orderTabChain();
+    void placeFocusProxy();
     void applyWidth(int width);
     void placeCards(bool twoColumn);
 
@@ -95,6 +99,7 @@ private:
     bool twoColumn_ = false;
     bool placed_ = false;
     bool tabChainOrdered_ = false;
+    qint64 requestSerialSeen_ = 0;  // the state's bill request at the last pageSelected
     QList<QWidget*> tabChainTiles_;  // the cart's tiles when the Tab order was last set
 };
 

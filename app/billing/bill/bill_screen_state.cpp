@@ -117,7 +117,11 @@ QStringList BillScreenState::productSuggestions(const QString& text) const {
 
 void BillScreenState::applyMatchedItemDefaults(const QString& text) {
     const std::optional<Item> match = findItemByText(text);
-    if (!match) return;
+    if (!match) {
+        // A scanner's 13th digit, or a name typed on past a match: the price was that item's.
+        if (entry_.dropMatchedPrice()) notifyChanged();
+        return;
+    }
     entry_.takeItemDefaults(*match);
     notifyChanged();
 }
@@ -141,15 +145,23 @@ bool BillScreenState::addTypedProduct() {
     if (name.isEmpty()) return false;
     const std::optional<Item> match = findItemByText(name);
 
-    const double qty = entry_.typedQty();
-    const double typedPrice = entry_.typedPrice();
-    if (typedPrice < 0) {
+    const std::optional<double> typedQty = entry_.typedQty();
+    const std::optional<double> typedPrice = entry_.typedPrice();
+    // A number too large to be meant is refused, not replaced by a default the person never sees.
+    if (!typedQty || !typedPrice) {
+        showMessage((!typedQty ? QStringLiteral("Quantity") : QStringLiteral("Price")) +
+                        QStringLiteral(" is too large — enter a smaller number, then tap + Add."),
+                    MessageSink::Tone::error);
+        return false;
+    }
+    const double qty = *typedQty;
+    if (*typedPrice < 0) {
         // A negative price never reaches the cart; the fields stay for the user to correct.
         showMessage(QStringLiteral("Price cannot be negative — enter 0 or more, then tap + Add."),
                     MessageSink::Tone::error);
         return false;
     }
-    const double price = std::isnan(typedPrice) ? (match ? match->salePrice : 0.0) : typedPrice;
+    const double price = std::isnan(*typedPrice) ? (match ? match->salePrice : 0.0) : *typedPrice;
     cart_.addTyped(entry_.lineFor(match, name, qty, price));
     entry_.resetAfterAdd();
     autoFillAmountReceived();
@@ -310,6 +322,10 @@ QCoro::Task<> BillScreenState::saveBill(SavePostAction action) {
     // A typo must not record the bill as paid in full: the bill stays for the amount to be mended.
     if (!mode_.estimate() && summary_.amountUnreadable()) {
         showMessage(QStringLiteral("Amount received is not a number"), MessageSink::Tone::error);
+        co_return;
+    }
+    if (!mode_.estimate() && summary_.amountTooLarge()) {
+        showMessage(QStringLiteral("Amount received is too large"), MessageSink::Tone::error);
         co_return;
     }
     busy_ = true;

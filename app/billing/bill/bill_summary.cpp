@@ -2,6 +2,7 @@
 
 #include "app/billing/bill/bill_summary_rules.h"
 #include "app/core/rules/fixed_decimals.h"
+#include "app/core/rules/number_input.h"
 
 namespace quillet {
 
@@ -46,6 +47,8 @@ void BillSummary::showStored(const Invoice& invoice) {
 }
 
 bool BillSummary::amountUnreadable() const { return amountTextUnreadable(amountReceived_.text()); }
+
+bool BillSummary::amountTooLarge() const { return readTypedNumber(amountReceived_.text()).isOutOfRange(); }
 
 void BillSummary::fillInvoice(Invoice& inv, const CartTotals& totals, bool estimate) const {
     const double grand = totals.grandTotal;

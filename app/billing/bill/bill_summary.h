@@ -46,6 +46,9 @@ public:
 
     // The typed amount is no number (a save refuses it).
     bool amountUnreadable() const;
+    // The typed (or filled-in) amount is a number beyond the largest a form takes: a save refuses
+    // it too, as too large (a cash bill whose total passes the bound).
+    bool amountTooLarge() const;
     // The tax options, totals, payment and notes a saved bill records.
     void fillInvoice(Invoice& invoice, const CartTotals& totals, bool estimate) const;
 

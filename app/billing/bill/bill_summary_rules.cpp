@@ -51,7 +51,7 @@ BillPayment computeBillPayment(bool estimate, const QString& amountText, const Q
 }
 
 bool amountTextUnreadable(const QString& amountText) {
-    return !amountText.trimmed().isEmpty() && std::isnan(parseTypedNumber(amountText, std::nan("")));
+    return !amountText.trimmed().isEmpty() && readTypedNumber(amountText).kind == TypedNumber::Kind::unreadable;
 }
 
 QString estimateNumberAt(qint64 epochMs) {

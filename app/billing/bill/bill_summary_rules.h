@@ -39,7 +39,8 @@ BillPayment computeBillPayment(bool estimate, const QString& amountText, const Q
                                double grand);
 
 // An amount text that a save must refuse: not blank, and not a number ("2OO" with letters O).
-// A blank text is no typo: it takes the method's default.
+// A blank text is no typo: it takes the method's default. A number too large to take is a fault
+// of its own (readTypedNumber), told apart from this one.
 bool amountTextUnreadable(const QString& amountText);
 
 // "EST-" followed by the epoch milliseconds modulo 100000.

@@ -115,8 +115,12 @@ ProductEntryCard::ProductEntryCard(BillScreenState& state, QWidget* overlayHost,
     connect(customerSuggestions_, &BillSuggestionList::wanted, this, &ProductEntryCard::refreshCustomerSuggestions);
     connect(productSuggestions_, &BillSuggestionList::chosen, this,
             [this](const QString& name) { state_.chooseProductSuggestion(name); });
-    connect(customerSuggestions_, &BillSuggestionList::chosen, this,
-            [this](const QString& label) { state_.chooseCustomerSuggestion(label); });
+    // A chosen customer is done with: the next key, usually a scan, belongs to the product field.
+    // (A chosen product keeps the focus where it is, for its quantity or Enter.)
+    connect(customerSuggestions_, &BillSuggestionList::chosen, this, [this](const QString& label) {
+        state_.chooseCustomerSuggestion(label);
+        focusProduct(false);
+    });
 
     connect(productEdit_, &QLineEdit::returnPressed, this, [this] {
         productSuggestions_->dismiss();

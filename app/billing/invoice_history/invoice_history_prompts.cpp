@@ -20,7 +20,7 @@ namespace {
 
 QWidget* hostOf(QWidget* parent) { return parent ? parent->window() : nullptr; }
 
-// The delete confirmation: Cancel as a text button, Delete filled red.
+// The delete confirmation: Cancel as a text button and the default, Delete filled red.
 QDialog* buildDeleteInvoiceDialog(QWidget* parent, const Invoice& invoice, const Translator& tr) {
     auto* dialog = new QDialog(parent);
     const QString title = deleteInvoiceTitle(invoice, tr);
@@ -46,6 +46,9 @@ QDialog* buildDeleteInvoiceDialog(QWidget* parent, const Invoice& invoice, const
     confirm->setObjectName(QStringLiteral("delete"));
     setStyleRole(confirm, "filled");
     confirm->setStyleSheet(QStringLiteral("QPushButton { background-color: #DC2626; color: white; }"));
+    // Return keeps the document: Cancel is the default button, focused when the dialog opens.
+    cancel->setDefault(true);
+    confirm->setAutoDefault(false);
     row->addWidget(cancel);
     row->addWidget(confirm);
     column->addLayout(row);

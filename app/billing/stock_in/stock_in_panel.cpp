@@ -187,6 +187,9 @@ StockInPanel::StockInPanel(StockInFields& state, FileDialogs* fileDialogs, Voice
 
     buildForm();
     buildList();
+    // The panel given the focus (the bill page shown in Stock In) puts it in the search, where a
+    // scan only filters the list.
+    setFocusProxy(search_);
 
     state_.onFieldsChanged(this, [this] { showState(); });
     connect(&state_.app(), &AppState::changed, this, &StockInPanel::showState);

@@ -8,10 +8,25 @@ namespace quillet {
 // near it, and every product and sum of such numbers stays finite.
 inline constexpr double kLargestTypedNumber = 1e9;
 
+// What a typed text is: a number the form takes, no number at all ("", "abc", "12kg", "nan",
+// "inf"), or a number written in full that lies beyond kLargestTypedNumber ("1e15", "1e400").
+// A form gives its stated default for the second; the third is a number the person meant, so a
+// form that can say so refuses it rather than quietly putting its default in its place.
+struct TypedNumber {
+    enum class Kind { number, unreadable, outOfRange };
+    Kind kind = Kind::unreadable;
+    double value = 0;  // the number, for Kind::number only
+
+    bool isNumber() const { return kind == Kind::number; }
+    bool isOutOfRange() const { return kind == Kind::outOfRange; }
+};
+
 // Reads a number typed into a form: the trimmed text as a decimal number with a point
-// ("12.5", "-3", ".5", "1e5"; no grouping commas). An empty or unreadable text, one that reads
-// as NaN or infinite ("nan", "inf", "1e400") and one above kLargestTypedNumber in magnitude
-// ("1e10") gives `fallback`, the form's stated default. "-0" reads 0.
+// ("12.5", "-3", ".5", "1e5"; no grouping commas). "-0" reads 0.
+TypedNumber readTypedNumber(const QString &text);
+
+// readTypedNumber's number, or `fallback`, the form's stated default, for any other text (an
+// unreadable one and one out of range alike).
 double parseTypedNumber(const QString &text, double fallback);
 
 // Reads an amount of money a person typed (received, paid, settled, spent): as parseTypedNumber,

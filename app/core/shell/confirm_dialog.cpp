@@ -49,9 +49,15 @@ QCoro::Task<bool> askConfirmation(QWidget* parent, std::optional<qint64> heldRec
     setStyleRole(cancel, "outlined");
     auto* confirm = new QPushButton(confirmLabel, dialog);
     setStyleRole(confirm, "filled");
-    if (destructive)
+    if (destructive) {
         confirm->setStyleSheet(QStringLiteral("QPushButton { background-color: #DC2626; color: white; }"));
-    confirm->setDefault(true);
+        // Return on a question about deleting keeps the record: Cancel is the default button (the
+        // overlay focuses it), and the red button acts only when pressed itself.
+        cancel->setDefault(true);
+        confirm->setAutoDefault(false);
+    } else {
+        confirm->setDefault(true);
+    }
     row->addWidget(cancel);
     row->addWidget(confirm);
     column->addLayout(row);

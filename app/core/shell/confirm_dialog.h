@@ -40,7 +40,7 @@ auto awaitDialogAnswer(Dialog* dialog, Read read) -> QCoro::Task<std::optional<s
 }
 
 // A ready-made confirmation with a message and two buttons; `destructive` paints the confirming
-// button red. Parent it to a widget that outlives the question (its window, usually). A question
+// button red and makes Cancel the default (Return cancels), else the confirming button is it. Parent it to a widget that outlives the question (its window, usually). A question
 // about a stored record names the record's id in `heldRecord`: it is then cancelled, and answers
 // false, when the ledger is replaced while it is open (the id may name another record by then).
 QCoro::Task<bool> askConfirmation(QWidget* parent, std::optional<qint64> heldRecord, QString title, QString message,

@@ -61,10 +61,11 @@ HomeShell::HomeShell(AppState& state, const ShellParts& parts, QWidget* parent)
     connect(topBar_, &ShellTopBar::themeToggleRequested, this,
             [this] { startGuarded(state_.setDarkMode(), messages_); });
 
-    // The binding covers the whole shell; a focused control that wants F2 for itself accepts
-    // the key's ShortcutOverride and keeps it.
+    // The binding covers the whole window, wherever the focus is (also on no widget at all); a
+    // focused control that wants F2 for itself accepts the key's ShortcutOverride and keeps it,
+    // and the overlay guard holds it back while a dialog is open over the window.
     f2_ = new QShortcut(QKeySequence(Qt::Key_F2), this);
-    f2_->setContext(Qt::WidgetWithChildrenShortcut);
+    f2_->setContext(Qt::WindowShortcut);
     connect(f2_, &QShortcut::activated, this, [this] { switchTab(kBillPage); });
 
     connect(&state_, &AppState::changed, this, &HomeShell::refresh);

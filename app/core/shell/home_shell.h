@@ -30,8 +30,8 @@ struct HomeShellState {
 // floating new-bill button below that. Only the page shown first is built with the shell; every
 // other page is built the first time it is selected (from the then current state, theme,
 // language and width) and kept from then on, so that a start on a large ledger does not pay for
-// pages nobody opens. F2 selects the bill page from anywhere inside it unless
-// the focused control takes the key (by accepting its ShortcutOverride).
+// pages nobody opens. F2 selects the bill page from anywhere in its window unless a dialog is
+// open over it or the focused control takes the key (by accepting its ShortcutOverride).
 class HomeShell : public QWidget, public ShellNavigator {
     Q_OBJECT
 public:

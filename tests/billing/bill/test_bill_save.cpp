@@ -127,7 +127,9 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<double>("qty");
         QTest::addColumn<double>("price");
-        // Refused texts give the fields' own defaults: one unit, the price of an unknown product 0.
+        // Unreadable texts give the fields' own defaults: one unit, the price of an unknown product
+        // 0. Numbers too large to take are refused with a message; the line then comes in typed anew
+        // with one unit and no price.
         QTest::newRow("1e307") << "1e307" << 1.0 << 0.0;
         QTest::newRow("-1e307") << "-1e307" << 1.0 << 0.0;
         QTest::newRow("1e10") << "1e10" << 1.0 << 0.0;
@@ -142,7 +144,22 @@ private slots:
         QFETCH(double, price);
         BillFixture f;
         BillScreenState& s = f.startState();
-        add(s, QStringLiteral("Widget"), typed, typed);
+        const bool tooLarge = readTypedNumber(typed).isOutOfRange();
+        if (tooLarge) {
+            s.productTextEdited(QStringLiteral("Widget"));
+            s.qtyField().setText(typed);
+            s.priceField().setText(typed);
+            QVERIFY(!s.addTypedProduct());
+            QVERIFY(s.cart().isEmpty());
+            QCOMPARE(f.messages.last(), QStringLiteral("Quantity is too large — enter a smaller number, then tap + Add."));
+            s.qtyField().setText(QStringLiteral("1"));
+            QVERIFY(!s.addTypedProduct());
+            QCOMPARE(f.messages.last(), QStringLiteral("Price is too large — enter a smaller number, then tap + Add."));
+            s.priceField().setText(QString());
+            add(s, QStringLiteral("Widget"));
+        } else {
+            add(s, QStringLiteral("Widget"), typed, typed);
+        }
         s.setLineQtyText(0, typed);
         s.setLinePriceText(0, typed);
         s.amountTextEdited(typed);
@@ -152,7 +169,8 @@ private slots:
         } else {
             // A refused amount received stops the save and keeps the bill; emptied, it takes the
             // field's own rule and the bill saves.
-            QCOMPARE(f.messages.last(), QStringLiteral("Amount received is not a number"));
+            QCOMPARE(f.messages.last(), tooLarge ? QStringLiteral("Amount received is too large")
+                                                 : QStringLiteral("Amount received is not a number"));
             QCOMPARE(s.cart().size(), 1);
             s.amountTextEdited(QString());
             f.save();

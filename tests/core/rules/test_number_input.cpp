@@ -52,6 +52,40 @@ private slots:
         QCOMPARE(read, expected);
         QVERIFY(!std::signbit(read) || read < 0);
     }
+
+    // A text with no number in it and a number too large to take are told apart: the first takes
+    // the form's default, the second is refused as too large.
+    void unreadableAndOutOfRangeApart_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");
+        const int number = int(TypedNumber::Kind::number);
+        const int unreadable = int(TypedNumber::Kind::unreadable);
+        const int outOfRange = int(TypedNumber::Kind::outOfRange);
+        QTest::newRow("empty") << "" << unreadable;
+        QTest::newRow("letters") << "abc" << unreadable;
+        QTest::newRow("trailing junk") << "12kg" << unreadable;
+        QTest::newRow("grouping comma") << "1,000,000,001" << unreadable;
+        QTest::newRow("nan") << "nan" << unreadable;
+        QTest::newRow("inf") << "inf" << unreadable;
+        QTest::newRow("minus infinity") << "-infinity" << unreadable;
+        QTest::newRow("at the bound") << "1000000000" << number;
+        QTest::newRow("below the smallest double") << "1e-400" << number;
+        QTest::newRow("just above the bound") << "1000000001" << outOfRange;
+        QTest::newRow("1e15") << "1e15" << outOfRange;
+        QTest::newRow("minus 1e10") << " -1e10 " << outOfRange;
+        QTest::newRow("overflow") << "1e400" << outOfRange;
+        QTest::newRow("long digits") << QString(400, QLatin1Char('9')) << outOfRange;
+    }
+
+    void unreadableAndOutOfRangeApart()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        const TypedNumber read = readTypedNumber(text);
+        QCOMPARE(int(read.kind), kind);
+        if (read.isNumber()) QCOMPARE(read.value, parseTypedNumber(text, 7.0));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestNumberInput)
