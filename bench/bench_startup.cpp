@@ -68,13 +68,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == window_ && event->type() == QEvent::Paint && !seen_) {
             seen_ = true;
-            const char* held = frameContent();
-            QTimer::singleShot(0, window_, [this, held] {
-                report("FRAME", held);
-                if (!waitForLoad_ || loaded_) window_->close();
-            });
+            held_ = frameContent();
+            // Ahead of the events already queued (a quick ledger's lists, whose pages would be
+            // built first): the time is the frame's, not that of the frame and the pages after it.
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority);
         }
         return false;
+    }
+    void customEvent(QEvent*) override {
+        report("FRAME", held_);
+        if (!waitForLoad_ || loaded_) window_->close();
     }
 
 private:
@@ -101,6 +104,7 @@ private:
     bool waitForLoad_ = false;
     bool seen_ = false;
     bool loaded_ = false;
+    const char* held_ = "-";
 };
 
 // The program, as host/main.cpp starts it.
@@ -229,7 +233,8 @@ int main(int argc, char** argv) {
         bench::printSpread("empty / floor", bench::runRatios(empty, bare), "x", 38);
         bench::printSpread("shop / floor", bench::runRatios(shop, bare), "x", 38);
     };
-    section("first frame (from main)", bareMs, emptyMs, shopMs, "ms");
+    // What the program's first frame holds: the loading view (the lists still being read) or the
+    // dashboard; the times below are to that frame.
     const auto held = [runs](const char* name, const std::map<std::string, int>& kinds) {
         std::printf("  %-38s", name);
         for (const auto& [kind, n] : kinds) std::printf(" %s %d of %d;", kind.c_str(), n, runs);
@@ -238,6 +243,7 @@ int main(int argc, char** argv) {
     std::printf("what the first frame shows\n");
     held("empty ledger", emptyHeld);
     held("10000 items + 50000 invoices", shopHeld);
+    section("first frame (from main)", bareMs, emptyMs, shopMs, "ms");
     section("peak RSS at the first frame", bareMb, emptyMb, shopMb, "MB");
     // What the window shows once every list is read: the whole ledger's start.
     const auto loadedSection = [](const char* title, const std::vector<double>& empty, const std::vector<double>& shop,

@@ -155,8 +155,10 @@ private slots:
         const QStringList lists = {QStringLiteral("No product sales yet."), QStringLiteral("All inventory items are well stocked.")};
         QVERIFY2(shownTexts(*dashboard, lists).isEmpty(), qPrintable(shownTexts(*dashboard, lists).join(QStringLiteral(" | "))));
 
-        // The early scan added nothing; one now finds the good at its price.
-        root->shell()->switchTab(kBillPage);
+        // The early scan added nothing; the keyboard now reaches the pages, and a scan finds the
+        // good at its price.
+        QTest::keyClick(keyTarget(window), Qt::Key_F2);
+        QCOMPARE(root->shell()->selectedTab(), int(kBillPage));
         auto* bill = qobject_cast<BillScreen*>(root->shell()->page(kBillPage));
         QVERIFY(bill);
         QCOMPARE(bill->state().cart().size(), 0);
