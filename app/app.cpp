@@ -129,16 +129,41 @@ QCoro::Task<> reportStartUpFailure(QString stderrText, QString dialogText) {
     QCoreApplication::exit(1);
 }
 
+QCoro::Task<> reportLedgerFailure(const AppState& state, QString error) {
+    const QString path = QDir::toNativeSeparators(state.ledgerPath());
+    return reportStartUpFailure(QStringLiteral("Quillet could not start.\nLedger: %1\nError: %2").arg(path, error),
+                                QStringLiteral("Quillet could not open its ledger.\n\n%1\n\n%2").arg(path, error));
+}
+
+// Until the lists have been read once the window shows its loading view; a failure of that read
+// ends the start as a ledger that cannot be opened does (the logo alone, for good, tells nothing).
+void endStartIfListsFail(AppState& state, QWidget& window) {
+    if (state.loaded()) return;
+    auto* watch = new QObject(&window);
+    QObject::connect(&state, &AppState::changed, watch, [&state, watch] {
+        if (state.loaded()) watch->deleteLater();
+    });
+    QObject::connect(&state, &AppState::reloadFailed, watch, [&state, &window, watch](const QString& text) {
+        if (state.loaded()) return;
+        QObject::disconnect(&state, nullptr, watch, nullptr);
+        watch->deleteLater();
+        // The dialog alone, as when the open fails: its Close ends the program with 1.
+        QApplication::setQuitOnLastWindowClosed(false);
+        window.hide();
+        reportLedgerFailure(state, text);
+    });
+}
+
 QCoro::Task<> startUp(Program program) {
     std::exception_ptr failure;
     try {
-        // The window shows once the ledger is open and its profile read; the lists follow.
+        // The window shows once the ledger is open and its profile read (its loading view, or the
+        // first-run setup); the lists follow, and the pages come with them.
         co_await program.state->initialize(AppState::StartLoad::profileFirst);
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        const QString path = QDir::toNativeSeparators(program.state->ledgerPath());
         QString error = errorText(failure);
         try {
             std::rethrow_exception(failure);
@@ -146,8 +171,7 @@ QCoro::Task<> startUp(Program program) {
             if (e.isBusy()) error = QStringLiteral("The ledger is in use by another program.");
         } catch (...) {
         }
-        auto report = reportStartUpFailure(QStringLiteral("Quillet could not start.\nLedger: %1\nError: %2").arg(path, error),
-                                           QStringLiteral("Quillet could not open its ledger.\n\n%1\n\n%2").arg(path, error));
+        auto report = reportLedgerFailure(*program.state, error);
         co_await report;
         co_return;
     }
@@ -168,6 +192,7 @@ QCoro::Task<> startUp(Program program) {
             loaded();
         });
     }
+    endStartIfListsFail(*program.state, window);
     window.show();
     // From now on closing the window ends the program.
     QApplication::setQuitOnLastWindowClosed(true);

@@ -3,7 +3,9 @@
 // start on an empty ledger (setup done, nothing stored), both beside a floor: a bare QMainWindow
 // in a bare QApplication. Every start is its own process; the three kinds take turns, so that the
 // machine's load falls on all alike. The time is taken by the child from the entry of its main
-// to the return of the main window's first paint event.
+// to the return of the main window's first paint event, with what that frame held: the loading
+// view (the ledger open, its lists still being read) or the dashboard; and to the dashboard shown
+// with the lists read.
 //
 // Run by hand: bench_startup [runs] [folder]   (default 7 runs; with a folder the two ledgers are
 // kept there and reused by later runs, the shop's one also serves a start by hand:
@@ -13,6 +15,7 @@
 #include "bench/bench_fixtures.h"
 #include "bench/bench_stats.h"
 #include "app/app.h"
+#include "app/core/shell/root_app.h"
 #include "app/core/ledger/ledger_repository.h"
 #include "app/core/state/app_paths.h"
 
@@ -31,6 +34,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <vector>
 
 using namespace quillet;
@@ -63,20 +68,35 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == window_ && event->type() == QEvent::Paint && !seen_) {
             seen_ = true;
-            QTimer::singleShot(0, window_, [this] {
-                report("FRAME");
-                if (!waitForLoad_ || loaded_) window_->close();
-            });
+            held_ = frameContent();
+            // Ahead of the events already queued (a quick ledger's lists, whose pages would be
+            // built first): the time is the frame's, not that of the frame and the pages after it.
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority);
         }
         return false;
     }
+    void customEvent(QEvent*) override {
+        report("FRAME", held_);
+        if (!waitForLoad_ || loaded_) window_->close();
+    }
 
 private:
-    static void report(const char* what) {
+    // What the window shows as it paints (one word, for the parent's parsing).
+    const char* frameContent() const {
+        const RootApp* root = window_->findChild<RootApp*>();
+        if (!root) return "window";
+        switch (root->homeChoice()) {
+        case HomeChoice::loading: return "loading-view";
+        case HomeChoice::setup: return "setup";
+        case HomeChoice::shell: return "dashboard";
+        }
+        return "window";
+    }
+    static void report(const char* what, const char* held = "-") {
         const double ms = double(sinceMain.nsecsElapsed()) / 1e6;
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("%s %.3f %ld\n", what, ms, usage.ru_maxrss);
+        std::printf("%s %.3f %ld %s\n", what, ms, usage.ru_maxrss, held);
         std::fflush(stdout);
     }
 
@@ -84,6 +104,7 @@ private:
     bool waitForLoad_ = false;
     bool seen_ = false;
     bool loaded_ = false;
+    const char* held_ = "-";
 };
 
 // The program, as host/main.cpp starts it.
@@ -111,6 +132,7 @@ int bareChild(int& argc, char** argv) {
 struct Frame {
     double ms = 0;
     double peakMb = 0;
+    std::string held;  // what the first frame showed
     double loadedMs = 0;  // the program's lists read and shown (the bare window has none: 0)
     double loadedMb = 0;
 };
@@ -131,10 +153,11 @@ Frame runChild(const char* mode, const QString& dataHome) {
     bool framed = false;
     for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() != 3) continue;
+        if (parts.size() != 4) continue;
         if (parts[0] == "FRAME") {
             f.ms = parts[1].toDouble();
             f.peakMb = parts[2].toDouble() / 1024;
+            f.held = parts[3].toStdString();
             framed = true;
         } else if (parts[0] == "LOADED") {
             f.loadedMs = parts[1].toDouble();
@@ -178,6 +201,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> bareMs, bareMb, emptyMs, emptyMb, shopMs, shopMb;
     std::vector<double> emptyLoadedMs, emptyLoadedMb, shopLoadedMs, shopLoadedMb;
+    std::map<std::string, int> emptyHeld, shopHeld;
     runChild("--program", empty);  // the first start of each warms the file cache alike
     runChild("--program", shop);
     for (int r = 0; r < runs; ++r) {
@@ -194,6 +218,8 @@ int main(int argc, char** argv) {
         emptyLoadedMb.push_back(e.loadedMb);
         shopLoadedMs.push_back(s.loadedMs);
         shopLoadedMb.push_back(s.loadedMb);
+        ++emptyHeld[e.held];
+        ++shopHeld[s.held];
     }
 
     std::printf("\n%d starts each, separate processes, interleaved        min   median      max\n", runs);
@@ -207,6 +233,16 @@ int main(int argc, char** argv) {
         bench::printSpread("empty / floor", bench::runRatios(empty, bare), "x", 38);
         bench::printSpread("shop / floor", bench::runRatios(shop, bare), "x", 38);
     };
+    // What the program's first frame holds: the loading view (the lists still being read) or the
+    // dashboard; the times below are to that frame.
+    const auto held = [runs](const char* name, const std::map<std::string, int>& kinds) {
+        std::printf("  %-38s", name);
+        for (const auto& [kind, n] : kinds) std::printf(" %s %d of %d;", kind.c_str(), n, runs);
+        std::printf("\n");
+    };
+    std::printf("what the first frame shows\n");
+    held("empty ledger", emptyHeld);
+    held("10000 items + 50000 invoices", shopHeld);
     section("first frame (from main)", bareMs, emptyMs, shopMs, "ms");
     section("peak RSS at the first frame", bareMb, emptyMb, shopMb, "MB");
     // What the window shows once every list is read: the whole ledger's start.
@@ -217,7 +253,7 @@ int main(int argc, char** argv) {
         bench::printSpread("10000 items + 50000 invoices", shop, unit, 38);
         bench::printSpread("shop / empty", bench::runRatios(shop, empty), "x", 38);
     };
-    loadedSection("lists read and shown (from main)", emptyLoadedMs, shopLoadedMs, "ms");
+    loadedSection("dashboard shown with the lists read (from main)", emptyLoadedMs, shopLoadedMs, "ms");
     loadedSection("peak RSS once the lists are shown", emptyLoadedMb, shopLoadedMb, "MB");
     return 0;
 }

@@ -1,6 +1,9 @@
 // The real quillet executable on a private data folder (XDG_DATA_HOME): a first start creates
 // the ledger and shows the window, SIGTERM closes it like its close button (exit 0); a ledger
-// that cannot be read is named on standard error, left untouched, and the program ends with 1.
+// that cannot be read, or whose lists cannot, is named on standard error (the ledger left
+// untouched) and the program ends with 1.
+
+#include "app/core/ledger/ledger_repository.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -210,6 +213,43 @@ private slots:
         QFile f(ledgerIn(home));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), garbage);
+    }
+
+    // The ledger opens and its profile reads, but an item row does not: the window would wait for
+    // the lists for good, so the start ends as for a ledger that cannot be opened.
+    void listsThatCannotBeReadEndTheStart() {
+        QTemporaryDir home;
+        QVERIFY(QDir().mkpath(QFileInfo(ledgerIn(home)).path()));
+        {
+            quillet::LedgerRepository repo(ledgerIn(home));
+            repo.loadBusinessProfile();
+        }
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("spoil"));
+            db.setDatabaseName(ledgerIn(home));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO items (name, sale_price, updated_at) "
+                                          "VALUES ('Rice', 'forty', '2024-01-01T00:00:00.000+05:30')")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("spoil"));
+
+        QProcess quillet;
+        quillet.setProcessEnvironment(environmentFor(home));
+        quillet.start(kBinary, {});
+        QVERIFY(quillet.waitForStarted());
+        QByteArray err;
+        QTRY_VERIFY((err += quillet.readAllStandardError()).contains("could not be reloaded"));
+        // The failure is reported in the turn that said so: SIGTERM, handled after it, closes
+        // the start-up error dialog, and the program ends with 1.
+        quillet.terminate();
+        QVERIFY(quillet.waitForFinished(-1));
+        err += quillet.readAllStandardError();
+        QVERIFY2(err.contains("Quillet could not start"), err.constData());
+        QVERIFY2(err.contains(QDir::toNativeSeparators(ledgerIn(home)).toLocal8Bit()), err.constData());
+        QCOMPARE(quillet.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(quillet.exitCode(), 1);
     }
 };
 

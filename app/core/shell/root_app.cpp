@@ -18,7 +18,7 @@ namespace quillet {
 
 namespace {
 
-// The logo on the deep navy, while start-up has not loaded the state yet.
+// The logo on the deep navy, while start-up has not read the ledger yet.
 class LoadingView : public QWidget {
 public:
     explicit LoadingView(QWidget* parent = nullptr) : QWidget(parent) {
@@ -59,6 +59,9 @@ void crossFade(QWidget* window, const QPixmap& before) {
 HomeChoice homeChoiceFor(const AppState& state) {
     if (!state.ready()) return HomeChoice::loading;
     if (!state.profile().onboardingDone) return HomeChoice::setup;
+    // The pages show figures and look items up: before the lists are first read they would show
+    // zeros and take every scan for an unknown code.
+    if (!state.loaded()) return HomeChoice::loading;
     return HomeChoice::shell;
 }
 

@@ -15,8 +15,9 @@ namespace quillet {
 class AppState;
 class HomeShell;
 
-// What the window shows: the loading view until start-up has loaded the state, the first-run
-// setup while the profile's onboarding_done is false, the navigation shell afterwards.
+// What the window shows: the loading view until start-up has read the profile, the first-run
+// setup while the profile's onboarding_done is false, the loading view again until every list
+// has been read (loaded()), the navigation shell afterwards.
 enum class HomeChoice { loading, setup, shell };
 HomeChoice homeChoiceFor(const AppState& state);
 

@@ -70,8 +70,8 @@ public:
     // Start-up: reads the theme preference and the ledger as `load` says, marks the state ready,
     // notifies. A ledger that cannot be opened fails it; one that another program holds locked
     // fails it within kStartUpLockWaitMs in all, with a LedgerError whose isBusy() is true. With
-    // profileFirst the window can show its pages while the lists are read: they follow with the
-    // next notification (loaded() then holds), and a failure of that read reaches reloadFailed.
+    // profileFirst the window can show while the lists are read (the root waits for loaded()):
+    // they follow with the next notification, and a failure of that read reaches reloadFailed.
     QCoro::Task<> initialize(StartLoad load = StartLoad::whole);
     // Every list has been read from the ledger at least once.
     bool loaded() const { return loaded_; }
