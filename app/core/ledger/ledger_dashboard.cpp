@@ -54,13 +54,13 @@ DashboardSummary LedgerRepository::loadDashboardSummary() {
         s.monthSales = sumOf(st, kTotal);
     }
     {
-        // What parties owe, and what is due on sales without a stored party (walk-in or typed
-        // customers on credit), which no party balance holds. Balances count as read: to the paisa,
-        // so a residue left by an older file is no debt.
+        // What parties owe: their positive balances, counted as read (to the paisa, so a residue
+        // left by an older file is no debt). Sales without a party are not added: a deleted
+        // party's sales lose their party too, and their balance_due, which a settlement with the
+        // party never lowered, would count again.
         LedgerStatement st(db, QStringLiteral(
-                                   "SELECT COALESCE(SUM(CASE WHEN ROUND(balance, 2) > 0 THEN ROUND(balance, 2) ELSE 0 END), 0) + "
-                                   "(SELECT COALESCE(SUM(balance_due), 0) FROM invoices "
-                                   "WHERE doc_type = 'sale' AND party_id IS NULL AND balance_due > 0) AS total FROM parties"));
+                                   "SELECT COALESCE(SUM(CASE WHEN ROUND(balance, 2) > 0 THEN ROUND(balance, 2) ELSE 0 END), 0) "
+                                   "AS total FROM parties"));
         s.receivables = sumOf(st, kTotal);
     }
     {

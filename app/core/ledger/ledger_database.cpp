@@ -358,11 +358,8 @@ void migrateSchema(QSqlDatabase& db) {
     for (const ColumnUpgrade& u : kColumnUpgrades)
         addColumnIfMissing(db, QString::fromLatin1(u.table), QString::fromLatin1(u.column),
                            QString::fromLatin1(u.declaration));
-    // What is due on sales without a stored party, read on every dashboard summary: a small
-    // partial index instead of a scan of every invoice (it holds only the rows still due).
-    LedgerStatement::run(db, QStringLiteral(
-                                 "CREATE INDEX IF NOT EXISTS idx_invoices_walkin_due ON invoices(balance_due) "
-                                 "WHERE doc_type = 'sale' AND party_id IS NULL AND balance_due > 0"));
+    // An index that older versions kept for a receivables figure no longer read.
+    LedgerStatement::run(db, QStringLiteral("DROP INDEX IF EXISTS idx_invoices_walkin_due"));
 }
 
 void addColumnIfMissing(QSqlDatabase& db, const QString& table, const QString& column,

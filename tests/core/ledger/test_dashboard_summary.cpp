@@ -149,28 +149,32 @@ private slots:
         QCOMPARE(s.receivables, 700.0);
     }
 
-    // What is due on a sale without a stored party (walk-in or typed customer on credit) is owed
-    // too; a party's sale counts once, through its balance; estimates and purchases never.
-    void receivablesHoldWalkInCreditSales() {
+    // What parties owe is their positive balances, and nothing else: a sale without a party (a
+    // walk-in customer on credit, or a deleted party's sale) adds nothing, whatever it has due.
+    void receivablesAreThePartiesPositiveBalances() {
         PinnedClock pin(at(2024, 6, 20));
         LedgerFixture f;
         const qint64 asha = f.addParty(QStringLiteral("Asha"));
+        const qint64 bina = f.addParty(QStringLiteral("Bina"));
         const auto store = [&](const char* no, const char* type, double total, double paid, std::optional<qint64> party) {
             return f.repo().insertInvoice(
                 LedgerFixture::invoice(no, type, at(2024, 6, 1), {LedgerFixture::line({}, "Work", 1, total)}, paid, party));
         };
-        store("W1", "sale", 1000, 392.5, {});       // 607.50 due, no party
-        const Invoice w2 = store("W2", "sale", 300, 0, {});  // 300 due, no party
-        store("W3", "sale", 50, 50, {});            // paid
-        store("A1", "sale", 400, 100, asha);        // 300 on Asha's balance
+        store("W1", "sale", 1000, 392.5, {});  // 607.50 due, walk-in
+        store("A1", "sale", 400, 100, asha);   // 300 on Asha's balance
+        store("B1", "sale", 500, 0, bina);     // 500 on Bina's balance
         store("E1", "estimate", 900, 0, {});
         store("P1", "purchase", 800, 0, {});
-        QCOMPARE(f.repo().loadDashboardSummary().receivables, 607.5 + 300 + 300);
+        QCOMPARE(f.repo().loadDashboardSummary().receivables, 300.0 + 500);
 
-        f.repo().applyInvoicePayment(*w2.id, QStringLiteral("cash"), 120);
-        QCOMPARE(f.repo().loadDashboardSummary().receivables, 607.5 + 180 + 300);
-        f.repo().removeInvoice(*w2.id);
-        QCOMPARE(f.repo().loadDashboardSummary().receivables, 607.5 + 300);
+        // Bina settles through her statement: her balance is 0, her sale still has 500 due.
+        f.repo().settlePartyBalance(QStringLiteral("in"), QStringLiteral("cash"), bina, 500);
+        QCOMPARE(f.repo().loadDashboardSummary().receivables, 300.0);
+        // Deleted, her sale keeps its 500 due and loses its party: nobody owes it.
+        f.repo().removeParty(bina);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT balance_due FROM invoices WHERE invoice_number = 'B1' AND party_id IS NULL")).toDouble(),
+                 500.0);
+        QCOMPARE(f.repo().loadDashboardSummary().receivables, 300.0);
     }
 
     void topProductsAndPaymentSplit() {

@@ -114,7 +114,7 @@ private slots:
                  QStringList({"business_profiles", "expenses", "invoice_items", "invoices", "items", "parties", "payments"}));
         QCOMPARE(namesOf(f, QStringLiteral("index")),
                  QStringList({"idx_expenses_date", "idx_inv_items_inv", "idx_invoices_date", "idx_invoices_party",
-                              "idx_invoices_walkin_due", "idx_items_barcode", "idx_items_name", "idx_parties_name"}));
+                              "idx_items_barcode", "idx_items_name", "idx_parties_name"}));
         QCOMPARE(f.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 1);
         QCOMPARE(f.scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
         QCOMPARE(f.count(QStringLiteral("business_profiles")), 1);
@@ -223,6 +223,19 @@ private slots:
         QCOMPARE(st.value(0).toInt(), 1);
         QCOMPARE(repo.loadBusinessProfile().name, QStringLiteral("Old Shop"));  // not created anew
         QVERIFY(repo.fetchInvoices()[0].taxApplied);
+    }
+
+    // Older versions kept an index for walk-in dues; the next open drops it, and nothing else.
+    void anOlderLedgersWalkInIndexIsDropped() {
+        LedgerFixture f;
+        f.exec(QStringLiteral("CREATE INDEX idx_invoices_walkin_due ON invoices(balance_due) "
+                              "WHERE doc_type = 'sale' AND party_id IS NULL AND balance_due > 0"));
+        const QStringList before = namesOf(f, QStringLiteral("index"));
+        QVERIFY(before.contains(QStringLiteral("idx_invoices_walkin_due")));
+        f.reopen();
+        QStringList expected = before;
+        expected.removeAll(QStringLiteral("idx_invoices_walkin_due"));
+        QCOMPARE(namesOf(f, QStringLiteral("index")), expected);
     }
 
     void failedCreationLeavesNoTables() {
