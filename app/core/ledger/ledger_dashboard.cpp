@@ -28,9 +28,10 @@ DashboardSummary LedgerRepository::loadDashboardSummary() {
     QSqlDatabase& db = database();
     const QLocale english = englishLocale();
     const QDate today = clock::now().date();
-    // Bounds are local midnights. The seven days step by calendar day, so that a day of 23 or 25
-    // hours (a daylight-saving change) neither skips nor repeats a day.
-    const auto midnight = [](const QDate& d) { return LocalDateTime(QDateTime(d, QTime(0, 0))).toIsoText(); };
+    // Bounds are the days' first instants: local midnight, or 01:00 where the clocks skip
+    // midnight. The seven days step by calendar day, so that a day of 23 or 25 hours (a
+    // daylight-saving change) neither skips nor repeats a day.
+    const auto midnight = [](const QDate& d) { return LocalDateTime::fromDate(d).toIsoText(); };
     const QDate monthStart(today.year(), today.month(), 1);
     const QString t0 = midnight(today);
     const QString m0 = midnight(monthStart);

@@ -14,6 +14,10 @@ LocalDateTime::LocalDateTime(const QDateTime& dt, int microRemainder) : dt_(dt),
     if (dt_.isValid() && dt_.timeSpec() != Qt::LocalTime) dt_ = dt_.toLocalTime();
 }
 
+LocalDateTime LocalDateTime::fromDate(const QDate& d) { return LocalDateTime(localDayStart(d)); }
+
+QDateTime localDayStart(const QDate& d) { return d.startOfDay(Qt::LocalTime); }
+
 QString LocalDateTime::toIsoText() const {
     if (!dt_.isValid()) return {};
     const QDate d = dt_.date();

@@ -14,7 +14,8 @@ class LocalDateTime {
 public:
     LocalDateTime() = default;
     explicit LocalDateTime(const QDateTime& dt, int microRemainder = 0);
-    static LocalDateTime fromDate(const QDate& d) { return LocalDateTime(QDateTime(d, QTime(0, 0))); }
+    // The first instant of the day (see localDayStart).
+    static LocalDateTime fromDate(const QDate& d);
 
     const QDateTime& dateTime() const { return dt_; }
     QDate date() const { return dt_.date(); }
@@ -41,6 +42,11 @@ private:
     QDateTime dt_;
     int micro_ = 0;
 };
+
+// The first instant of a local day: its midnight, or where the clocks skip midnight (00:00 to
+// 01:00 on a change day in some zones) the first time the day has. Every day bound goes through
+// it; QDateTime(d, QTime(0, 0)) is invalid on such a day.
+QDateTime localDayStart(const QDate& d);
 
 // The date and time that an ISO-8601 text denotes (a text without zone is local time, one with a
 // zone is converted to local time), or none when the text is not an ISO-8601 date.

@@ -1,11 +1,12 @@
 #include "ledger_fixture.h"
 
-#include <QtTest>
+#include "support/time_zone_scope.h"
 
-#include <ctime>
+#include <QtTest>
 
 using namespace quillet;
 using namespace quillet::testing;
+using quillet::test::TimeZoneScope;
 
 namespace {
 
@@ -19,26 +20,6 @@ QList<double> valuesOf(const QList<TrendPoint>& points) {
     for (const auto& p : points) out << p.value;
     return out;
 }
-
-// Runs the test body in another time zone, restoring the process's zone after.
-class TimeZoneScope {
-public:
-    explicit TimeZoneScope(const char* zone) : had_(qEnvironmentVariableIsSet("TZ")), old_(qgetenv("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TimeZoneScope() {
-        if (had_)
-            qputenv("TZ", old_);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool had_;
-    QByteArray old_;
-};
 
 }  // namespace
 
@@ -277,6 +258,45 @@ private slots:
         }
         same("a sale stored by another connection");
         QCOMPARE(repo.loadDashboardSummary().topProducts.first().name, QStringLiteral("Desk"));
+    }
+
+    // Where the clocks go from 00:00 straight to 01:00, the day starts at 01:00: its bounds are
+    // that instant, not an invalid midnight (whose empty text every sale is "at or after").
+    void periodsStartAtTheDaysFirstInstantWhereMidnightIsSkipped_data() {
+        // Dates and times only: a QDateTime made here would carry the zone before the test's.
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("today");
+        // Egypt's summer time began on Friday 26 April 2024; Paraguay's on Sunday 1 October 2023,
+        // a month's first day. Both days begin at 01:00.
+        QTest::newRow("Cairo, the change day") << QByteArray("Africa/Cairo") << QDate(2024, 4, 26);
+        QTest::newRow("Asuncion, a month's first day") << QByteArray("America/Asuncion") << QDate(2023, 10, 1);
+    }
+    void periodsStartAtTheDaysFirstInstantWhereMidnightIsSkipped() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, today);
+        TimeZoneScope scope(zone.constData());
+        QVERIFY2(!QDateTime(today, QTime(0, 0)).isValid(), "the zone's data has no change that day");
+        const QDateTime dayStart(today, QTime(1, 0));
+        QCOMPARE(LocalDateTime::fromDate(today).dateTime(), dayStart);
+
+        PinnedClock pin(LocalDateTime(QDateTime(today, QTime(12, 0))));
+        LedgerFixture f;
+        const auto sale = [&](const char* no, const QDateTime& when, double total) {
+            f.repo().insertInvoice(LedgerFixture::invoice(no, "sale", LocalDateTime(when), {LedgerFixture::line({}, "Tea", 1, total)}));
+        };
+        sale("first-instant", dayStart, 60);
+        sale("later-today", QDateTime(today, QTime(9, 30)), 35);
+        sale("yesterday-late", QDateTime(today.addDays(-1), QTime(23, 59)), 40);
+        sale("last-month", QDateTime(today.addMonths(-1), QTime(12, 0)), 10);
+        sale("last-year", QDateTime(QDate(today.year() - 1, 6, 1), QTime(12, 0)), 1000);
+        const DashboardSummary s = f.repo().loadDashboardSummary();
+        QCOMPARE(s.todaySales, 60.0 + 35);
+        QCOMPARE(s.monthSales, 60.0 + 35 + (today.day() > 1 ? 40 : 0));
+        QCOMPARE(valuesOf(s.lastSevenDays).last(), 60.0 + 35);
+        QCOMPARE(valuesOf(s.lastSevenDays)[5], 40.0);
+        double year = 0;
+        for (double v : valuesOf(s.yearMonths)) year += v;
+        QCOMPARE(year, 60.0 + 35 + 40 + 10);
     }
 
     void sevenDaysAcrossADaylightSavingChange() {
