@@ -1154,7 +1154,7 @@ bool isDateText(const std::string& s) {
             plain = pattern[i] == 'd' ? (s[i] >= '0' && s[i] <= '9') : s[i] == pattern[i];
         if (plain) return true;
     }
-    return parseDateOrNull(QString::fromStdString(s)).has_value();
+    return parseStoredDateOrNull(QString::fromStdString(s)).has_value();
 }
 
 // One row as read, on its way from the reading thread to the inserts: `present` lists the

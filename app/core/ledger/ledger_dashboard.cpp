@@ -28,9 +28,10 @@ DashboardSummary LedgerRepository::loadDashboardSummary() {
     QSqlDatabase& db = database();
     const QLocale english = englishLocale();
     const QDate today = clock::now().date();
-    // Bounds are local midnights. The seven days step by calendar day, so that a day of 23 or 25
-    // hours (a daylight-saving change) neither skips nor repeats a day.
-    const auto midnight = [](const QDate& d) { return LocalDateTime(QDateTime(d, QTime(0, 0))).toIsoText(); };
+    // Bounds are the days' first instants: local midnight, or 01:00 where the clocks skip
+    // midnight. The seven days step by calendar day, so that a day of 23 or 25 hours (a
+    // daylight-saving change) neither skips nor repeats a day.
+    const auto midnight = [](const QDate& d) { return LocalDateTime::fromDate(d).toIsoText(); };
     const QDate monthStart(today.year(), today.month(), 1);
     const QString t0 = midnight(today);
     const QString m0 = midnight(monthStart);
@@ -54,13 +55,13 @@ DashboardSummary LedgerRepository::loadDashboardSummary() {
         s.monthSales = sumOf(st, kTotal);
     }
     {
-        // What parties owe, and what is due on sales without a stored party (walk-in or typed
-        // customers on credit), which no party balance holds. Balances count as read: to the paisa,
-        // so a residue left by an older file is no debt.
+        // What parties owe: their positive balances, counted as read (to the paisa, so a residue
+        // left by an older file is no debt). Sales without a party are not added: a deleted
+        // party's sales lose their party too, and their balance_due, which a settlement with the
+        // party never lowered, would count again.
         LedgerStatement st(db, QStringLiteral(
-                                   "SELECT COALESCE(SUM(CASE WHEN ROUND(balance, 2) > 0 THEN ROUND(balance, 2) ELSE 0 END), 0) + "
-                                   "(SELECT COALESCE(SUM(balance_due), 0) FROM invoices "
-                                   "WHERE doc_type = 'sale' AND party_id IS NULL AND balance_due > 0) AS total FROM parties"));
+                                   "SELECT COALESCE(SUM(CASE WHEN ROUND(balance, 2) > 0 THEN ROUND(balance, 2) ELSE 0 END), 0) "
+                                   "AS total FROM parties"));
         s.receivables = sumOf(st, kTotal);
     }
     {

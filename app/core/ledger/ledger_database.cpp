@@ -1,7 +1,9 @@
 #include "app/core/ledger/ledger_database.h"
 
+#include "app/core/ledger/ledger_snapshot.h"
 #include "app/core/ledger/ledger_statement.h"
 #include "app/core/records/business_profile.h"
+#include "app/core/records/local_date_time.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -358,11 +360,35 @@ void migrateSchema(QSqlDatabase& db) {
     for (const ColumnUpgrade& u : kColumnUpgrades)
         addColumnIfMissing(db, QString::fromLatin1(u.table), QString::fromLatin1(u.column),
                            QString::fromLatin1(u.declaration));
-    // What is due on sales without a stored party, read on every dashboard summary: a small
-    // partial index instead of a scan of every invoice (it holds only the rows still due).
-    LedgerStatement::run(db, QStringLiteral(
-                                 "CREATE INDEX IF NOT EXISTS idx_invoices_walkin_due ON invoices(balance_due) "
-                                 "WHERE doc_type = 'sale' AND party_id IS NULL AND balance_due > 0"));
+    // An index that older versions kept for a receivables figure no longer read.
+    LedgerStatement::run(db, QStringLiteral("DROP INDEX IF EXISTS idx_invoices_walkin_due"));
+    repairNegativeRemainderDates(db);
+}
+
+void repairNegativeRemainderDates(QSqlDatabase& db) {
+    for (const QString& table : snapshotTables()) {
+        for (const FieldDescription& field : describedColumns(table)) {
+            if (field.kind != FieldKind::Date) continue;
+            const QString column = field.column;
+            // Only the shape repairedNegativeRemainder takes (25 to 27 characters, "-" after the
+            // millisecond) comes out of SQLite; on an ordinary ledger no row does.
+            QList<std::pair<qint64, QString>> fixes;
+            {
+                LedgerStatement read(db, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE length(%1) BETWEEN 25 AND 27 "
+                                                        "AND substr(%1, 24, 1) = '-'")
+                                             .arg(column, table));
+                read.exec();
+                while (read.next())
+                    if (const std::optional<QString> fixed = repairedNegativeRemainder(read.value(1).toString()))
+                        fixes.append({read.value(0).toLongLong(), *fixed});
+            }
+            for (const auto& [rowid, text] : fixes) {
+                LedgerStatement write(db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(table, column));
+                write.bind(text).bind(rowid);
+                write.exec();
+            }
+        }
+    }
 }
 
 void addColumnIfMissing(QSqlDatabase& db, const QString& table, const QString& column,

@@ -49,6 +49,10 @@ void setLedgerLockDeadline(std::optional<QDeadlineTimer> deadline);
 quint64 ledgerLockWaitsTaken();
 void createSchema(QSqlDatabase& db, int version);
 void migrateSchema(QSqlDatabase& db);
+// Rewrites well-formed every stored date text that a clock before 1970 wrote with a negative
+// microsecond remainder (repairedNegativeRemainder); part of the open's upgrade step, and of a
+// restore, whose rows may come from such a ledger.
+void repairNegativeRemainderDates(QSqlDatabase& db);
 void addColumnIfMissing(QSqlDatabase& db, const QString& table, const QString& column,
                         const QString& declaration);
 

@@ -145,7 +145,7 @@ private:
 
 LocalDateTime readStoredDate(const QString& text, DayMidnights& midnights) {
     if (auto d = readCanonicalDate(text, midnights)) return *d;
-    if (auto d = parseDateOrNull(text)) return *d;
+    if (auto d = parseStoredDateOrNull(text)) return *d;
     return clock::now();
 }
 

@@ -338,6 +338,8 @@ void LedgerRepository::replaceAllTables(const std::function<void(SnapshotRestore
         for (const QString& table : deleteOrder()) LedgerStatement::run(db, QStringLiteral("DELETE FROM ") + table);
         SnapshotRestore restore(*this);
         fill(restore);
+        // Rows from a ledger whose clock stood before 1970 come in well-formed, as an open makes them.
+        repairNegativeRemainderDates(db);
     });
 }
 

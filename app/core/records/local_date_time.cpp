@@ -10,14 +10,9 @@
 
 namespace quillet {
 
-LocalDateTime::LocalDateTime(const QDateTime& dt, int microRemainder) : dt_(dt), micro_(microRemainder) {
-    if (dt_.isValid() && dt_.timeSpec() != Qt::LocalTime) dt_ = dt_.toLocalTime();
-}
+namespace {
 
-QString LocalDateTime::toIsoText() const {
-    if (!dt_.isValid()) return {};
-    const QDate d = dt_.date();
-    const QTime t = dt_.time();
+QString isoText(const QDate& d, const QTime& t, int micro) {
     QString s = QStringLiteral("%1-%2-%3T%4:%5:%6.%7")
                     .arg(d.year(), 4, 10, QLatin1Char('0'))
                     .arg(d.month(), 2, 10, QLatin1Char('0'))
@@ -26,8 +21,30 @@ QString LocalDateTime::toIsoText() const {
                     .arg(t.minute(), 2, 10, QLatin1Char('0'))
                     .arg(t.second(), 2, 10, QLatin1Char('0'))
                     .arg(t.msec(), 3, 10, QLatin1Char('0'));
-    if (micro_ != 0) s += QStringLiteral("%1").arg(micro_, 3, 10, QLatin1Char('0'));
+    if (micro != 0) s += QStringLiteral("%1").arg(micro, 3, 10, QLatin1Char('0'));
     return s;
+}
+
+}  // namespace
+
+LocalDateTime::LocalDateTime(const QDateTime& dt, int microRemainder) : dt_(dt), micro_(microRemainder) {
+    if (dt_.isValid() && dt_.timeSpec() != Qt::LocalTime) dt_ = dt_.toLocalTime();
+}
+
+LocalDateTime LocalDateTime::fromDate(const QDate& d) { return LocalDateTime(localDayStart(d)); }
+
+LocalDateTime LocalDateTime::fromMicrosSinceEpoch(qint64 us) {
+    // Floor division: before the epoch the remainder is still 0..999 microseconds after the
+    // millisecond, never a negative one.
+    const qint64 ms = us / 1000 - (us % 1000 < 0 ? 1 : 0);
+    return LocalDateTime(QDateTime::fromMSecsSinceEpoch(ms), int(us - ms * 1000));
+}
+
+QDateTime localDayStart(const QDate& d) { return d.startOfDay(Qt::LocalTime); }
+
+QString LocalDateTime::toIsoText() const {
+    if (!dt_.isValid()) return {};
+    return isoText(dt_.date(), dt_.time(), micro_);
 }
 
 std::optional<LocalDateTime> parseDateOrNull(const QString& text) {
@@ -80,6 +97,32 @@ std::optional<LocalDateTime> parseDateOrNull(const QString& text) {
     return LocalDateTime(dt, microRemainder);
 }
 
+std::optional<QString> repairedNegativeRemainder(const QString& text) {
+    // Cheap tests first: the readers ask this of every text off the plain path.
+    if (text.size() < 25 || text.size() > 27 || text[23] != u'-') return std::nullopt;
+    static const QRegularExpression re(QStringLiteral(
+        "^(\\d{4})-(\\d\\d)-(\\d\\d)T(\\d\\d):(\\d\\d):(\\d\\d)\\.(\\d{3})-(\\d{1,3})$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), m.captured(7).toInt());
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    // Wall-clock arithmetic on the fields as written (UTC has no gaps), whatever zone wrote them.
+    const int behind = m.captured(8).toInt();
+    QDateTime wall(date, time, Qt::UTC);
+    int micro = 0;
+    if (behind > 0) {
+        wall = wall.addMSecs(-1);
+        micro = 1000 - behind;
+    }
+    return isoText(wall.date(), wall.time(), micro);
+}
+
+std::optional<LocalDateTime> parseStoredDateOrNull(const QString& text) {
+    if (const std::optional<QString> repaired = repairedNegativeRemainder(text)) return parseDateOrNull(*repaired);
+    return parseDateOrNull(text);
+}
+
 namespace clock {
 namespace {
 std::mutex& sourceMutex() {
@@ -102,7 +145,7 @@ LocalDateTime now() {
     const qint64 us = std::chrono::duration_cast<std::chrono::microseconds>(
                           std::chrono::system_clock::now().time_since_epoch())
                           .count();
-    return LocalDateTime(QDateTime::fromMSecsSinceEpoch(us / 1000), int(us % 1000));
+    return LocalDateTime::fromMicrosSinceEpoch(us);
 }
 
 void setNowForTesting(std::function<LocalDateTime()> source) {

@@ -1,18 +1,14 @@
 #include "app/core/rules/period_range.h"
 
+#include "app/core/records/local_date_time.h"
+
 namespace quillet {
 
 namespace {
 
-// startOfDay, not QTime(0, 0): in a zone whose clocks skip midnight the day still has a start.
-QDateTime localMidnight(const QDate &date)
-{
-    return date.startOfDay(Qt::LocalTime);
-}
-
 DateTimeRange daysRange(const QDate &first, const QDate &endExclusive)
 {
-    return {localMidnight(first), localMidnight(endExclusive)};
+    return {localDayStart(first), localDayStart(endExclusive)};
 }
 
 }  // namespace

@@ -567,6 +567,32 @@ private slots:
         QCOMPARE(pc.cell("SELECT name FROM business_profiles").text(), QStringLiteral("দোকান \"Ma\" \\ Store\n\t"));
     }
 
+    // A ledger whose clock once stood before 1970 holds dates with a negative remainder
+    // ("…01.030-66"): its backup and its sync payload go in, and come out written well.
+    void datesOfAClockBeforeTheEpochRestoreWritten_data() {
+        QTest::addColumn<bool>("asPayload");
+        QTest::newRow("backup file") << false;
+        QTest::newRow("received sync") << true;
+    }
+    void datesOfAClockBeforeTheEpochRestoreWritten() {
+        QFETCH(bool, asPayload);
+        Installation shop;
+        seedShop(shop);
+        shop.exec(QStringLiteral("UPDATE parties SET created_at = '1970-01-01T00:00:01.030-66' WHERE id = 4"));
+        shop.exec(QStringLiteral("UPDATE items SET updated_at = '1970-01-01T00:00:01.030-934' WHERE id = 10"));
+        shop.exec(QStringLiteral("UPDATE invoices SET issue_date = '1970-01-01T00:00:00.000-999'"));
+        shop.exec(QStringLiteral("UPDATE payments SET paid_at = '1970-01-01T00:00:01.030-5'"));
+        shop.exec(QStringLiteral("UPDATE expenses SET expense_date = '1970-01-01T00:00:01.030-05'"));
+        Installation pc;
+        restore(pc, buildSyncPayload(*shop.repo, shop.media(), 2), asPayload);
+        QCOMPARE(pc.cell("SELECT created_at FROM parties WHERE id = 4").text(), QStringLiteral("1970-01-01T00:00:01.029934"));
+        QCOMPARE(pc.cell("SELECT created_at FROM parties WHERE id = 9").text(), QStringLiteral("2026-03-02T10:00:00.000"));
+        QCOMPARE(pc.cell("SELECT updated_at FROM items WHERE id = 10").text(), QStringLiteral("1970-01-01T00:00:01.029066"));
+        QCOMPARE(pc.cell("SELECT issue_date FROM invoices").text(), QStringLiteral("1969-12-31T23:59:59.999001"));
+        QCOMPARE(pc.cell("SELECT paid_at FROM payments").text(), QStringLiteral("1970-01-01T00:00:01.029995"));
+        QCOMPARE(pc.cell("SELECT expense_date FROM expenses").text(), QStringLiteral("1970-01-01T00:00:01.029995"));
+    }
+
     void theFirstFaultInTheFileIsTheOneTold() {
         // The file is read on one thread while its rows go in on another. A row that cannot go
         // in, early in a long file that is broken further on, is the fault told, whether the

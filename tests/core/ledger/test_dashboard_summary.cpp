@@ -1,11 +1,12 @@
 #include "ledger_fixture.h"
 
-#include <QtTest>
+#include "support/time_zone_scope.h"
 
-#include <ctime>
+#include <QtTest>
 
 using namespace quillet;
 using namespace quillet::testing;
+using quillet::test::TimeZoneScope;
 
 namespace {
 
@@ -19,26 +20,6 @@ QList<double> valuesOf(const QList<TrendPoint>& points) {
     for (const auto& p : points) out << p.value;
     return out;
 }
-
-// Runs the test body in another time zone, restoring the process's zone after.
-class TimeZoneScope {
-public:
-    explicit TimeZoneScope(const char* zone) : had_(qEnvironmentVariableIsSet("TZ")), old_(qgetenv("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TimeZoneScope() {
-        if (had_)
-            qputenv("TZ", old_);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool had_;
-    QByteArray old_;
-};
 
 }  // namespace
 
@@ -149,28 +130,32 @@ private slots:
         QCOMPARE(s.receivables, 700.0);
     }
 
-    // What is due on a sale without a stored party (walk-in or typed customer on credit) is owed
-    // too; a party's sale counts once, through its balance; estimates and purchases never.
-    void receivablesHoldWalkInCreditSales() {
+    // What parties owe is their positive balances, and nothing else: a sale without a party (a
+    // walk-in customer on credit, or a deleted party's sale) adds nothing, whatever it has due.
+    void receivablesAreThePartiesPositiveBalances() {
         PinnedClock pin(at(2024, 6, 20));
         LedgerFixture f;
         const qint64 asha = f.addParty(QStringLiteral("Asha"));
+        const qint64 bina = f.addParty(QStringLiteral("Bina"));
         const auto store = [&](const char* no, const char* type, double total, double paid, std::optional<qint64> party) {
             return f.repo().insertInvoice(
                 LedgerFixture::invoice(no, type, at(2024, 6, 1), {LedgerFixture::line({}, "Work", 1, total)}, paid, party));
         };
-        store("W1", "sale", 1000, 392.5, {});       // 607.50 due, no party
-        const Invoice w2 = store("W2", "sale", 300, 0, {});  // 300 due, no party
-        store("W3", "sale", 50, 50, {});            // paid
-        store("A1", "sale", 400, 100, asha);        // 300 on Asha's balance
+        store("W1", "sale", 1000, 392.5, {});  // 607.50 due, walk-in
+        store("A1", "sale", 400, 100, asha);   // 300 on Asha's balance
+        store("B1", "sale", 500, 0, bina);     // 500 on Bina's balance
         store("E1", "estimate", 900, 0, {});
         store("P1", "purchase", 800, 0, {});
-        QCOMPARE(f.repo().loadDashboardSummary().receivables, 607.5 + 300 + 300);
+        QCOMPARE(f.repo().loadDashboardSummary().receivables, 300.0 + 500);
 
-        f.repo().applyInvoicePayment(*w2.id, QStringLiteral("cash"), 120);
-        QCOMPARE(f.repo().loadDashboardSummary().receivables, 607.5 + 180 + 300);
-        f.repo().removeInvoice(*w2.id);
-        QCOMPARE(f.repo().loadDashboardSummary().receivables, 607.5 + 300);
+        // Bina settles through her statement: her balance is 0, her sale still has 500 due.
+        f.repo().settlePartyBalance(QStringLiteral("in"), QStringLiteral("cash"), bina, 500);
+        QCOMPARE(f.repo().loadDashboardSummary().receivables, 300.0);
+        // Deleted, her sale keeps its 500 due and loses its party: nobody owes it.
+        f.repo().removeParty(bina);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT balance_due FROM invoices WHERE invoice_number = 'B1' AND party_id IS NULL")).toDouble(),
+                 500.0);
+        QCOMPARE(f.repo().loadDashboardSummary().receivables, 300.0);
     }
 
     void topProductsAndPaymentSplit() {
@@ -273,6 +258,45 @@ private slots:
         }
         same("a sale stored by another connection");
         QCOMPARE(repo.loadDashboardSummary().topProducts.first().name, QStringLiteral("Desk"));
+    }
+
+    // Where the clocks go from 00:00 straight to 01:00, the day starts at 01:00: its bounds are
+    // that instant, not an invalid midnight (whose empty text every sale is "at or after").
+    void periodsStartAtTheDaysFirstInstantWhereMidnightIsSkipped_data() {
+        // Dates and times only: a QDateTime made here would carry the zone before the test's.
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("today");
+        // Egypt's summer time began on Friday 26 April 2024; Paraguay's on Sunday 1 October 2023,
+        // a month's first day. Both days begin at 01:00.
+        QTest::newRow("Cairo, the change day") << QByteArray("Africa/Cairo") << QDate(2024, 4, 26);
+        QTest::newRow("Asuncion, a month's first day") << QByteArray("America/Asuncion") << QDate(2023, 10, 1);
+    }
+    void periodsStartAtTheDaysFirstInstantWhereMidnightIsSkipped() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, today);
+        TimeZoneScope scope(zone.constData());
+        QVERIFY2(!QDateTime(today, QTime(0, 0)).isValid(), "the zone's data has no change that day");
+        const QDateTime dayStart(today, QTime(1, 0));
+        QCOMPARE(LocalDateTime::fromDate(today).dateTime(), dayStart);
+
+        PinnedClock pin(LocalDateTime(QDateTime(today, QTime(12, 0))));
+        LedgerFixture f;
+        const auto sale = [&](const char* no, const QDateTime& when, double total) {
+            f.repo().insertInvoice(LedgerFixture::invoice(no, "sale", LocalDateTime(when), {LedgerFixture::line({}, "Tea", 1, total)}));
+        };
+        sale("first-instant", dayStart, 60);
+        sale("later-today", QDateTime(today, QTime(9, 30)), 35);
+        sale("yesterday-late", QDateTime(today.addDays(-1), QTime(23, 59)), 40);
+        sale("last-month", QDateTime(today.addMonths(-1), QTime(12, 0)), 10);
+        sale("last-year", QDateTime(QDate(today.year() - 1, 6, 1), QTime(12, 0)), 1000);
+        const DashboardSummary s = f.repo().loadDashboardSummary();
+        QCOMPARE(s.todaySales, 60.0 + 35);
+        QCOMPARE(s.monthSales, 60.0 + 35 + (today.day() > 1 ? 40 : 0));
+        QCOMPARE(valuesOf(s.lastSevenDays).last(), 60.0 + 35);
+        QCOMPARE(valuesOf(s.lastSevenDays)[5], 40.0);
+        double year = 0;
+        for (double v : valuesOf(s.yearMonths)) year += v;
+        QCOMPARE(year, 60.0 + 35 + 40 + 10);
     }
 
     void sevenDaysAcrossADaylightSavingChange() {

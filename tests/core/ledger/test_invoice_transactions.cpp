@@ -283,8 +283,8 @@ private slots:
         if (party) QCOMPARE(f.balanceOf(*party), due);
         QCOMPARE(f.count("payments"), paid > 0 ? 1 : 0);
         QCOMPARE(f.counter(), 1002);
-        // Due on the books: what is owed counts, walk-in or not.
-        QCOMPARE(f.repo().loadDashboardSummary().receivables, due);
+        // Owed through the party's balance; a walk-in sale's due stays on the invoice alone.
+        QCOMPARE(f.repo().loadDashboardSummary().receivables, withParty ? due : 0.0);
 
         // A sale is not converted again, nor is a document that is gone.
         const QString before = snapshot(f);

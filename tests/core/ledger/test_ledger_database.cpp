@@ -3,6 +3,8 @@
 #include "app/core/ledger/ledger_database.h"
 #include "app/core/ledger/ledger_snapshot.h"
 
+#include "support/time_zone_scope.h"
+
 #include <QDeadlineTimer>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -15,6 +17,7 @@
 
 using namespace quillet;
 using namespace quillet::testing;
+using quillet::test::TimeZoneScope;
 
 namespace {
 
@@ -81,6 +84,19 @@ void writeOlderLedger(const QString& path) {
     QSqlDatabase::removeDatabase(name);
 }
 
+// Every text of the stored date columns, as "table.column=text".
+QStringList storedDateTexts(LedgerFixture& f) {
+    QStringList out;
+    for (const QString& table : snapshotTables())
+        for (const FieldDescription& d : describedColumns(table)) {
+            if (d.kind != FieldKind::Date) continue;
+            LedgerStatement st(f.repo().database(), QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(QString(d.column), table));
+            st.exec();
+            while (st.next()) out << table + QLatin1Char('.') + QString(d.column) + QLatin1Char('=') + st.value(0).toString();
+        }
+    return out;
+}
+
 QStringList namesOf(LedgerFixture& f, const QString& type) {
     QStringList out;
     LedgerStatement st(f.repo().database(),
@@ -114,7 +130,7 @@ private slots:
                  QStringList({"business_profiles", "expenses", "invoice_items", "invoices", "items", "parties", "payments"}));
         QCOMPARE(namesOf(f, QStringLiteral("index")),
                  QStringList({"idx_expenses_date", "idx_inv_items_inv", "idx_invoices_date", "idx_invoices_party",
-                              "idx_invoices_walkin_due", "idx_items_barcode", "idx_items_name", "idx_parties_name"}));
+                              "idx_items_barcode", "idx_items_name", "idx_parties_name"}));
         QCOMPARE(f.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 1);
         QCOMPARE(f.scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
         QCOMPARE(f.count(QStringLiteral("business_profiles")), 1);
@@ -223,6 +239,94 @@ private slots:
         QCOMPARE(st.value(0).toInt(), 1);
         QCOMPARE(repo.loadBusinessProfile().name, QStringLiteral("Old Shop"));  // not created anew
         QVERIFY(repo.fetchInvoices()[0].taxApplied);
+    }
+
+    // Older versions kept an index for walk-in dues; the next open drops it, and nothing else.
+    void anOlderLedgersWalkInIndexIsDropped() {
+        LedgerFixture f;
+        f.exec(QStringLiteral("CREATE INDEX idx_invoices_walkin_due ON invoices(balance_due) "
+                              "WHERE doc_type = 'sale' AND party_id IS NULL AND balance_due > 0"));
+        const QStringList before = namesOf(f, QStringLiteral("index"));
+        QVERIFY(before.contains(QStringLiteral("idx_invoices_walkin_due")));
+        f.reopen();
+        QStringList expected = before;
+        expected.removeAll(QStringLiteral("idx_invoices_walkin_due"));
+        QCOMPARE(namesOf(f, QStringLiteral("index")), expected);
+    }
+
+    // A clock before 1970 (here 1 January 1970 in India, 1969 in UTC) writes every date column
+    // in the one shape: the microseconds after the millisecond, never a negative remainder.
+    void aClockBeforeTheEpochWritesEveryDateWell() {
+        TimeZoneScope zone("Asia/Kolkata");
+        // 1970-01-01T00:00:01.029934 in India, as the system clock gives it.
+        PinnedClock pin(LocalDateTime::fromMicrosSinceEpoch(-(5 * 3600 + 30 * 60) * qint64(1000000) + 1029934));
+        const LocalDateTime now = clock::now();
+        LedgerFixture f;
+        Party p;
+        p.name = QStringLiteral("Asha");
+        p.createdAt = now;
+        const qint64 asha = f.repo().upsertParty(p);
+        Item it;
+        it.name = QStringLiteral("Pen");
+        it.salePrice = 10;
+        it.stockQty = 5;
+        it.updatedAt = now;
+        const qint64 pen = f.repo().upsertItem(it);
+        f.repo().adjustStock(pen, std::nullopt, -1);
+        f.repo().insertInvoice(LedgerFixture::invoice("S1", "sale", now, {LedgerFixture::line(pen, "Pen", 2, 10)}, 5, asha));
+        f.repo().settlePartyBalance(QStringLiteral("in"), QStringLiteral("cash"), asha, 15);
+        Expense e;
+        e.title = QStringLiteral("Tea");
+        e.amount = 3;
+        e.expenseDate = now;
+        f.repo().insertExpense(e);
+
+        const QString text = QStringLiteral("1970-01-01T00:00:01.029934");
+        QCOMPARE(storedDateTexts(f), QStringList({"parties.created_at=" + text, "items.updated_at=" + text,
+                                                  "invoices.issue_date=" + text, "payments.paid_at=" + text,
+                                                  "payments.paid_at=" + text, "expenses.expense_date=" + text}));
+        QCOMPARE(f.repo().fetchInvoices()[0].issueDate, now);
+    }
+
+    // What such a clock wrote before: the millisecond, "-" and the remainder's digits. The
+    // ledger reads it as the instant it meant, and the next open writes it well; texts that
+    // only look alike (a zone with a colon, four digits) are left as they are.
+    void negativeRemaindersAreReadAndRewrittenAtTheNextOpen() {
+        TimeZoneScope zone("Asia/Kolkata");
+        PinnedClock pin(at(2026, 3, 4, 9));
+        LedgerFixture f;
+        const QStringList old = {"1970-01-01T00:00:01.030-66", "1970-01-01T05:29:59.000-1",
+                                 "1970-01-01T00:00:00.000-999", "1970-01-01T00:00:01.030-934",
+                                 "1970-01-01T00:00:00.500-05"};
+        f.exec(QStringLiteral("INSERT INTO parties (id, name, created_at) VALUES (1, 'Asha', ?)"), {old[0]});
+        f.exec(QStringLiteral("INSERT INTO items (id, name, sale_price, updated_at) VALUES (1, 'Pen', 10, ?)"), {old[1]});
+        f.exec(QStringLiteral("INSERT INTO invoices (id, invoice_number, party_id, party_name, issue_date, subtotal, grand_total) "
+                              "VALUES (1, 'S1', 1, 'Asha', ?, 10, 10)"), {old[2]});
+        f.exec(QStringLiteral("INSERT INTO payments (party_id, invoice_id, amount, paid_at) VALUES (1, 1, 10, ?)"), {old[3]});
+        f.exec(QStringLiteral("INSERT INTO expenses (category, title, amount, expense_date) VALUES ('Tea', 'Tea', 3, ?)"), {old[4]});
+        f.exec(QStringLiteral("INSERT INTO expenses (category, title, amount, expense_date) VALUES ('Tea', 'Zone', 3, ?)"),
+               {QStringLiteral("2024-03-05T14:07:09.120-05:00")});
+        f.exec(QStringLiteral("INSERT INTO expenses (category, title, amount, expense_date) VALUES ('Tea', 'Zone', 3, ?)"),
+               {QStringLiteral("2024-03-05T14:07:09.120-0530")});
+
+        const auto local = [](int y, int mo, int d, int h, int mi, int s, int ms, int micro) {
+            return LocalDateTime(QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms)), micro);
+        };
+        QCOMPARE(f.repo().fetchParties()[0].createdAt, local(1970, 1, 1, 0, 0, 1, 29, 934));
+        QCOMPARE(f.repo().fetchItems()[0].updatedAt, local(1970, 1, 1, 5, 29, 58, 999, 999));
+        QCOMPARE(f.repo().fetchInvoices()[0].issueDate, local(1969, 12, 31, 23, 59, 59, 999, 1));
+        QCOMPARE(f.repo().fetchExpenses().size(), 3);
+        for (const Expense& e : f.repo().fetchExpenses())
+            if (e.title == QLatin1String("Tea")) QCOMPARE(e.expenseDate, local(1970, 1, 1, 0, 0, 0, 499, 995));
+
+        f.reopen();
+        QCOMPARE(storedDateTexts(f),
+                 QStringList({"parties.created_at=1970-01-01T00:00:01.029934", "items.updated_at=1970-01-01T05:29:58.999999",
+                              "invoices.issue_date=1969-12-31T23:59:59.999001", "payments.paid_at=1970-01-01T00:00:01.029066",
+                              "expenses.expense_date=1970-01-01T00:00:00.499995",
+                              "expenses.expense_date=2024-03-05T14:07:09.120-05:00",
+                              "expenses.expense_date=2024-03-05T14:07:09.120-0530"}));
+        QCOMPARE(f.repo().fetchParties()[0].createdAt, local(1970, 1, 1, 0, 0, 1, 29, 934));
     }
 
     void failedCreationLeavesNoTables() {

@@ -4,6 +4,8 @@
 #include "app/core/records/item.h"
 #include "app/core/records/party.h"
 
+#include "support/time_zone_scope.h"
+
 #include <QtTest>
 
 using namespace quillet;
@@ -179,6 +181,73 @@ private slots:
         QCOMPARE(e.expenseDate.dateTime().toMSecsSinceEpoch(), utc.toMSecsSinceEpoch());
         const QString written = e.toMap().value(QStringLiteral("expense_date")).text();
         QVERIFY2(!written.endsWith(QLatin1Char('Z')) && written.size() == 23, qPrintable(written));
+    }
+
+    // The system clock's microseconds since the epoch, split into the millisecond and the
+    // microseconds after it: before 1970 too, where the count is negative.
+    void microsecondsSinceTheEpochSplitDownward_data() {
+        QTest::addColumn<qint64>("us");
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<int>("micro");
+        QTest::newRow("the epoch") << qint64(0) << qint64(0) << 0;
+        QTest::newRow("after") << qint64(1999) << qint64(1) << 999;
+        QTest::newRow("one before") << qint64(-1) << qint64(-1) << 999;
+        QTest::newRow("a millisecond before") << qint64(-1000) << qint64(-1) << 0;
+        QTest::newRow("just past it") << qint64(-1001) << qint64(-2) << 999;
+        QTest::newRow("India's first second of 1970") << qint64(-19798970066) << qint64(-19798971) << 934;
+        QTest::newRow("far back") << qint64(-2208988800000001) << qint64(-2208988800001) << 999;
+    }
+    void microsecondsSinceTheEpochSplitDownward() {
+        QFETCH(qint64, us);
+        QFETCH(qint64, ms);
+        QFETCH(int, micro);
+        const LocalDateTime t = LocalDateTime::fromMicrosSinceEpoch(us);
+        QCOMPARE(t.dateTime().toMSecsSinceEpoch(), ms);
+        QCOMPARE(t.microRemainder(), micro);
+        // Its text reads back as the same instant.
+        QCOMPARE(parseStoredDateOrNull(t.toIsoText()), std::optional<LocalDateTime>(t));
+    }
+
+    void aClockBeforeTheEpochWritesAWellFormedText() {
+        test::TimeZoneScope zone("Asia/Kolkata");
+        const LocalDateTime t = LocalDateTime::fromMicrosSinceEpoch(-19798970066);
+        QCOMPARE(t.toIsoText(), QStringLiteral("1970-01-01T00:00:01.029934"));
+        QCOMPARE(Party::fromMap(RowMap{{QStringLiteral("created_at"), t.toIsoText()}}).createdAt, t);
+    }
+
+    // The millisecond, "-" and one to three digits: a remainder that many microseconds before
+    // it, as an older clock before 1970 wrote it; read before any zone.
+    void negativeRemainderTexts_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("repaired");  // "" for a text that is no such remainder
+        QTest::newRow("two digits") << "1970-01-01T00:00:01.030-66" << "1970-01-01T00:00:01.029934";
+        QTest::newRow("three digits") << "1970-01-01T00:00:01.030-934" << "1970-01-01T00:00:01.029066";
+        QTest::newRow("one digit") << "1970-01-01T00:00:01.030-5" << "1970-01-01T00:00:01.029995";
+        QTest::newRow("padded") << "1970-01-01T00:00:01.030-05" << "1970-01-01T00:00:01.029995";
+        QTest::newRow("back over a second") << "1970-01-01T05:29:59.000-1" << "1970-01-01T05:29:58.999999";
+        QTest::newRow("back over a year") << "1970-01-01T00:00:00.000-999" << "1969-12-31T23:59:59.999001";
+        QTest::newRow("nothing behind") << "1970-01-01T00:00:01.030-0" << "1970-01-01T00:00:01.030";
+        QTest::newRow("a zone with a colon") << "2024-03-05T14:07:09.120-05:00" << "";
+        QTest::newRow("a zone of four digits") << "2024-03-05T14:07:09.120-0530" << "";
+        QTest::newRow("four digits behind") << "1970-01-01T00:00:01.030-1000" << "";
+        QTest::newRow("a zone ahead") << "2024-03-05T14:07:09.120+05" << "";
+        QTest::newRow("microseconds") << "1970-01-01T00:00:01.029934" << "";
+        QTest::newRow("a fraction of two digits") << "1970-01-01T00:00:01.03-66" << "";
+        QTest::newRow("no such day") << "1970-02-30T00:00:01.030-66" << "";
+    }
+    void negativeRemainderTexts() {
+        QFETCH(QString, stored);
+        QFETCH(QString, repaired);
+        const std::optional<QString> got = repairedNegativeRemainder(stored);
+        QCOMPARE(got.value_or(QString()), repaired);
+        if (!got) return;
+        test::TimeZoneScope zone("Asia/Kolkata");
+        const std::optional<LocalDateTime> read = parseStoredDateOrNull(stored);
+        QVERIFY(read);
+        QCOMPARE(read->toIsoText(), repaired);
+        // What the ISO reading alone takes for a zone of that many hours, or refuses.
+        QVERIFY(parseDateOrNull(stored) != read);
+        QCOMPARE(Party::fromMap(RowMap{{QStringLiteral("created_at"), stored}}).createdAt, *read);
     }
 
     void unreadableDateIsTheTimeOfReading_data() {
