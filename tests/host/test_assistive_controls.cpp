@@ -9,6 +9,7 @@
 #include "app/backoffice/dashboard/cards/dashboard_revenue_trend_card.h"
 #include "app/backoffice/dashboard/dashboard_screen.h"
 #include "app/backoffice/reports/reports_screen_state.h"
+#include "app/backoffice/settings/settings_rules.h"
 #include "app/billing/bill/bill_screen_state.h"
 #include "app/billing/bill/product_entry_card.h"
 #include "app/billing/invoice_history/invoice_history_state.h"
@@ -223,6 +224,9 @@ private slots:
              [&p, before] { return p.state->profile().showSeal == !before.showSeal; }},
             {"design chip", [&p] { toggle(named(p.show<SettingsScreen>(kSettingsPage), QStringLiteral("2. Nordic Editorial"))); },
              [&p] { return p.state->profile().invoiceTemplate == QLatin1String("nordic"); }},
+            {"brand colour swatch",
+             [&p] { toggle(named(p.show<SettingsScreen>(kSettingsPage), brandColorSwatches().at(2))); },
+             [&p] { return p.state->profile().brandColorHex.compare(brandColorSwatches().at(2), Qt::CaseInsensitive) == 0; }},
             {"dark mode", [&p] { toggle(p.show<SettingsScreen>(kSettingsPage)->findChild<QWidget*>(QStringLiteral("darkModeSwitch"))); },
              [&p] { return p.state->darkMode(); }},
             {"business name",

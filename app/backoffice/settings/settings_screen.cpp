@@ -277,7 +277,7 @@ ChoiceChip* SettingsScreen::buildTemplateChip(const QString& templateId, const Q
 
 SettingsColorSwatch* SettingsScreen::buildColorSwatch(const QString& hex, QWidget* parent) {
     auto* swatch = new SettingsColorSwatch(hex, parent);
-    connect(swatch, &SettingsColorSwatch::clicked, this, [this, hex] { start(state_->selectBrandColor(hex)); });
+    connect(swatch, &SettingsColorSwatch::tapped, this, [this, hex] { start(state_->selectBrandColor(hex)); });
     return swatch;
 }
 
