@@ -1,6 +1,7 @@
 #include "app/documents/invoice_preview_window.h"
 
 #include "app/core/shell/choice_chip.h"
+#include "app/core/shell/choice_toggles.h"
 #include "app/core/shell/elided_label.h"
 #include "app/core/shell/guarded_task.h"
 #include "app/core/shell/theme.h"
@@ -258,7 +259,9 @@ void InvoicePreviewWindow::buildChipBar() {
         auto* chip = new ChoiceChip(option.label, bar);
         chip->setChecked(option.id == state_.selectedTemplate);
         const QString id = option.id;
-        connect(chip, &ChoiceChip::clicked, this, [this, id] { selectPreviewTemplate(id); });
+        // A tap on the chosen chip too builds and saves the design again.
+        chooseOnToggle(chip, [this, id] { return state_.selectedTemplate == id; }, [this, id] { selectPreviewTemplate(id); },
+                       ChosenAgain::choosesAgain);
         flow->addWidget(chip);
         chips_.append(chip);
     }
@@ -341,7 +344,10 @@ void InvoicePreviewWindow::placePanel() {
 void InvoicePreviewWindow::selectPreviewTemplate(const QString& templateId) {
     state_.selectedTemplate = templateId;
     ++state_.rebuildCounter;
-    for (qsizetype i = 0; i < chips_.size(); ++i) chips_[i]->setChecked(invoiceTemplateOptions()[i].id == templateId);
+    for (qsizetype i = 0; i < chips_.size(); ++i) {
+        const QSignalBlocker quiet(chips_[i]);
+        chips_[i]->setChecked(invoiceTemplateOptions()[i].id == templateId);
+    }
     rebuildPane();
     startGuarded(storeTemplateChoice(appState_, templateId), services_.messages);
 }

@@ -2,6 +2,7 @@
 
 #include "app/core/shell/accessible_names.h"
 #include "app/core/shell/choice_chip.h"
+#include "app/core/shell/choice_toggles.h"
 #include "app/core/shell/guarded_task.h"
 #include "app/core/shell/image_picker_tile.h"
 #include "app/core/shell/logo_mark.h"
@@ -122,7 +123,8 @@ OnboardingScreen::OnboardingScreen(AppState& state, PlatformServices services, Q
     chips->setSpacing(8);
     for (QuilletLocale locale : kQuilletLocales) {
         auto* chip = new ChoiceChip(nativeName(locale), card_);
-        connect(chip, &QAbstractButton::clicked, this, [this, locale] { state_->setLanguage(locale); });
+        chooseOnToggle(chip, [this, locale] { return state_->language() == locale; },
+                       [this, locale] { state_->setLanguage(locale); });
         chips->addWidget(chip);
         languageChips_.append(chip);
     }
@@ -194,8 +196,8 @@ OnboardingScreen::OnboardingScreen(AppState& state, PlatformServices services, Q
     noLogo_ = new ChoiceChip(QString(), branding);
     showLogo_ = new ChoiceChip(QString(), branding);
     showLogo_->setObjectName(QStringLiteral("showLogoChip"));
-    connect(noLogo_, &QAbstractButton::clicked, this, [this] { state_->setShowLogo(false); });
-    connect(showLogo_, &QAbstractButton::clicked, this, [this] { state_->setShowLogo(true); });
+    chooseOnToggle(noLogo_, [this] { return !state_->showLogo(); }, [this] { state_->setShowLogo(false); });
+    chooseOnToggle(showLogo_, [this] { return state_->showLogo(); }, [this] { state_->setShowLogo(true); });
     logoChips->addWidget(noLogo_);
     logoChips->addWidget(showLogo_);
     logoChips->addStretch(1);
@@ -238,15 +240,16 @@ OnboardingScreen::OnboardingScreen(AppState& state, PlatformServices services, Q
         start_->setIcon(progressIcon(spinAngle_, activeTheme().filledButtonText, devicePixelRatioF()));
     });
 
-    // Text fields write straight into the state; the state's texts are never pushed back while
-    // the user types, so the cursor stays where it is.
-    connect(name_, &QLineEdit::textEdited, this, [this](const QString& t) { state_->editBusinessName(t); });
-    connect(phone_, &QLineEdit::textEdited, this, [this](const QString& t) { state_->phone = t; });
-    connect(taxId_, &QLineEdit::textEdited, this, [this](const QString& t) { state_->taxId = t; });
-    connect(upi_, &QLineEdit::textEdited, this, [this](const QString& t) { state_->upiId = t; });
-    connect(address_, &QLineEdit::textEdited, this, [this](const QString& t) { state_->address = t; });
-    connect(website_, &QLineEdit::textEdited, this, [this](const QString& t) { state_->website = t; });
+    // Text fields write straight into the state on every change of their text (typed, or set
+    // through assistive technology, which emits no textEdited); the state's texts are never pushed
+    // back while the user types, so the cursor stays where it is.
     name_->setText(state_->businessName);
+    connect(name_, &QLineEdit::textChanged, this, [this](const QString& t) { state_->editBusinessName(t); });
+    connect(phone_, &QLineEdit::textChanged, this, [this](const QString& t) { state_->phone = t; });
+    connect(taxId_, &QLineEdit::textChanged, this, [this](const QString& t) { state_->taxId = t; });
+    connect(upi_, &QLineEdit::textChanged, this, [this](const QString& t) { state_->upiId = t; });
+    connect(address_, &QLineEdit::textChanged, this, [this](const QString& t) { state_->address = t; });
+    connect(website_, &QLineEdit::textChanged, this, [this](const QString& t) { state_->website = t; });
     connect(name_, &QLineEdit::returnPressed, start_, &QPushButton::click);
 
     connect(state_, &OnboardingScreenState::changed, this, &OnboardingScreen::refresh);

@@ -7,6 +7,7 @@
 #include "app/billing/invoice_history/invoice_history_icons.h"
 #include "app/core/rules/period_choice.h"
 #include "app/core/shell/choice_chip.h"
+#include "app/core/shell/choice_toggles.h"
 #include "app/core/shell/elided_label.h"
 #include "app/core/shell/guarded_task.h"
 #include "app/core/shell/theme.h"
@@ -136,11 +137,12 @@ ReportsExplorer::ReportsExplorer(ReportsScreenState& state, MessageSink* message
     ReportsScreenState* s = &state_;
     connect(export_, &QPushButton::clicked, this, &ReportsExplorer::exportRequested);
     connect(customDates_, &QPushButton::clicked, this, &ReportsExplorer::pickRangeRequested);
-    connect(all_, &QAbstractButton::clicked, this, [this, s, messages] {
+    // On their toggles (showState sets them quietly); a toggle of the chosen chip leaves it chosen.
+    chooseOnToggle(all_, [s] { return !s->period().hasPeriod(); }, [this, s, messages] {
         startGuarded(s->chooseAll(), messages);
-        showState();  // a click on the chip already chosen must not leave it unchecked
+        showState();
     });
-    connect(today_, &QAbstractButton::clicked, this, [this, s, messages] {
+    chooseOnToggle(today_, [s] { return s->period().isToday(); }, [this, s, messages] {
         startGuarded(s->chooseToday(), messages);
         showState();
     });

@@ -21,11 +21,24 @@ SettingsColorSwatch::SettingsColorSwatch(const QString& hex, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setToolTip(hex);
     setAccessibleName(hex);
+    setCheckable(true);
+    connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+        if (on == selected_) return;
+        {
+            const QSignalBlocker quiet(this);
+            setChecked(selected_);
+        }
+        emit tapped();
+    });
 }
 
 void SettingsColorSwatch::setSelected(bool selected) {
     if (selected_ == selected) return;
     selected_ = selected;
+    {
+        const QSignalBlocker quiet(this);
+        setChecked(selected);
+    }
     update();
 }
 

@@ -6,7 +6,9 @@
 namespace quillet {
 
 // One brand colour of the design card: a 34 × 34 circle of the colour; the selected one wears a
-// 3-wide amber ring and a white check mark.
+// 3-wide amber ring and a white check mark. It is checked while selected, so that a screen reader
+// tells which colour is chosen; a tap (a click, Space, assistive technology's Toggle) emits
+// tapped() and leaves the swatch as setSelected has it.
 class SettingsColorSwatch : public QAbstractButton {
     Q_OBJECT
 public:
@@ -20,6 +22,9 @@ public:
     bool isSelected() const { return selected_; }
 
     QSize sizeHint() const override { return {kSize, kSize}; }
+
+signals:
+    void tapped();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

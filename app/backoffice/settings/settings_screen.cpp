@@ -5,6 +5,7 @@
 #include "app/backoffice/settings/settings_screen_state.h"
 #include "app/core/shell/flow_layout.h"
 #include "app/core/shell/choice_chip.h"
+#include "app/core/shell/choice_toggles.h"
 #include "app/core/shell/glyph.h"
 #include "app/core/shell/guarded_task.h"
 #include "app/core/shell/image_picker_tile.h"
@@ -194,8 +195,9 @@ QWidget* SettingsScreen::labelledField(int index, QWidget* parent) {
     fields_[index] = edit;
     col->addWidget(fieldLabels_[index]);
     col->addWidget(edit);
-    // Typing only changes the form; the save buttons write it.
-    connect(edit, &QLineEdit::textEdited, this, [this, index](const QString& t) {
+    // Typing only changes the form; the save buttons write it. Any change but showFields' own
+    // (blocked there) is the user's, assistive technology's editable text too.
+    connect(edit, &QLineEdit::textChanged, this, [this, index](const QString& t) {
         fieldAt(state_->editFields(), index) = t;
     });
     connect(edit, &QLineEdit::returnPressed, this, [this] { start(saveBusinessProfileForm()); });
@@ -266,17 +268,16 @@ QFrame* SettingsScreen::buildBusinessCard(QWidget* parent) {
 ChoiceChip* SettingsScreen::buildTemplateChip(const QString& templateId, const QString& label, QWidget* parent) {
     auto* chip = new ChoiceChip(label, parent);
     chip->setProperty("templateId", templateId);
-    connect(chip, &ChoiceChip::clicked, this, [this, chip, templateId] {
-        // The chip shows the stored design until the save has gone through.
-        chip->setChecked(app_.profile().invoiceTemplate == templateId);
-        start(state_->selectTemplate(templateId));
-    });
+    // The chip shows the stored design until the save has gone through; a tap on the chosen chip
+    // saves it again.
+    chooseOnToggle(chip, [this, templateId] { return app_.profile().invoiceTemplate == templateId; },
+                   [this, templateId] { start(state_->selectTemplate(templateId)); }, ChosenAgain::choosesAgain);
     return chip;
 }
 
 SettingsColorSwatch* SettingsScreen::buildColorSwatch(const QString& hex, QWidget* parent) {
     auto* swatch = new SettingsColorSwatch(hex, parent);
-    connect(swatch, &SettingsColorSwatch::clicked, this, [this, hex] { start(state_->selectBrandColor(hex)); });
+    connect(swatch, &SettingsColorSwatch::tapped, this, [this, hex] { start(state_->selectBrandColor(hex)); });
     return swatch;
 }
 
@@ -342,7 +343,7 @@ QFrame* SettingsScreen::buildDesignCard(QWidget* parent) {
         sw->setFont(appFont(14, 600));
         switches_[i] = sw;
         const DesignSwitch kind = kinds[i];
-        connect(sw, &ToggleSwitch::clicked, this, [this, kind](bool on) { start(state_->setDesignSwitch(kind, on)); });
+        connect(sw, &ToggleSwitch::toggled, this, [this, kind](bool on) { start(state_->setDesignSwitch(kind, on)); });
         col->addWidget(sw);
         if (i == 0) {
             logoSubtitle_ = fieldLabel(card);
@@ -407,7 +408,7 @@ QFrame* SettingsScreen::buildPreferencesCard(QWidget* parent) {
     darkMode_ = new ToggleSwitch(QString(), card);
     darkMode_->setObjectName(QStringLiteral("darkModeSwitch"));
     darkMode_->setFont(appFont(14, 600));
-    connect(darkMode_, &ToggleSwitch::clicked, this, [this](bool on) { start(state_->setDarkMode(on)); });
+    connect(darkMode_, &ToggleSwitch::toggled, this, [this](bool on) { start(state_->setDarkMode(on)); });
     col->addWidget(darkMode_);
     if (extras_.makeBackupButtons) {
         auto* divider = new QFrame(card);
@@ -423,7 +424,10 @@ QFrame* SettingsScreen::buildPreferencesCard(QWidget* parent) {
 void SettingsScreen::showFields() {
     BusinessFields f = state_->fields();
     for (int i = 0; i < 9; ++i)
-        if (fields_[i]->text() != fieldAt(f, i)) fields_[i]->setText(fieldAt(f, i));
+        if (fields_[i]->text() != fieldAt(f, i)) {
+            const QSignalBlocker quiet(fields_[i]);
+            fields_[i]->setText(fieldAt(f, i));
+        }
 }
 
 void SettingsScreen::refillBusinessFields() { state_->initSettingsForm(); }
@@ -452,8 +456,11 @@ void SettingsScreen::refresh() {
     save_->setText(tr("save"));
     saveDesign_->setText(tr("save"));
 
-    for (ChoiceChip* chip : std::as_const(chips_))
+    // The switches and chips save on their toggles: showing the profile must not save it again.
+    for (ChoiceChip* chip : std::as_const(chips_)) {
+        const QSignalBlocker quiet(chip);
         chip->setChecked(chip->property("templateId").toString() == p.invoiceTemplate);
+    }
     customGroup_->setVisible(showsCustomPageGroup(p));
     customTile_->setTexts(QStringLiteral("Custom A4 Page / Letterhead (JPG, PNG, PDF)"), tr("upload_image"),
                           tr("remove_image"));
@@ -469,7 +476,10 @@ void SettingsScreen::refresh() {
         swatch->setSelected(swatchSelected(p.brandColorHex, swatch->hex()));
 
     const bool on[4] = {p.showHeaderLogo, p.showWatermark, p.showSignature, p.showSeal};
-    for (int i = 0; i < 4; ++i) switches_[i]->setChecked(on[i]);
+    for (int i = 0; i < 4; ++i) {
+        const QSignalBlocker quiet(switches_[i]);
+        switches_[i]->setChecked(on[i]);
+    }
     switches_[0]->setText(tr("show_header_logo"));
     logoSubtitle_->setText(p.showHeaderLogo ? QStringLiteral("Showing logo in invoice header & watermark")
                                             : tr("no_logo_mode"));
@@ -490,7 +500,10 @@ void SettingsScreen::refresh() {
         invoiceLanguage_->setCurrentIndex(languageIndex(p.invoiceLocale));
     }
     darkMode_->setText(tr("dark_mode"));
-    darkMode_->setChecked(app_.darkMode());
+    {
+        const QSignalBlocker quiet(darkMode_);
+        darkMode_->setChecked(app_.darkMode());
+    }
     refreshIcons();
 }
 

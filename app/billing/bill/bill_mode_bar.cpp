@@ -3,6 +3,7 @@
 #include "app/billing/bill/bill_screen_parts.h"
 #include "app/billing/bill/bill_screen_state.h"
 #include "app/core/records/ledger_words.h"
+#include "app/core/shell/choice_toggles.h"
 #include "app/core/shell/elided_label.h"
 #include "app/core/shell/theme.h"
 
@@ -55,10 +56,8 @@ BillModeBar::BillModeBar(BillScreenState& state, QWidget* parent) : QFrame(paren
         segments_.append(b);
         segmentTexts_.append(QString());
         const QString mode = modes().at(i);
-        connect(b, &QPushButton::clicked, this, [this, mode] {
-            if (state_.mode() != mode) state_.switchBillMode(mode);
-            else showState();  // the selection cannot be emptied
-        });
+        // The exclusive group keeps the selection from being emptied.
+        chooseOnToggle(b, [this, mode] { return state_.mode() == mode; }, [this, mode] { state_.switchBillMode(mode); });
     }
 
     // Cut in its own resize, at the width it really has: cut from the bar's resize, it took a

@@ -14,6 +14,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace quillet::billparts {
 
 QFrame* makeCard(QWidget* parent, int padding, int spacing) {
@@ -59,21 +61,34 @@ void bindField(QLineEdit* edit, BillScreenField& field, std::function<void(const
     edit->setText(field.text());
     QPointer<QLineEdit> guard(edit);
     BillScreenField* f = &field;
-    QObject::connect(&field, &BillScreenField::changed, edit, [guard, f] {
-        if (guard && guard->text() != f->text()) guard->setText(f->text());
+    // True while the edit takes the field's own text: that change is the screen's, not the user's
+    // (also when the edit keeps less of it than the field holds, past its length limit).
+    auto showing = std::make_shared<bool>(false);
+    const auto show = [guard, f, showing] {
+        *showing = true;
+        guard->setText(f->text());
+        *showing = false;
+    };
+    QObject::connect(&field, &BillScreenField::changed, edit, [guard, f, show] {
+        if (guard && guard->text() != f->text()) show();
     });
-    QObject::connect(&field, &BillScreenField::replaced, edit, [guard, f] {
+    QObject::connect(&field, &BillScreenField::replaced, edit, [guard, f, show] {
         if (!guard) return;
         if (guard->text() != f->text())
-            guard->setText(f->text());
+            show();
         else
             guard->deselect();
         guard->setCursorPosition(int(guard->text().size()));
     });
-    if (onUserEdit)
-        QObject::connect(edit, &QLineEdit::textEdited, edit, std::move(onUserEdit));
-    else
-        QObject::connect(edit, &QLineEdit::textEdited, &field, &BillScreenField::setText);
+    // Every other change of the text is the user's, however it came: typed, pasted, undone, or set
+    // through assistive technology's editable-text interface (which emits no textEdited).
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [f, showing, onUserEdit = std::move(onUserEdit)](const QString& t) {
+        if (*showing || t == f->text()) return;
+        if (onUserEdit)
+            onUserEdit(t);
+        else
+            f->setText(t);
+    });
 }
 
 namespace {

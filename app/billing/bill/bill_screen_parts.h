@@ -27,8 +27,10 @@ QFrame* makeDivider(QWidget* parent);
 QWidget* captioned(QWidget* field, QLabel** captionOut, const QString& caption, QWidget* parent);
 
 // Keeps a line edit and a state field in step: the screen's replacements show at once (the
-// selection is dropped and the cursor goes to the end); the user's edits go to `onUserEdit`, or
-// straight into the field when none is given.
+// selection is dropped and the cursor goes to the end); the user's edits (any change of the edit's
+// text but the field's own: keys, paste, undo, assistive technology) go to `onUserEdit`, or
+// straight into the field (BillScreenField::setText) when none is given. The screen's own texts
+// never reach either, so the two ways of BillScreenField stay apart.
 void bindField(QLineEdit* edit, BillScreenField& field, std::function<void(const QString&)> onUserEdit = {});
 
 // Makes a line feed typed into the field end the line as Enter does. A scanner set to end its

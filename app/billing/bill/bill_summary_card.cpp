@@ -4,6 +4,7 @@
 #include "app/billing/bill/bill_screen_parts.h"
 #include "app/billing/bill/bill_screen_state.h"
 #include "app/core/records/ledger_words.h"
+#include "app/core/shell/choice_toggles.h"
 #include "app/core/shell/theme.h"
 #include "app/core/shell/toggle_switch.h"
 #include "app/core/state/app_state.h"
@@ -120,9 +121,12 @@ BillSummaryCard::BillSummaryCard(BillScreenState& state, QWidget* parent) : QFra
     gstRow_->addStretch(1);
     gstRow_->addWidget(interstate_);
     outer->addLayout(gstRow_);
-    connect(withGst_, &QPushButton::clicked, this, [this] { state_.setGstOn(true); });
-    connect(withoutGst_, &QPushButton::clicked, this, [this] { state_.setGstOn(false); });
-    connect(interstate_, &ToggleSwitch::clicked, this, [this](bool on) { state_.setInterstate(on); });
+    // On their own toggles (a click or assistive technology's Toggle); showState's echo changes nothing.
+    chooseOnToggle(withGst_, [this] { return state_.gstOn(); }, [this] { state_.setGstOn(true); });
+    chooseOnToggle(withoutGst_, [this] { return !state_.gstOn(); }, [this] { state_.setGstOn(false); });
+    connect(interstate_, &ToggleSwitch::toggled, this, [this](bool on) {
+        if (on != state_.interstate()) state_.setInterstate(on);
+    });
 
     taxGrid_ = new QGridLayout;
     taxGrid_->setHorizontalSpacing(8);
@@ -159,7 +163,9 @@ BillSummaryCard::BillSummaryCard(BillScreenState& state, QWidget* parent) : QFra
         chipGroup_->addButton(chip);
         chips->addWidget(chip, 1);
         chips_.append(chip);
-        connect(chip, &QPushButton::clicked, this, [this, method] { state_.setPaymentMethod(method); });
+        // Only a new method: the echo of an edited invoice's method must keep its typed amount.
+        chooseOnToggle(chip, [this, method] { return state_.paymentMethod() == method; },
+                       [this, method] { state_.setPaymentMethod(method); });
     }
     payment->addLayout(chips);
     amount_ = new QLineEdit;

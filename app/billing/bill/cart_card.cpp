@@ -130,6 +130,12 @@ QString infoText(const BillScreenState& state, const CartLine& line) {
     return stock.isEmpty() ? tax : stock + QStringLiteral(" • ") + tax;
 }
 
+// The tile showing its line: a text the line already holds, not an edit of it.
+void showQuietly(QLineEdit* edit, const QString& text) {
+    const QSignalBlocker quiet(edit);
+    edit->setText(text);
+}
+
 }  // namespace
 
 // ---- CartLineTile --------------------------------------------------------------------------
@@ -181,20 +187,22 @@ CartLineTile::CartLineTile(BillScreenState& state, QWidget* parent) : QWidget(pa
     connect(minus_, &QToolButton::clicked, this, [this] { state_.decrementLine(index_); });
     connect(plus_, &QToolButton::clicked, this, [this] { state_.incrementLine(index_); });
     connect(remove_, &QToolButton::clicked, this, [this] { state_.removeLine(index_); });
-    connect(qtyEdit_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.setLineQtyText(index_, t); });
-    connect(rateEdit_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.setLinePriceText(index_, t); });
+    // Any change but the tile's own (under a signal blocker) is the user's: typed, or set through
+    // assistive technology, which emits no textEdited.
+    connect(qtyEdit_, &QLineEdit::textChanged, this, [this](const QString& t) { state_.setLineQtyText(index_, t); });
+    connect(rateEdit_, &QLineEdit::textChanged, this, [this](const QString& t) { state_.setLinePriceText(index_, t); });
     connect(unitCombo_, &QComboBox::activated, this,
             [this](int i) { state_.setLineUnit(index_, unitCombo_->itemText(i)); });
     // A text that was not taken (0, letters) gives way to the line's value once the user leaves.
     connect(qtyEdit_, &QLineEdit::editingFinished, this, [this] {
         if (index_ < 0 || index_ >= state_.cart().size()) return;
         const double qty = state_.cart()[index_].qty;
-        if (parseTypedNumber(qtyEdit_->text().trimmed(), -1) != qty) qtyEdit_->setText(cartQtyText(qty));
+        if (parseTypedNumber(qtyEdit_->text().trimmed(), -1) != qty) showQuietly(qtyEdit_, cartQtyText(qty));
     });
     connect(rateEdit_, &QLineEdit::editingFinished, this, [this] {
         if (index_ < 0 || index_ >= state_.cart().size()) return;
         const double price = state_.cart()[index_].unitPrice;
-        if (parseTypedNumber(rateEdit_->text().trimmed(), -1) != price) rateEdit_->setText(entryPriceText(price));
+        if (parseTypedNumber(rateEdit_->text().trimmed(), -1) != price) showQuietly(rateEdit_, entryPriceText(price));
     });
 }
 
@@ -313,13 +321,13 @@ void CartLineTile::showLine(int index, const CartLine& line, bool narrow, bool f
     // Fields: the value shows unless the user is typing a text that already means it.
     if (otherLine || line.qty != shownQty_) {
         const bool typingIt = qtyEdit_->hasFocus() && parseTypedNumber(qtyEdit_->text().trimmed(), -1) == line.qty;
-        if (!typingIt) qtyEdit_->setText(cartQtyText(line.qty));
+        if (!typingIt) showQuietly(qtyEdit_, cartQtyText(line.qty));
         shownQty_ = line.qty;
     }
     if (otherLine || line.unitPrice != shownPrice_) {
         const bool typingIt =
             rateEdit_->hasFocus() && parseTypedNumber(rateEdit_->text().trimmed(), -1) == line.unitPrice;
-        if (!typingIt) rateEdit_->setText(entryPriceText(line.unitPrice));
+        if (!typingIt) showQuietly(rateEdit_, entryPriceText(line.unitPrice));
         shownPrice_ = line.unitPrice;
     }
     shownName_ = line.name;

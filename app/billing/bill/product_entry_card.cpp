@@ -133,7 +133,7 @@ ProductEntryCard::ProductEntryCard(BillScreenState& state, QWidget* overlayHost,
     connect(customerEdit_, &QLineEdit::returnPressed, phoneEdit_, [this] { phoneEdit_->setFocus(Qt::TabFocusReason); });
     connect(phoneEdit_, &QLineEdit::returnPressed, productEdit_, [this] { focusProduct(false); });
     connect(unitCombo_, &QComboBox::activated, this, [this](int index) { state_.setEntryUnit(unitCombo_->itemText(index)); });
-    connect(scanButton_, &ToolToggleButton::clicked, this, [this] { state_.enableScannerMode(); });
+    connect(scanButton_, &ToolToggleButton::tapped, this, [this] { state_.enableScannerMode(); });
 
     setTabOrder(customerEdit_, phoneEdit_);
     setTabOrder(phoneEdit_, productEdit_);

@@ -9,6 +9,7 @@
 #include "app/core/records/ledger_words.h"
 #include "app/core/rules/period_choice.h"
 #include "app/core/shell/choice_chip.h"
+#include "app/core/shell/choice_toggles.h"
 #include "app/core/shell/guarded_task.h"
 #include "app/core/shell/theme.h"
 #include "app/core/state/app_state.h"
@@ -187,11 +188,9 @@ void InvoiceHistoryFilterBar::bindControls(Controls& c) {
     connect(c.search, &QLineEdit::textChanged, this, [state](const QString& text) { state->setSearchText(text); });
     for (ChoiceChip* chip : c.chips) {
         const QString filter = chip->property("statusFilter").toString();
-        connect(chip, &QAbstractButton::clicked, this, [this, state, filter] {
-            state->setStatusFilter(filter);
-            // A click on the chip already chosen must not leave it unchecked.
-            showState();
-        });
+        // showState sets the chips quietly; a toggle of the chosen chip leaves it chosen.
+        chooseOnToggle(chip, [state, filter] { return state->statusFilter() == filter; },
+                       [state, filter] { state->setStatusFilter(filter); });
     }
     QComboBox* year = c.year;
     QComboBox* month = c.month;

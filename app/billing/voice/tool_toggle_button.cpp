@@ -29,6 +29,15 @@ ToolToggleButton::ToolToggleButton(BillGlyph glyph, const QString& label, const 
     blend_.setStartValue(0.0);
     blend_.setEndValue(1.0);
     connect(&blend_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    setCheckable(true);
+    connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+        if (on == active_) return;
+        {
+            const QSignalBlocker quiet(this);
+            setChecked(active_);
+        }
+        emit tapped();
+    });
 }
 
 void ToolToggleButton::setGlyph(BillGlyph glyph) {
@@ -40,6 +49,10 @@ void ToolToggleButton::setGlyph(BillGlyph glyph) {
 void ToolToggleButton::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    {
+        const QSignalBlocker quiet(this);
+        setChecked(active);
+    }
     blend_.stop();
     const double from = blend_.currentValue().isValid() ? blend_.currentValue().toDouble() : (active ? 0.0 : 1.0);
     blend_.setStartValue(from);

@@ -11,7 +11,10 @@ namespace quillet {
 // A square toggle of the product entry (Scan, Voice): 48 × 52, an icon above a short bold
 // label. Inactive it shows `background` with a thin border in `foreground`; active, a light
 // tint of `activeColor` with a thicker border, icon and label in `activeColor`. The change
-// between the two looks animates over 200 ms. A click emits clicked(); the owner sets active.
+// between the two looks animates over 200 ms. The button is checked while active, so that a
+// screen reader tells its state; a tap (a click, Space, assistive technology's Toggle, which
+// toggles without a click) emits tapped() and leaves the button as active says; the owner sets
+// active.
 class ToolToggleButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -25,6 +28,9 @@ public:
 
     QSize sizeHint() const override { return {48, 52}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+signals:
+    void tapped();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -11,7 +11,7 @@ namespace quillet {
 VoiceToggleButton::VoiceToggleButton(BillScreenState& state, ProcessRunner& runner, QWidget* parent)
     : ToolToggleButton(BillGlyph::microphone, QStringLiteral("Voice"), QString(), parent), state_(state), runner_(runner) {
     setObjectName(QStringLiteral("voiceToggle"));
-    connect(this, &ToolToggleButton::clicked, this, &VoiceToggleButton::startVoiceInput);
+    connect(this, &ToolToggleButton::tapped, this, &VoiceToggleButton::startVoiceInput);
     connect(&state_, &BillScreenState::changed, this, &VoiceToggleButton::showState);
     connect(&state_.app(), &AppState::changed, this, &VoiceToggleButton::showState);
     showState();

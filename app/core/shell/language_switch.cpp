@@ -20,6 +20,9 @@ QColor mix(const QColor& a, const QColor& b, double t) {
 LanguageChip::LanguageChip(QuilletLocale locale, QWidget* parent)
     : QAbstractButton(parent), locale_(locale), animation_(new QVariantAnimation(this)) {
     setText(shortLabel(locale));
+    // Checked while current, so that a screen reader tells the current language and its Toggle
+    // action taps the chip.
+    setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setToolTip(nativeName(locale));
@@ -28,11 +31,25 @@ LanguageChip::LanguageChip(QuilletLocale locale, QWidget* parent)
         fill_ = v.toDouble();
         update();
     });
+    // Only setCurrent checks the chip; any other toggle (a click, the keyboard, assistive
+    // technology) is a tap, and the chip shows the current language until the caller says.
+    connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+        if (on == current_) return;
+        {
+            const QSignalBlocker quiet(this);
+            setChecked(current_);
+        }
+        emit tapped();
+    });
 }
 
 void LanguageChip::setCurrent(bool current, bool animate) {
     if (current == current_) return;
     current_ = current;
+    {
+        const QSignalBlocker quiet(this);
+        setChecked(current);
+    }
     const double target = current ? 1.0 : 0.0;
     animation_->stop();
     if (animate && isVisible()) {
@@ -76,7 +93,7 @@ LanguageSwitch::LanguageSwitch(QuilletLocale current, QWidget* parent) : QWidget
     for (QuilletLocale locale : kQuilletLocales) {
         auto* chip = new LanguageChip(locale, this);
         chip->setCurrent(locale == current_, false);
-        connect(chip, &QAbstractButton::clicked, this, [this, locale] { emit localeSelected(locale); });
+        connect(chip, &LanguageChip::tapped, this, [this, locale] { emit localeSelected(locale); });
         row->addWidget(chip);
         chips_.append(chip);
     }

@@ -10,7 +10,9 @@ class QVariantAnimation;
 
 namespace quillet {
 
-// One chip of the language switch; its fill fades in and out over 160 ms.
+// One chip of the language switch; its fill fades in and out over 160 ms. It is checked while
+// current; a tap (a click, Space, assistive technology's Toggle) emits tapped() and leaves the
+// chip as setCurrent has it.
 class LanguageChip : public QAbstractButton {
     Q_OBJECT
 public:
@@ -20,6 +22,9 @@ public:
     bool isCurrent() const { return current_; }
     double fill() const { return fill_; }
     QSize sizeHint() const override;
+
+signals:
+    void tapped();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,7 @@
 #include "app/backoffice/dashboard/cards/dashboard_revenue_trend_card.h"
 
 #include "app/backoffice/dashboard/cards/dashboard_card_parts.h"
+#include "app/core/shell/choice_toggles.h"
 #include "app/core/shell/elided_label.h"
 #include "app/core/shell/theme.h"
 
@@ -250,7 +251,8 @@ RevenueTrendCard::RevenueTrendCard(QWidget* parent) : QFrame(parent) {
         auto* chip = new RangeChip(range, tray_);
         tray_->layout()->addWidget(chip);
         chips_.append(chip);
-        connect(chip, &QAbstractButton::clicked, this, [this, range] { setRange(range); });
+        // Auto-exclusive: one chip stays checked; refresh's echo changes nothing.
+        chooseOnToggle(chip, [this, range] { return state_.range == range; }, [this, range] { setRange(range); });
     }
     headerRow_->addWidget(headerText_, 1);
     headerRow_->addWidget(tray_, 0, Qt::AlignTop);
