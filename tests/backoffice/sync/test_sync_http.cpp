@@ -14,6 +14,11 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
+
 #include <atomic>
 #include <thread>
 
@@ -246,7 +251,7 @@ private slots:
 
     // A refused client that never stops sending: its body is drained for the idle limit, then the
     // connection is cut, however fast the bytes come. The sender runs on a thread of its own with
-    // blocking writes, so that the receiver always has data waiting.
+    // large blocking writes, so that the receiver always has data waiting.
     void aRefusedBodyIsDrainedNoLongerThanTheIdleLimit() {
         SyncReceiverLimits limits = loopbackLimits();
         limits.idleMs = 300;
@@ -256,21 +261,21 @@ private slots:
         std::atomic<qint64> sent{0};
         bool cut = false;
         std::thread flood([&] {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, port);
-            if (!socket.waitForConnected(quillet::test::kAwaitMs)) return;
-            socket.write(refused);
-            const QByteArray chunk(1 << 20, 'x');
+            // Plain blocking writes of 4 MiB each: far fewer calls than the receiver's reads take.
+            boost::asio::io_context io;
+            boost::asio::ip::tcp::socket socket(io);
+            boost::system::error_code ec;
+            socket.connect({boost::asio::ip::make_address("127.0.0.1"), port}, ec);
+            if (ec) return;
+            boost::asio::write(socket, boost::asio::buffer(refused.constData(), size_t(refused.size())), ec);
+            const std::string chunk(4 << 20, 'x');
             QElapsedTimer bound;
             bound.start();
-            while (bound.elapsed() < quillet::test::kAwaitMs) {
-                socket.write(chunk);
-                if (!socket.waitForBytesWritten(quillet::test::kAwaitMs) || socket.state() != QAbstractSocket::ConnectedState) {
-                    cut = true;
-                    break;
-                }
-                sent += chunk.size();
+            while (!ec && bound.elapsed() < quillet::test::kAwaitMs) {
+                boost::asio::write(socket, boost::asio::buffer(chunk), ec);
+                if (!ec) sent += qint64(chunk.size());
             }
+            cut = bool(ec);
         });
         flood.join();
         QVERIFY2(cut, qPrintable(QStringLiteral("still draining after %1 MiB").arg(sent / (1 << 20))));
