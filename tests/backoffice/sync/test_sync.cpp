@@ -272,6 +272,8 @@ private slots:
         receiver.toggleSyncReceiver();
         const QStringList rows = pc.dump();
         QSignalSpy replaced(pc.state.get(), &AppState::ledgerReplaced);
+        // The card hears of it first (it connected before this spy did).
+        QSignalSpy failed(&receiver.syncServer(), &SyncServer::syncFailed);
 
         QString senderSaid;
         if (fault == "payload") {
@@ -290,7 +292,7 @@ private slots:
                      qPrintable(senderSaid));
         }
         const QString prefix = QStringLiteral("Received sync failed: ");
-        QTRY_VERIFY(!startingWith(messages, prefix).isEmpty());
+        if (failed.isEmpty()) QVERIFY(failed.wait(quillet::test::kAwaitMs));
         const QString said = startingWith(messages, prefix);
         QVERIFY2(said.startsWith(prefix + reason), qPrintable(said));
         QCOMPARE(messages.tones[messages.texts.indexOf(said)], MessageSink::Tone::error);

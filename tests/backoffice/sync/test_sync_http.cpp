@@ -211,7 +211,8 @@ private slots:
         QCOMPARE(receiver.synced, 0);
         // (The news is sent before the connection closes.)
         if (rightPin) {
-            QTRY_COMPARE(failed.count(), 1);
+            if (failed.isEmpty()) QVERIFY(failed.wait(quillet::test::kAwaitMs));
+            QCOMPARE(failed.count(), 1);
             QCOMPARE(failed[0][0].toString(), QString::fromUtf8(text));
         } else {
             QCOMPARE(failed.count(), 0);
@@ -614,7 +615,8 @@ private slots:
             const QByteArray needs = QLocale::c().formattedDataSize(2 * payload.size(), 1, QLocale::DataSizeTraditionalFormat).toUtf8();
             QVERIFY2(a->body.contains("needs " + needs + " (twice its size), ") && a->body.endsWith(" MB is free"), a->body.constData());
         }
-        QTRY_COMPARE(failed.count(), 1);
+        if (failed.isEmpty()) QVERIFY(failed.wait(quillet::test::kAwaitMs));
+        QCOMPARE(failed.count(), 1);
         QCOMPARE(QStringLiteral("Sync Error: ").repeated(a->body.startsWith("Sync Error: ")) + failed[0][0].toString(),
                  QString::fromUtf8(a->body));
         // Looked at before anything reads the ledger again (a read would play a journal back).
