@@ -62,25 +62,50 @@ QByteArray bytesOf(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Starts quillet on the folder and waits until it holds the folder's lock.
+
+// True when the process has the file open (Linux's /proc; elsewhere never known).
+bool hasOpen(qint64 pid, const QString& path) {
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        if (!wanted.isEmpty() && fd.symLinkTarget() == wanted) return true;
+    return false;
+}
+
+// Starts quillet on the folder and waits until it holds the folder's lock, or has gone past it
+// without (the lock is taken before the ledger is opened), or has ended.
 bool startHolding(QProcess& quillet, const QTemporaryDir& home) {
     quillet.setProcessEnvironment(environmentFor(home));
     quillet.start(kBinary, {});
     if (!quillet.waitForStarted()) return false;
-    return QTest::qWaitFor([&] { return lockHolder(home) == quillet.processId() || quillet.state() != QProcess::Running; },
-                           quillet::test::kAwaitMs) &&
+    return QTest::qWaitFor(
+               [&] {
+                   return lockHolder(home) == quillet.processId() || hasOpen(quillet.processId(), ledgerIn(home)) ||
+                          quillet.state() != QProcess::Running;
+               },
+               quillet::test::kAwaitMs) &&
            lockHolder(home) == quillet.processId();
 }
 
 // Starts a second quillet on the folder: it must say so in its start-up error dialog (on
 // standard error too) and end with 1 once the dialog is closed (SIGTERM), touching nothing.
+// Whichever comes first is awaited: that message, the second one opening the ledger that the
+// first holds (it went past the lock), or its end; so a lock that lets it in fails at once.
 void expectRefused(const QTemporaryDir& home) {
     QProcess second;
     second.setProcessEnvironment(environmentFor(home));
     second.start(kBinary, {});
     QVERIFY(second.waitForStarted());
     QByteArray err;
-    QTRY_VERIFY_WITH_TIMEOUT((err += second.readAllStandardError()).contains("Data folder:"), quillet::test::kAwaitMs);
+    bool openedTheLedger = false;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            openedTheLedger = hasOpen(second.processId(), ledgerIn(home));
+            return (err += second.readAllStandardError()).contains("Data folder:") || openedTheLedger ||
+                   second.state() != QProcess::Running;
+        },
+        quillet::test::kAwaitMs));
+    QVERIFY2(!openedTheLedger, "a second program opened the ledger that the first one holds");
     QVERIFY2(err.contains("Quillet is already running for this data folder."), err.constData());
     QCOMPARE(second.state(), QProcess::Running);  // the dialog waits for the user
     second.terminate();

@@ -125,6 +125,7 @@ SyncCard::SyncCard(AppState& state, PlatformServices& services, QWidget* parent,
         if (server_.stoppedForWrongPins()) say(QStringLiteral("Receiver stopped after 5 wrong PINs"), MessageSink::Tone::error);
         rebuild();
     });
+    connect(&server_, &SyncServer::syncFailed, this, &SyncCard::onSyncFailed);
     connect(&state, &AppState::changed, this, &SyncCard::rebuild);
     rebuild();
 }
@@ -156,6 +157,10 @@ void SyncCard::onSyncReceived() {
         }
     };
     startGuarded(Done::run(state_, this), services_.messages);
+}
+
+void SyncCard::onSyncFailed(const QString& reason) {
+    say(QStringLiteral("Received sync failed: ") + reason, MessageSink::Tone::error);
 }
 
 QCoro::Task<> SyncCard::sendDataToPc() {

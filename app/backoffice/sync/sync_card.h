@@ -50,6 +50,8 @@ protected:
 
 private:
     void onSyncReceived();
+    // A received sync was refused or failed: the card says why, as the sender's side does.
+    void onSyncFailed(const QString& reason);
     void rebuild();
     void say(const QString& text, MessageSink::Tone tone);
 

@@ -1,6 +1,7 @@
 #include "app/backoffice/sync/sync_http.h"
 
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 #include <QRandomGenerator>
 #include <QUrl>
@@ -58,6 +59,9 @@ bool pinMatches(QByteArrayView given, QByteArrayView expected) {
 namespace {
 
 constexpr const char* kReady = "Quillet Local Sync Ready";
+// The answer to a request that arrived on a connection asked to make room for a newcomer.
+constexpr const char* kBusy = "The receiver is busy with other connections: try again in a moment";
+constexpr int kBusyRetrySeconds = 2;
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr std::size_t kBodyChunk = std::size_t(1) << 20;
 
@@ -87,6 +91,12 @@ std::uint64_t fileSystemFree(const std::string& folder) {
     return ec ? 0 : space.available;
 }
 
+// A size for people, in the receiver's answers: "1.5 MB".
+std::string sizeText(std::uint64_t bytes) {
+    return QLocale::c().formattedDataSize(qint64(std::min<std::uint64_t>(bytes, std::numeric_limits<qint64>::max())), 1,
+                                          QLocale::DataSizeTraditionalFormat).toStdString();
+}
+
 bool isSyncTarget(beast::string_view target) {
     return QUrl::fromEncoded(QByteArray(target.data(), qsizetype(target.size()))).path() == QLatin1String("/sync");
 }
@@ -109,12 +119,17 @@ struct SyncListener::State {
         if (!limits.freeBytes) limits.freeBytes = fileSystemFree;
     }
 
-    // What a new body may take now: the limit, and half of the free space less what the bodies
-    // still being received or applied have claimed.
-    std::uint64_t room() const {
+    // Why the disk cannot take a body of `length` bytes now, or nothing when it can. A body needs
+    // twice its length (its temporary file, and the new ledger beside the old one) out of the
+    // free space less what the bodies still being received or applied have claimed.
+    std::string lackOfRoom(std::uint64_t length) const {
         const std::uint64_t free = limits.freeBytes(folder);
         const std::uint64_t left = free > reserved ? free - reserved : 0;
-        return std::min(limits.maxBody, left / 2);
+        if (length <= left / 2) return {};
+        std::string text = "Not enough free disk space on the receiver: the sync needs " + sizeText(2 * length) +
+                           " (twice its size), " + sizeText(free) + " is free";
+        if (reserved > 0) text += ", of which " + sizeText(std::min(free, reserved)) + " is held for another sync under way";
+        return text;
     }
     void reserve(std::uint64_t request, std::uint64_t length) {
         reservations[request] = 2 * length;
@@ -128,12 +143,12 @@ struct SyncListener::State {
     }
 
     void accept();
-    // Closes the connection that has waited longest without a request under way (idle, or its
-    // head still coming), so that a full house of silent connections cannot keep a sender out;
-    // false when every connection is receiving a body or awaiting its answer.
+    // Asks the connection that has waited longest without a request under way (idle, or its head
+    // still coming, and nothing to read) to close, so that a full house of silent connections
+    // cannot keep a sender out; false when every connection has a request under way.
     bool evictOne();
     std::shared_ptr<Session> oldestEvictable() const;
-    void sessionEnded(Session* session);
+    void sessionEnded(Session* session, bool evicted);
     void deliver(std::uint64_t request, int status, std::string text);
     void shutDown();
 
@@ -142,6 +157,7 @@ struct SyncListener::State {
     SyncReceiverLimits limits;
     const Handlers handlers;
     std::atomic<int> open{0};
+    std::atomic<int> peak{0};
     std::atomic<bool> stopping{false};
 
     // Touched on the listener's thread only.
@@ -151,7 +167,10 @@ struct SyncListener::State {
     std::map<std::uint64_t, std::uint64_t> reservations;
     std::map<std::uint64_t, std::weak_ptr<Session>> waiting;  // received, not yet answered
     std::map<Session*, std::weak_ptr<Session>> sessions;
+    // Nothing is accepted now (see accept()); what ends a session or frees one resumes it.
     bool acceptPaused = false;
+    // Sessions asked to make room for a newcomer that have not ended yet.
+    int evictions = 0;
 
     // Declared after everything a session touches: the sessions that handlers still hold are
     // destroyed with the io_context.
@@ -169,7 +188,7 @@ class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(SyncListener::State& state, tcp::socket socket)
         : state_(state), socket_(std::move(socket)), timer_(state.io), answerWait_(state.io) {}
-    ~Session() { state_.sessionEnded(this); }
+    ~Session() { state_.sessionEnded(this, evicted_); }
 
     static asio::awaitable<void> run(std::shared_ptr<Session> self) {
         co_await self->serve();
@@ -189,6 +208,14 @@ public:
         answerWait_.cancel(ignored);
     }
 
+    // Asked to make room for a newcomer: an idle connection closes without a word; a request that
+    // has arrived already (its read done, its completion not yet run) is told to come back.
+    void evict() {
+        evicted_ = true;
+        error_code ignored;
+        socket_.cancel(ignored);
+    }
+
     void drop() {
         evictable_ = false;
         error_code ignored;
@@ -197,8 +224,13 @@ public:
         answerWait_.cancel(ignored);
     }
 
-    // Waiting for a request or its head (see State::evictOne), since when.
-    bool evictable() const { return evictable_; }
+    // Waiting for a request or the rest of its head with nothing to read (see State::evictOne),
+    // since when. A complete head, or bytes waiting in the socket, are a request under way.
+    bool evictable() const {
+        if (!evictable_ || evicted_ || (head_ ? head_->is_header_done() : buffer_.size() > 0)) return false;
+        error_code ec;
+        return socket_.available(ec) == 0 || ec;
+    }
     std::chrono::steady_clock::time_point waitingSince() const { return waitingSince_; }
 
 private:
@@ -248,6 +280,7 @@ private:
             // A request has begun: its head must be complete within the head's limit.
             arm(limits().headMs, Limit::head);
             http::request_parser<http::empty_body> head;
+            head_ = &head;
             head.header_limit(kSyncHeadLimit);
             // Judged below, once the PIN is known. (This Beast's boost::none would count as a limit
             // below every length.)
@@ -256,6 +289,12 @@ private:
             // come, and then its own header limit is not held against their sum.
             std::size_t headBytes = 0;
             while (!head.is_header_done()) {
+                if (evicted_) {
+                    // What has arrived is all the head of an evicted connection gets.
+                    buffer_.consume(head.put(buffer_.data(), ec));
+                    if (ec == http::error::need_more) ec = {};
+                    break;
+                }
                 headBytes += co_await http::async_read_some(socket_, buffer_, head, checked(ec));
                 if (ec) break;
                 if (headBytes > kSyncHeadLimit) {
@@ -266,6 +305,13 @@ private:
             const Limit expired = expired_;
             disarm();
             evictable_ = false;
+            head_ = nullptr;
+            if (evicted_) {
+                if (!ec && head.is_header_done())
+                    co_await respond(http::status::service_unavailable, kBusy, false,
+                                     head.get().method() == http::verb::head, kBusyRetrySeconds);
+                co_return;
+            }
             if (ec) {
                 if (expired == Limit::head)
                     co_await respond(http::status::request_timeout, "Request Timeout", false);
@@ -297,9 +343,10 @@ private:
             if (state_.handlers.wrongPin) state_.handlers.wrongPin(count);
             co_return false;
         }
-        if (head.chunked() || !length) co_return co_await respond(http::status::length_required, "Length Required", false);
-        if (*length > state_.room())
-            co_return co_await respond(http::status::payload_too_large, "Payload Too Large", false);
+        if (head.chunked() || !length) co_return co_await refuse(http::status::length_required, "Length Required");
+        if (*length > state_.limits.maxBody) co_return co_await refuse(http::status::payload_too_large, "Payload Too Large");
+        if (const std::string lack = state_.lackOfRoom(*length); !lack.empty())
+            co_return co_await refuse(http::status::insufficient_storage, lack);
 
         const std::uint64_t id = state_.nextRequest++;
         state_.reserve(id, *length);
@@ -329,8 +376,8 @@ private:
         body.body_limit(length);
         body.get().body().open(payload->path().c_str(), beast::file_mode::write_new, ec);
         if (ec)
-            co_return co_await respond(http::status::internal_server_error,
-                                       "Sync Error: The received data could not be stored: " + ec.message(), false);
+            co_return co_await refuse(http::status::internal_server_error,
+                                      "Sync Error: The received data could not be stored: " + ec.message());
         while (!body.is_done()) {
             // A body that stops moving is given up. Read a MiB at a time (Beast's own reads take
             // 64 KiB): a payload of a hundred MiB then costs a hundred reads and file writes. A
@@ -353,12 +400,12 @@ private:
             // What came of the body goes before any answer: a client told of the failure finds
             // no part of it left, and a full disk gets its room back at once.
             payload.reset();
-            if (expired == Limit::body) co_return co_await respond(http::status::request_timeout, "Request Timeout", false);
+            if (expired == Limit::body) co_return co_await refuse(http::status::request_timeout, "Request Timeout");
             if (isHangUp(ec)) co_return false;
             if (ec.category() == http::make_error_code(http::error::end_of_stream).category())
-                co_return co_await respond(http::status::bad_request, "Bad Request", false);
-            co_return co_await respond(http::status::internal_server_error,
-                                       "Sync Error: The received data could not be stored: " + ec.message(), false);
+                co_return co_await refuse(http::status::bad_request, "Bad Request");
+            co_return co_await refuse(http::status::internal_server_error,
+                                      "Sync Error: The received data could not be stored: " + ec.message());
         }
 
         // Handed over; meanwhile the connection is watched so that a client that hangs up is
@@ -393,17 +440,20 @@ private:
 
     // Writes one answer; true when the connection stays open for the next request. One that
     // closes is shut down gently once the session ends.
-    asio::awaitable<bool> respond(http::status status, std::string_view text, bool keepAlive, bool headOnly = false) {
+    asio::awaitable<bool> respond(http::status status, std::string_view text, bool keepAlive, bool headOnly = false,
+                                  int retryAfterSeconds = 0) {
         error_code ec;
         arm(limits().idleMs, Limit::idle);
         if (headOnly) {
             http::response<http::empty_body> response{status, 11};
             setCommon(response, keepAlive);
+            if (retryAfterSeconds > 0) response.set(http::field::retry_after, std::to_string(retryAfterSeconds));
             response.content_length(text.size());
             co_await http::async_write(socket_, response, checked(ec));
         } else {
             http::response<http::string_body> response{status, 11, std::string(text)};
             setCommon(response, keepAlive);
+            if (retryAfterSeconds > 0) response.set(http::field::retry_after, std::to_string(retryAfterSeconds));
             response.prepare_payload();
             co_await http::async_write(socket_, response, checked(ec));
         }
@@ -411,6 +461,14 @@ private:
         if (ec) co_return false;
         lingerOnClose_ = !keepAlive;
         co_return keepAlive;
+    }
+
+    // Refuses a sync whose PIN was right, and closes; the receiver is told why once the answer
+    // has gone out (or could not: its client went away).
+    asio::awaitable<bool> refuse(http::status status, std::string text) {
+        co_await respond(status, text, false);
+        if (state_.handlers.refused) state_.handlers.refused(std::move(text));
+        co_return false;
     }
 
     // Ends a connection after its last answer: no more output, and what the client still sends
@@ -424,7 +482,9 @@ private:
         if (ec) co_return;
         arm(limits().idleMs, Limit::idle);
         std::array<char, 16 * 1024> scratch;
-        while (!ec) co_await socket_.async_read_some(asio::buffer(scratch), checked(ec));
+        // The limit's timer cancels only a read that is waiting when it runs out; with data always
+        // there, every read completes at once, so its expiry is looked at after each one.
+        while (!ec && expired_ == Limit::none) co_await socket_.async_read_some(asio::buffer(scratch), checked(ec));
         disarm();
     }
 
@@ -434,6 +494,9 @@ private:
     asio::steady_timer answerWait_;
     beast::flat_buffer buffer_;
     bool evictable_ = false;
+    bool evicted_ = false;
+    // The head being read, while it is.
+    const http::request_parser<http::empty_body>* head_ = nullptr;
     std::chrono::steady_clock::time_point waitingSince_;
     unsigned armed_ = 0;
     Limit expired_ = Limit::none;
@@ -457,39 +520,56 @@ std::shared_ptr<Session> SyncListener::State::oldestEvictable() const {
 bool SyncListener::State::evictOne() {
     const auto oldest = oldestEvictable();
     if (!oldest) return false;
-    oldest->drop();
+    ++evictions;
+    oldest->evict();
     return true;
 }
 
+// Exactly one of these holds while the listener runs: an accept or a wait on the acceptor is
+// under way, or acceptPaused is set. Only a session's end, or a session that has become idle,
+// resumes a pause.
 void SyncListener::State::accept() {
     if (stopping) return;
-    // A full house waits only while every connection is doing real work.
-    if (open >= limits.maxConnections && !oldestEvictable()) {
+    const auto retryLater = [this] {
+        // Out of descriptors and the like: try again a little later.
+        acceptRetry.expires_after(std::chrono::milliseconds(100));
+        acceptRetry.async_wait([this](const error_code& e) {
+            if (!e) accept();
+        });
+    };
+    if (open < limits.maxConnections) {
+        acceptor.async_accept([this, retryLater](const error_code& ec, tcp::socket socket) {
+            if (stopping || ec == asio::error::operation_aborted) return;
+            if (ec) return retryLater();
+            ++open;
+            if (open > peak) peak = open.load();
+            auto session = std::make_shared<Session>(*this, std::move(socket));
+            sessions[session.get()] = session;
+            asio::co_spawn(io, Session::run(std::move(session)), asio::detached);
+            accept();
+        });
+        return;
+    }
+    // A full house takes a newcomer only once a connection has made room for it: while every
+    // connection is doing real work, or one is already leaving, the newcomer waits to be accepted.
+    if (evictions > 0 || !oldestEvictable()) {
         acceptPaused = true;
         return;
     }
-    acceptor.async_accept([this](const error_code& ec, tcp::socket socket) {
+    acceptor.async_wait(tcp::acceptor::wait_read, [this, retryLater](const error_code& ec) {
         if (stopping || ec == asio::error::operation_aborted) return;
-        if (ec) {
-            // Out of descriptors and the like: try again a little later.
-            acceptRetry.expires_after(std::chrono::milliseconds(100));
-            acceptRetry.async_wait([this](const error_code& e) {
-                if (!e) accept();
-            });
-            return;
-        }
-        if (open >= limits.maxConnections) evictOne();
-        ++open;
-        auto session = std::make_shared<Session>(*this, std::move(socket));
-        sessions[session.get()] = session;
-        asio::co_spawn(io, Session::run(std::move(session)), asio::detached);
-        accept();
+        if (ec) return retryLater();
+        if (open < limits.maxConnections) return accept();
+        // The evicted session's end resumes; so does one that becomes idle, when none could go.
+        evictOne();
+        acceptPaused = true;
     });
 }
 
-void SyncListener::State::sessionEnded(Session* session) {
+void SyncListener::State::sessionEnded(Session* session, bool evicted) {
     sessions.erase(session);
     --open;
+    if (evicted) --evictions;
     if (acceptPaused && !stopping) {
         acceptPaused = false;
         accept();
@@ -556,6 +636,8 @@ void SyncListener::answer(std::uint64_t request, int status, std::string text) {
 }
 
 int SyncListener::openConnections() const { return state_->open; }
+
+int SyncListener::peakConnections() const { return state_->peak; }
 
 // ---- the sender's side ----
 

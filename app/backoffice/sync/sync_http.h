@@ -30,7 +30,9 @@ struct SyncReceiverLimits {
     int headMs = 10000;
     // A connection waiting for its next request, or a body or an answer that does not move.
     int idleMs = 30000;
-    // Connections served at once; further ones wait to be accepted.
+    // Connections open at once; further ones wait to be accepted. A newcomer to a full house
+    // closes the connection that has waited longest for a request, if any waits with nothing to
+    // read; a request that arrives as it goes is answered 503 with Retry-After.
     int maxConnections = 8;
     // The free bytes of the folder that takes the temporary file; empty: the file system's. A body
     // may take at most half of it, for the temporary file and the new ledger beside it.
@@ -91,6 +93,10 @@ public:
         std::function<void(int wrongPins)> wrongPin;
         // A payload with the right PIN has arrived whole; `answer` it with `request`.
         std::function<void(std::uint64_t request, std::shared_ptr<IncomingPayload> payload)> received;
+        // A sync with the right PIN was refused before its apply (no room, no length) or its body
+        // could not be stored or did not come whole; `text` is the answer's body, and the answer
+        // has gone out (unless its client went away).
+        std::function<void(std::string text)> refused;
     };
 
     // Listens on limits.bindAddress:`port` (0: any free port) at once; throws when it cannot.
@@ -105,8 +111,9 @@ public:
     // From any thread: the answer to a received payload. Nothing is written when its connection
     // has closed meanwhile.
     void answer(std::uint64_t request, int status, std::string text);
-    // Connections open now.
+    // Connections open now, and the most that were open at once since the start.
     int openConnections() const;
+    int peakConnections() const;
 
     struct State;
 

@@ -46,6 +46,10 @@ QString SyncServer::startSyncServer(std::function<void()> onSynced, quint16 port
             },
             Qt::QueuedConnection);
     };
+    handlers.refused = [this, run](std::string text) {
+        QMetaObject::invokeMethod(
+            this, [this, run, text = QString::fromStdString(text)] { onRefused(run, text); }, Qt::QueuedConnection);
+    };
     listener_ = std::make_unique<SyncListener>(pin.toStdString(), QFile::encodeName(state_->dataFolder()).toStdString(),
                                                port, limits_, std::move(handlers));
     pin_ = pin;
@@ -72,6 +76,12 @@ void SyncServer::onWrongPin(unsigned run, int wrongPins) {
     pin_.clear();
     stoppedForWrongPins_ = true;
     emit stateChanged();
+}
+
+void SyncServer::onRefused(unsigned run, const QString& answer) {
+    if (run != run_) return;
+    static const QString prefix = QStringLiteral("Sync Error: ");
+    emit syncFailed(answer.startsWith(prefix) ? answer.mid(prefix.size()) : answer);
 }
 
 QCoro::Task<> SyncServer::applyAndAnswer(unsigned run, std::uint64_t request, std::shared_ptr<IncomingPayload> payload) {
@@ -104,6 +114,7 @@ QCoro::Task<> SyncServer::applyAndAnswer(unsigned run, std::uint64_t request, st
         else
             self->listener_->answer(request, 500, ("Sync Error: " + failure).toStdString());
     }
+    if (self && !failure.isEmpty()) emit self->syncFailed(failure);
     if (!replaced || !state) co_return;
     if (self && failure.isEmpty() && self->onSynced_) {
         self->onSynced_();

@@ -42,8 +42,9 @@ public:
     void setLimits(SyncReceiverLimits limits) { limits_ = std::move(limits); }
 
     bool running() const { return listener_ != nullptr; }
-    // Connections open now (0 while stopped).
+    // Connections open now, and the most open at once since the start (0 while stopped).
     int openConnections() const { return listener_ ? listener_->openConnections() : 0; }
+    int peakConnections() const { return listener_ ? listener_->peakConnections() : 0; }
     const QString& pin() const { return pin_; }
     quint16 port() const { return port_; }
     // True once the receiver stopped itself after too many wrong PINs, until the next start.
@@ -54,9 +55,13 @@ signals:
     void stateChanged();
     // A payload with the right PIN has arrived whole; its apply starts now.
     void payloadReceived();
+    // A sync with the right PIN was refused, or could not be received or applied, after its
+    // answer went out: why, in words (the answer's text without "Sync Error: ").
+    void syncFailed(const QString& reason);
 
 private:
     void onWrongPin(unsigned run, int wrongPins);
+    void onRefused(unsigned run, const QString& answer);
     QCoro::Task<> applyAndAnswer(unsigned run, std::uint64_t request, std::shared_ptr<IncomingPayload> payload);
 
     QPointer<AppState> state_;

@@ -360,6 +360,8 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("not UTF-8") << "utf8" << "not valid UTF-8";
         QTest::newRow("not UTF-8 inside an image") << "utf8image" << "not valid UTF-8";
+        // U+D800 written out in three bytes, as CESU-8 does: not UTF-8, though well formed.
+        QTest::newRow("an encoded surrogate") << "surrogate" << "not valid UTF-8";
         QTest::newRow("not JSON") << "json" << "not valid JSON";
         QTest::newRow("cut off in the rows") << "cutrows" << "not valid JSON";
         QTest::newRow("cut off in an image") << "cutimage" << "is not valid Base64";
@@ -378,6 +380,11 @@ private slots:
         QTest::newRow("number for a name") << "name" << "parties row 1, column \"name\": a number where a text belongs";
         QTest::newRow("fraction for an id") << "fraction" << "invoices row 1, column \"party_id\": a fraction where a whole number belongs";
         QTest::newRow("2 for a flag") << "flag" << "items row 1, column \"is_service\": 2 where a flag (0 or 1) belongs";
+        // One past the largest the ledger holds, and the largest unsigned number JSON readers know.
+        QTest::newRow("a number past the ledger's range")
+            << "toolarge" << "items row 1, column \"stock_qty\": a number too large for the ledger";
+        QTest::newRow("the largest unsigned number")
+            << "toolarge64" << "invoices row 1, column \"party_id\": a number too large for the ledger";
         QTest::newRow("not a date") << "date" << "expenses row 1, column \"expense_date\": \"yesterday\", which is not a date";
         QTest::newRow("null for a name") << "null" << "parties row 2, column \"name\": null, but the column must hold a value";
         QTest::newRow("a true value") << "bool" << "expenses row 1, column \"amount\": true or false, which is not a number";
@@ -406,6 +413,9 @@ private slots:
         QByteArray bytes;
         const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
         if (fault == "utf8") bytes = dumped(doc).replace("Karim", "Kar\xff\xfeim");
+        else if (fault == "surrogate") bytes = dumped(doc).replace("Karim", "Kar\xed\xa0\x80im");
+        else if (fault == "toolarge") snap["items"][0]["stock_qty"] = std::uint64_t(9223372036854775808ull);
+        else if (fault == "toolarge64") snap["invoices"][0]["party_id"] = std::uint64_t(18446744073709551615ull);
         else if (fault == "utf8image") bytes = dumped(doc).replace(QByteArray("SEAL").toBase64(), "\xc0\xafQQ=");
         else if (fault == "json") bytes = dumped(doc).chopped(2);
         else if (fault == "cutrows") bytes = dumped(doc).left(dumped(doc).indexOf("invoice_items") + 40);

@@ -27,6 +27,17 @@
 using namespace quillet;
 using namespace quillet::test;
 
+namespace {
+
+// The one message shown that starts with `prefix`, or nothing.
+QString startingWith(const Messages& messages, const QString& prefix) {
+    for (const QString& text : messages.texts)
+        if (text.startsWith(prefix)) return text;
+    return {};
+}
+
+}  // namespace
+
 class TestSync : public QObject {
     Q_OBJECT
 private slots:
@@ -234,6 +245,65 @@ private slots:
             failureOf(sendSyncPayload(*phone.state, "127.0.0.1", "123456", silent.serverPort(), {6000, 50}));
         QCOMPARE(failure, QStringLiteral("No answer within 0.05 seconds"));
         QVERIFY(!held.isEmpty());
+    }
+
+    // A sync that the receiver refuses or cannot apply: the sender's card shows the receiver's
+    // words after "Sync failed: ", and the receiver's own card says why too, in red. The ledger
+    // stays as it was.
+    void theReceiversCardSaysWhyAReceivedSyncFailed_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("reason");  // the start of what the receiver's card says after its prefix
+        QTest::newRow("broken payload") << "payload" << 500 << "The backup is not valid JSON";
+        QTest::newRow("no room on the disk") << "disk" << 507 << "Not enough free disk space on the receiver: the sync needs ";
+    }
+    void theReceiversCardSaysWhyAReceivedSyncFailed() {
+        QFETCH(QString, fault);
+        QFETCH(int, status);
+        QFETCH(QString, reason);
+        Running pc(true), phone(true);
+        Messages messages;
+        PlatformServices services;
+        services.messages = &messages;
+        SyncCard receiver(*pc.state, services, nullptr, 0);
+        SyncReceiverLimits limits = loopbackLimits();
+        if (fault == "disk") limits.freeBytes = [](const std::string&) { return std::uint64_t(1000); };
+        receiver.syncServer().setLimits(limits);
+        receiver.toggleSyncReceiver();
+        const QStringList rows = pc.dump();
+        QSignalSpy replaced(pc.state.get(), &AppState::ledgerReplaced);
+        // The card hears of it first (it connected before this spy did).
+        QSignalSpy failed(&receiver.syncServer(), &SyncServer::syncFailed);
+
+        QString senderSaid;
+        if (fault == "payload") {
+            // With the right PIN: what a broken sender, or curl, posts.
+            const Answer a = request("POST", receiver.syncServer().port(), "/sync", "{\"format\":", receiver.syncServer().pin().toUtf8());
+            QCOMPARE(a.status, status);
+            senderSaid = QString::fromUtf8(a.body);
+        } else {
+            SyncCard sender(*phone.state, services, nullptr, 0, receiver.syncServer().port());
+            sender.pcAddressField()->setText("127.0.0.1");
+            sender.pinField()->setText(receiver.syncServer().pin());
+            QTest::mouseClick(sender.sendButton(), Qt::LeftButton);
+            QTRY_VERIFY(!sender.syncing());
+            senderSaid = startingWith(messages, QStringLiteral("Sync failed: "));
+            QVERIFY2(senderSaid.startsWith(QStringLiteral("Sync failed: Sync rejected (%1): %2").arg(status).arg(reason)),
+                     qPrintable(senderSaid));
+        }
+        const QString prefix = QStringLiteral("Received sync failed: ");
+        if (failed.isEmpty()) QVERIFY(failed.wait(quillet::test::kAwaitMs));
+        const QString said = startingWith(messages, prefix);
+        QVERIFY2(said.startsWith(prefix + reason), qPrintable(said));
+        QCOMPARE(messages.tones[messages.texts.indexOf(said)], MessageSink::Tone::error);
+        QCOMPARE(messages.texts.filter(prefix).size(), 1);
+        // The same words on both sides.
+        QVERIFY2(senderSaid.endsWith(said.mid(prefix.size())), qPrintable(senderSaid + " / " + said));
+        if (fault == "disk") QVERIFY2(said.endsWith(" (twice its size), 1000 bytes is free"), qPrintable(said));
+        QCOMPARE(pc.dump(), rows);
+        QCOMPARE(replaced.count(), 0);
+        QVERIFY(!messages.texts.contains(QStringLiteral("Phone data & photos synced successfully!")));
+        QVERIFY(receiver.syncServer().running());
     }
 
     void deletingTheCardStopsTheReceiver() {

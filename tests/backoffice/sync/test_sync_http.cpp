@@ -7,11 +7,20 @@
 #include "support/small_disk.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
+
+#include <atomic>
+#include <thread>
 
 using namespace quillet;
 using namespace quillet::test;
@@ -37,7 +46,10 @@ struct RawClient {
         socket.connectToHost(QHostAddress::LocalHost, port);
         if (!socket.waitForConnected(30000)) qFatal("no connection");
     }
-    void send(const QByteArray& bytes) { socket.write(bytes); }
+    void send(const QByteArray& bytes) {
+        socket.write(bytes);
+        socket.flush();
+    }
 
     // The next whole answer; a HEAD's answer has no body whatever its length says. Nothing when
     // the connection closed first.
@@ -78,6 +90,23 @@ QByteArray syncHead(const QByteArray& pin, qint64 length, const QList<QByteArray
                              "Content-Length: " + QByteArray::number(length)};
     return head("POST /sync HTTP/1.1", fields + more);
 }
+
+// One request on a connection of its own, with blocking calls and no event loop (for a thread
+// that must not let the receiver's queued work run): the status of the answer, read until the
+// receiver closes; 0 when none came.
+int blockingStatus(quint16 port, const QByteArray& request) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(quillet::test::kAwaitMs)) return 0;
+    socket.write(request);
+    socket.waitForBytesWritten(quillet::test::kAwaitMs);
+    QByteArray in;
+    while (socket.waitForReadyRead(quillet::test::kAwaitMs)) in += socket.readAll();
+    in += socket.readAll();
+    return in.startsWith("HTTP/1.1 ") ? in.mid(9, 3).toInt() : 0;
+}
+
+QByteArray otherPin(const QString& pin) { return pin == "123456" ? "654321" : "123456"; }
 
 // An HTTP date ("Sun, 06 Nov 1994 08:49:37 GMT") within a day of now.
 bool isHttpDateOfNow(const QByteArray& text) {
@@ -123,7 +152,8 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<qint64>("free");  // the data folder's free bytes
         // With the right PIN in place of "PIN"; a declared body is never sent. The receiver takes
-        // at most 1 MiB, and at most half the free space.
+        // at most 1 MiB, and at most half the free space. A refused sync with the right PIN is
+        // also told to the receiver's window, in the answer's words.
         const qint64 plenty = qint64(1) << 40;
         QTest::newRow("wrong PIN") << syncHead("000000", 1 << 30) << 403 << QByteArray("Invalid Pairing PIN") << plenty;
         QTest::newRow("no PIN") << head("POST /sync HTTP/1.1", {"Content-Length: 1073741824"}) << 403
@@ -132,7 +162,13 @@ private slots:
         QTest::newRow("chunked") << head("POST /sync HTTP/1.1", {"x-quillet-pin: PIN", "Transfer-Encoding: chunked"}) << 411
                                  << QByteArray("Length Required") << plenty;
         QTest::newRow("over the limit") << syncHead("PIN", (qint64(1) << 20) + 1) << 413 << QByteArray("Payload Too Large") << plenty;
-        QTest::newRow("over half the free space") << syncHead("PIN", 600 * 1024) << 413 << QByteArray("Payload Too Large") << qint64(1 << 20);
+        QTest::newRow("over half the free space")
+            << syncHead("PIN", 600 * 1024) << 507
+            << QByteArray("Not enough free disk space on the receiver: the sync needs 1.2 MB (twice its size), 1.0 MB is free")
+            << qint64(1 << 20);
+        // The length is judged against the limit before the disk.
+        QTest::newRow("over the limit and the free space") << syncHead("PIN", (qint64(1) << 20) + 1) << 413
+                                                           << QByteArray("Payload Too Large") << qint64(1 << 20);
         QTest::newRow("malformed request line") << QByteArray("GARBAGE\r\n\r\n") << 400 << QByteArray("Bad Request") << plenty;
         QTest::newRow("unknown version") << QByteArray("GET / HTTP/7.5\r\n\r\n") << 400 << QByteArray("Bad Request") << plenty;
         QTest::newRow("bad length") << head("POST /sync HTTP/1.1", {"x-quillet-pin: PIN", "Content-Length: 12x"}) << 400
@@ -154,6 +190,9 @@ private slots:
         limits.freeBytes = [free](const std::string&) { return std::uint64_t(free); };
         Receiver receiver(limits);
         const QStringList rows = receiver.pc.dump();
+        QSignalSpy failed(&receiver.server, &SyncServer::syncFailed);
+        // (A head that cannot be read is no sync, whatever PIN it holds.)
+        const bool rightPin = request.contains("x-quillet-pin: PIN") && status != 400;
 
         RawClient client(receiver.port());
         client.send(request.replace("x-quillet-pin: PIN", "x-quillet-pin: " + receiver.pin.toUtf8()));
@@ -170,6 +209,14 @@ private slots:
         QCOMPARE(receiver.pc.dump(), rows);
         QCOMPARE(incomingFiles(receiver.pc.files.data()), QStringList());
         QCOMPARE(receiver.synced, 0);
+        // (The news is sent before the connection closes.)
+        if (rightPin) {
+            if (failed.isEmpty()) QVERIFY(failed.wait(quillet::test::kAwaitMs));
+            QCOMPARE(failed.count(), 1);
+            QCOMPARE(failed[0][0].toString(), QString::fromUtf8(text));
+        } else {
+            QCOMPARE(failed.count(), 0);
+        }
     }
 
     void aWrongPinIsAnsweredWhileTheBodyIsStillComing() {
@@ -201,6 +248,40 @@ private slots:
         const Answer a = request("POST", receiver.port(), "/sync", QByteArray(64 << 20, '{'), QByteArray("1"));
         QCOMPARE(a.status, 403);
         QCOMPARE(a.body, QByteArray("Invalid Pairing PIN"));
+    }
+
+    // A refused client that never stops sending: its body is drained for the idle limit, then the
+    // connection is cut, however fast the bytes come. The sender runs on a thread of its own with
+    // large blocking writes, so that the receiver always has data waiting.
+    void aRefusedBodyIsDrainedNoLongerThanTheIdleLimit() {
+        SyncReceiverLimits limits = loopbackLimits();
+        limits.idleMs = 300;
+        Receiver receiver(limits);
+        const quint16 port = receiver.port();
+        const QByteArray refused = syncHead(otherPin(receiver.pin), qint64(1) << 50);
+        std::atomic<qint64> sent{0};
+        bool cut = false;
+        std::thread flood([&] {
+            // Plain blocking writes of 4 MiB each: far fewer calls than the receiver's reads take.
+            boost::asio::io_context io;
+            boost::asio::ip::tcp::socket socket(io);
+            boost::system::error_code ec;
+            socket.connect({boost::asio::ip::make_address("127.0.0.1"), port}, ec);
+            if (ec) return;
+            boost::asio::write(socket, boost::asio::buffer(refused.constData(), size_t(refused.size())), ec);
+            const std::string chunk(4 << 20, 'x');
+            QElapsedTimer bound;
+            bound.start();
+            while (!ec && bound.elapsed() < quillet::test::kAwaitMs) {
+                boost::asio::write(socket, boost::asio::buffer(chunk), ec);
+                if (!ec) sent += qint64(chunk.size());
+            }
+            cut = bool(ec);
+        });
+        flood.join();
+        QVERIFY2(cut, qPrintable(QStringLiteral("still draining after %1 MiB").arg(sent / (1 << 20))));
+        QTRY_COMPARE(receiver.server.openConnections(), 0);
+        QVERIFY(receiver.server.running());
     }
 
     void timeLimits_data() {
@@ -383,6 +464,8 @@ private slots:
     void silentConnectionsGiveWayBusyOnesDoNot() {
         SyncReceiverLimits limits = loopbackLimits();
         limits.maxConnections = 2;
+        // Only a newcomer closes a silent connection here, never its idle limit.
+        limits.idleMs = 10 * quillet::test::kAwaitMs;
         Receiver receiver(limits);
         RawClient first(receiver.port());
         QTRY_COMPARE(receiver.server.openConnections(), 1);
@@ -421,19 +504,65 @@ private slots:
         const auto second500 = busy2.next();
         QVERIFY(second500);
         QCOMPARE(second500->status, 500);
+        // A newcomer was taken only once the connection that made room for it had gone.
+        QCOMPARE(receiver.server.peakConnections(), 2);
+    }
+
+    // A request that has arrived while the house was full gets an answer, never a reset. The
+    // listener's thread is held (in its wrong-PIN news) while a newcomer connects and a silent
+    // connection sends its request; when it runs again, either that request is answered and its
+    // connection then makes room, or it was asked to leave first and its request is answered 503
+    // with Retry-After. Either way the newcomer is served, and no more than two are ever open.
+    void aRequestThatHasArrivedIsAnsweredWhenTheHouseIsFull() {
+        QTemporaryDir folder;
+        SyncReceiverLimits limits = loopbackLimits();
+        limits.maxConnections = 2;
+        limits.idleMs = 10 * quillet::test::kAwaitMs;
+        QSemaphore entered, gate;
+        SyncListener::Handlers handlers;
+        handlers.wrongPin = [&](int) {
+            entered.release();
+            gate.acquire();
+        };
+        SyncListener listener("123456", QFile::encodeName(folder.path()).toStdString(), 0, limits, handlers);
+        RawClient silent(listener.port());
+        QTRY_COMPARE(listener.openConnections(), 1);
+        RawClient refused(listener.port());
+        refused.send(syncHead("000000", 0));
+        QVERIFY(entered.tryAcquire(1, quillet::test::kAwaitMs));
+        RawClient newcomer(listener.port());
+        newcomer.send(head("GET / HTTP/1.1", {}));
+        silent.send(head("GET / HTTP/1.1", {}));
+        gate.release();
+
+        const auto first = silent.next();
+        QVERIFY2(first, "the request that had arrived was cut off");
+        if (first->status == 503) {
+            QCOMPARE(first->headers.value("retry-after"), QByteArray("2"));
+            QCOMPARE(first->body, QByteArray("The receiver is busy with other connections: try again in a moment"));
+            QVERIFY(silent.waitClosed());
+        } else {
+            QCOMPARE(first->status, 200);
+        }
+        silent.socket.disconnectFromHost();
+        const auto served = newcomer.next();
+        QVERIFY(served);
+        QCOMPARE(served->status, 200);
+        QCOMPARE(refused.next()->status, 403);
+        QCOMPARE(listener.peakConnections(), 2);
     }
 
     // The data folder on a real small disk (tmpfs). A body that would take more than half the
     // room left is refused by its head. One that passes can still fill the disk: while its rows
     // are applied (their indexed names take the ledger more room than their text takes in the
     // body), or while it streams in because another program took the room meanwhile. Each is
-    // answered with its reason; the ledger, the media folder and the data folder stay as they
-    // were, the received part of the body gone.
+    // answered with its reason, which the receiver's window is told too; the ledger, the media
+    // folder and the data folder stay as they were, the received part of the body gone.
     void aDiskTooSmallForTheSyncChangesNothing_data() {
         QTest::addColumn<QString>("when");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("text");
-        QTest::newRow("refused by its head") << "head" << 413 << "Payload Too Large";
+        QTest::newRow("refused by its head") << "head" << 507 << "Not enough free disk space on the receiver: the sync needs ";
         QTest::newRow("the rows fill it while applied") << "apply" << 500 << "Sync Error: items row ";
         QTest::newRow("another program fills it while the body comes")
             << "body" << 500 << "Sync Error: The received data could not be stored: No space left on device";
@@ -457,6 +586,7 @@ private slots:
         const QStringList rows = receiver.pc.dump();
         const QByteArray ledger = receiver.pc.ledgerBytes();
         const auto media = folderState(receiver.pc.files.media());
+        QSignalSpy failed(&receiver.server, &SyncServer::syncFailed);
 
         RawClient client(receiver.port());
         const QByteArray start = syncHead(receiver.pin.toUtf8(), payload.size());
@@ -481,6 +611,14 @@ private slots:
         QCOMPARE(a->status, status);
         QVERIFY2(a->body.startsWith(text.toUtf8()), a->body.constData());
         if (when == "apply") QVERIFY2(a->body.contains("database or disk is full"), a->body.constData());
+        if (when == "head") {
+            const QByteArray needs = QLocale::c().formattedDataSize(2 * payload.size(), 1, QLocale::DataSizeTraditionalFormat).toUtf8();
+            QVERIFY2(a->body.contains("needs " + needs + " (twice its size), ") && a->body.endsWith(" MB is free"), a->body.constData());
+        }
+        if (failed.isEmpty()) QVERIFY(failed.wait(quillet::test::kAwaitMs));
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(QStringLiteral("Sync Error: ").repeated(a->body.startsWith("Sync Error: ")) + failed[0][0].toString(),
+                 QString::fromUtf8(a->body));
         // Looked at before anything reads the ledger again (a read would play a journal back).
         QCOMPARE(receiver.pc.ledgerBytes(), ledger);
         QCOMPARE(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList({"quillet_ledger.db"}));
@@ -511,6 +649,27 @@ private slots:
         QVERIFY(receiver.server.stoppedForWrongPins());
         QCOMPARE(changed.count(), 1);
         QCOMPARE(request("GET", receiver.port(), "/").error, QNetworkReply::ConnectionRefusedError);
+    }
+
+    // The listener itself refuses every PIN after the fifth wrong one, before the receiver's stop
+    // has run: the requests go out from a thread of their own while this one, where the stop
+    // would run, waits for them.
+    void afterFiveWrongPinsTheListenerRefusesTheRightOne() {
+        Receiver receiver;
+        const quint16 port = receiver.port();
+        const QByteArray wrong = syncHead(otherPin(receiver.pin), 0);
+        const QByteArray right = head("POST /sync HTTP/1.1", {"x-quillet-pin: " + receiver.pin.toUtf8()});
+        QList<int> statuses;
+        std::thread client([&] {
+            for (int i = 0; i < kMaxWrongPins; ++i) statuses << blockingStatus(port, wrong);
+            statuses << blockingStatus(port, right);
+        });
+        client.join();
+        QVERIFY(receiver.server.running());  // its stop has not run yet
+        QCOMPARE(statuses, QList<int>({403, 403, 403, 403, 403, 403}));
+        QTRY_VERIFY(!receiver.server.running());
+        QVERIFY(receiver.server.stoppedForWrongPins());
+        QCOMPARE(receiver.synced, 0);
     }
 
     void theSenderReadsACappedAnswerInTime_data() {
