@@ -102,22 +102,20 @@ struct Shop {
             if (it.name == name) return it.barcode;
         return {};
     }
-    // Ctrl+S, until the bill page is reset (the save resolved). With `holdReload`, a read queued
-    // behind the save's write keeps the worker busy, so the reload it starts cannot run until
-    // releaseReload(): the test then sees the moment between the commit and the reload whatever
-    // the machine's speed.
+    // Ctrl+S, until the bill page is reset (the save resolved). With `holdReload`, the worker
+    // stops right after the save's write has ended, so the reload that the save starts cannot
+    // run until releaseReload(): the test then sees the moment between the commit and the reload
+    // whatever the machine's speed. A worker that commits before the key press returns resolves
+    // the save inside the press: a signal that has come already is not waited for.
     void save(bool holdReload = false) {
         QSignalSpy saved(&bill->state(), &BillScreenState::saved);
         shell->switchTab(kBillPage);
         product()->setFocus();
+        if (holdReload) state->worker().holdAfterNextWrite([this] { gate.acquire(); });
         QTest::keyClick(product(), Qt::Key_S, Qt::ControlModifier);
-        if (holdReload) held = state->worker().read([this](LedgerRepository&) { gate.acquire(); });
-        QVERIFY(saved.wait(quillet::test::kAwaitMs));
+        QVERIFY(!saved.isEmpty() || saved.wait(quillet::test::kAwaitMs));
     }
-    void releaseReload() {
-        gate.release();
-        held.waitForFinished();
-    }
+    void releaseReload() { gate.release(); }
     // A test that failed while the reload was held must not leave the worker waiting at teardown.
     ~Shop() { gate.release(2); }
     template <typename Page>
@@ -127,7 +125,6 @@ struct Shop {
     }
 
     QSemaphore gate;
-    QFuture<void> held;
     QTemporaryDir dir;
     RecordedMessages messages;
     ScriptedFileDialogs dialogs;

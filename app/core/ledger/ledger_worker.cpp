@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 
+#include <utility>
+
 namespace quillet {
 
 LedgerWorker::LedgerWorker(QString databasePath) : path_(std::move(databasePath)) {
@@ -33,16 +35,25 @@ void LedgerWorker::post(Lane lane, std::function<void()> job) {
     QMetaObject::invokeMethod(context_, [this] { runNext(); }, Qt::QueuedConnection);
 }
 
+void LedgerWorker::holdAfterNextWrite(std::function<void()> hold) {
+    std::lock_guard lock(queueMutex_);
+    afterNextWrite_ = std::move(hold);
+}
+
 void LedgerWorker::runNext() {
     std::function<void()> job;
+    std::function<void()> after;
     {
         std::lock_guard lock(queueMutex_);
-        auto& lane = !writes_.empty() ? writes_ : reads_;
+        const bool write = !writes_.empty();
+        auto& lane = write ? writes_ : reads_;
         if (lane.empty()) return;
         job = std::move(lane.front());
         lane.pop_front();
+        if (write) after = std::exchange(afterNextWrite_, nullptr);
     }
     job();
+    if (after) after();
 }
 
 LedgerRepository& LedgerWorker::repository() {

@@ -55,6 +55,13 @@ public:
         post(Lane::read, [g = std::make_shared<T>(std::move(garbage))]() mutable { g.reset(); });
     }
 
+    // For tests: `hold` runs on the worker thread right after the first write job taken from now
+    // on has ended (its future already resolved) and before the worker takes any other job. A
+    // test that blocks in it sees the moment between that write's commit and whatever was sent
+    // after it, ordered by the write itself however the threads are scheduled. Unused, it costs a
+    // check of an empty function per write.
+    void holdAfterNextWrite(std::function<void()> hold);
+
 private:
     template <typename F>
     auto send(Lane lane, F fn) -> QFuture<std::invoke_result_t<F, LedgerRepository&>> {
@@ -88,6 +95,7 @@ private:
     std::mutex queueMutex_;
     std::deque<std::function<void()>> writes_;
     std::deque<std::function<void()>> reads_;
+    std::function<void()> afterNextWrite_;
 };
 
 }  // namespace quillet

@@ -66,6 +66,39 @@ private slots:
         QCOMPARE(id.result(), 1);
     }
 
+    // A test's hold after the next write runs once that write's result is given, before any other
+    // job of either lane, whenever the others were sent; the writes after it are not held.
+    void aHoldAfterTheNextWriteStopsTheWorkerThere() {
+        QTemporaryDir dir;
+        QSemaphore started, unblock, inHold, leaveHold;  // outlive the worker
+        LedgerWorker worker(ledgerDatabasePathIn(dir.path()));
+        auto seen = std::make_shared<QStringList>();  // touched by the worker thread only
+        worker.read([&, seen](LedgerRepository&) {
+            started.release();
+            unblock.acquire();
+            seen->append(QStringLiteral("running read"));
+        });
+        started.acquire();
+        worker.holdAfterNextWrite([&, seen] {
+            seen->append(QStringLiteral("hold"));
+            inHold.release();
+            leaveHold.acquire();
+        });
+        QFuture<void> queuedRead = worker.read([seen](LedgerRepository&) { seen->append(QStringLiteral("read")); });
+        QFuture<void> write = worker.run([seen](LedgerRepository&) { seen->append(QStringLiteral("write 1")); });
+        QFuture<void> later = worker.run([seen](LedgerRepository&) { seen->append(QStringLiteral("write 2")); });
+        unblock.release();
+        inHold.acquire();
+        QVERIFY(write.isFinished());
+        QVERIFY(!later.isFinished());
+        QVERIFY(!queuedRead.isFinished());
+        leaveHold.release();
+        QFuture<QStringList> order = worker.read([seen](LedgerRepository&) { return *seen; });
+        QCOMPARE(order.result(), (QStringList{QStringLiteral("running read"), QStringLiteral("write 1"),
+                                              QStringLiteral("hold"), QStringLiteral("write 2"),
+                                              QStringLiteral("read")}));
+    }
+
     void repositoryWorkGoesThroughTheWorker() {
         QTemporaryDir dir;
         LedgerWorker worker(ledgerDatabasePathIn(dir.path()));

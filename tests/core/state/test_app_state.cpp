@@ -176,22 +176,23 @@ private slots:
 
     void operationsResolveOnCommitThenReloadAndNotifyOnce() {
         QTemporaryDir dir;
+        QSemaphore gate;  // outlives the worker, which may still be in the hold at a failed check
         AppState state(dir.path());
         test::awaitTask(state.initialize());
         QSignalSpy spy(&state, &AppState::changed);
 
         // Each operation resolves once its write is committed; the reload and its notice follow.
-        // A read queued behind the write holds the reload, so the moment between the two is seen
-        // whatever the machine's speed.
+        // The worker is held right after the write, so the moment between the commit and the
+        // reload is seen whatever the machine's speed.
+        QSemaphoreReleaser releaseOnFailure(gate);  // a failed check must not leave the worker held
+        state.worker().holdAfterNextWrite([&gate] { gate.acquire(); });
         auto save = state.saveItem(good(QStringLiteral("Pen"), 10));
-        QSemaphore gate;
-        auto held = state.worker().read([&gate](LedgerRepository&) { gate.acquire(); });
         test::awaitTask(std::move(save));
         QCOMPARE(spy.count(), 0);
         QVERIFY(state.reloadPending());
         QVERIFY(state.items().isEmpty());
+        releaseOnFailure.cancel();
         gate.release();
-        held.waitForFinished();
         test::awaitTask(state.settled());
         QVERIFY(!state.reloadPending());
         QCOMPARE(spy.count(), 1);
