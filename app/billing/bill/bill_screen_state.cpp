@@ -396,12 +396,14 @@ QCoro::Task<> BillScreenState::saveBill(SavePostAction action) {
                                     : QStringLiteral(" was saved, so the bill was not kept in the new ledger. "
                                                      "It is still here: save it again.")));
     };
-    // A replacement sent before the store's answer got here runs ahead of this empty job: wait
-    // for it, so that a bill it wiped is never reported saved.
+    // A replacement sent before the store's answer got here: an empty write job runs after it,
+    // so that a bill it wiped is never reported saved.
     if (!editTargetGone) {
-        auto barrier = app->worker().run([](LedgerRepository&) {});
-        co_await barrier;
-        if (!self) co_return;
+        if (app->worker().replacementsAhead() > 0) {
+            auto barrier = app->worker().run([](LedgerRepository&) {});
+            co_await barrier;
+            if (!self) co_return;
+        }
         if (replacedSince()) {
             keepLostBill();
             co_return;
@@ -434,9 +436,11 @@ QCoro::Task<> BillScreenState::saveBill(SavePostAction action) {
             documentError = errorText(std::current_exception());
         }
         if (!self) co_return;
-        auto barrier = app->worker().run([](LedgerRepository&) {});
-        co_await barrier;
-        if (!self) co_return;
+        if (app->worker().replacementsAhead() > 0) {
+            auto barrier = app->worker().run([](LedgerRepository&) {});
+            co_await barrier;
+            if (!self) co_return;
+        }
         if (replacedSince()) {
             keepLostBill();
             co_return;

@@ -76,6 +76,22 @@ public:
         });
     }
 
+    // `run` for a job that replaces the whole ledger (a restore, a received sync): counted by
+    // replacementsAhead() from now until it has run.
+    template <typename F>
+    auto runReplacement(F fn) -> QFuture<std::invoke_result_t<F, LedgerRepository&>> {
+        replacementsAhead_.fetch_add(1, std::memory_order_acq_rel);
+        return run([this, fn = std::move(fn)](LedgerRepository& r) mutable {
+            struct Ran {
+                std::atomic<int>& ahead;
+                ~Ran() { ahead.fetch_sub(1, std::memory_order_acq_rel); }
+            } ran{replacementsAhead_};
+            return fn(r);
+        });
+    }
+    // Replacements sent and not yet run: a write answered meanwhile may be wiped by one of them.
+    int replacementsAhead() const { return replacementsAhead_.load(std::memory_order_acquire); }
+
     // For tests: how many write jobs wait behind the one running (a test holds the lane with a
     // job that waits on a latch, and sees the jobs it means to order queue up behind it).
     size_t waitingWrites() {
@@ -124,6 +140,7 @@ private:
     std::deque<std::function<void()>> writes_;
     std::deque<std::function<void()>> reads_;
     std::atomic<quint64> generation_{0};
+    std::atomic<int> replacementsAhead_{0};
 };
 
 }  // namespace quillet

@@ -391,7 +391,7 @@ QCoro::Task<> AppState::completeOnboarding(BusinessProfile profile, bool withSam
 
 QCoro::Task<> AppState::replaceLedger(std::function<void(LedgerRepository&)> job) {
     ++writesSent_;
-    auto replaced = worker_->run(std::move(job));
+    auto replaced = worker_->runReplacement(std::move(job));
     std::exception_ptr error;
     try {
         co_await replaced;
