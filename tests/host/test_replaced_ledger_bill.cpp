@@ -15,11 +15,16 @@
 #include "app/backoffice/sync/sync_server.h"
 #include "app/billing/bill/bill_screen.h"
 #include "app/billing/bill/bill_screen_state.h"
+#include "app/billing/invoice_history/invoice_history_day_card.h"
+#include "app/billing/invoice_history/invoice_history_screen.h"
+#include "app/billing/invoice_history/invoice_history_tile.h"
+#include "app/core/shell/dialog_overlay.h"
 #include "app/core/shell/app_fonts.h"
 #include "app/core/shell/theme.h"
 #include "app/core/state/app_paths.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -318,6 +323,68 @@ private slots:
         QCOMPARE(after.stock.value(QStringLiteral("Assam Tea 250g")), 18.0);
         QCOMPARE(after.balance.value(QStringLiteral("Meena 9800000009")), 0.0);
         QCOMPARE(after.balance.value(QStringLiteral("Ravi 9800000001")), 168.0);
+    }
+
+    // The invoice history's tiles hold the documents of the ledger their listing was read in: a
+    // delete confirmed on one after the ledger was replaced, before the list is read again,
+    // deletes nothing (the new ledger's document of the same id stays).
+    void historyDeleteOfAReplacedLedgersDocumentDeletesNothing() {
+        OtherShop other(true);
+        Invoice theirs;
+        theirs.invoiceNumber = QStringLiteral("GT-7");
+        theirs.docType = QStringLiteral("sale");
+        theirs.partyName = QStringLiteral("Meena");
+        theirs.issueDate = clock::now();
+        theirs.grandTotal = theirs.subtotal = theirs.paidAmount = 10;
+        theirs.status = QStringLiteral("paid");
+        theirs.paymentMethod = QStringLiteral("cash");
+        awaitTask(other.state.saveNewInvoice(theirs));
+        const QString file = other.writeBackup();
+        ProgramWindow program(counterLedger);
+        Invoice ours = theirs;
+        ours.invoiceNumber = QStringLiteral("INV-1001");
+        awaitTask(program.state->saveNewInvoice(ours));
+        awaitTask(program.state->settled());
+        program.shell()->switchTab(kInvoicesPage);
+        auto* history = program.page<InvoiceHistoryScreen>(kInvoicesPage);
+        QWidget* remove = nullptr;
+        QTRY_VERIFY((remove = [&]() -> QWidget* {
+            for (InvoiceHistoryDayCard* card : history->dayCards())
+                for (InvoiceHistoryTile* tile : card->tiles())
+                    if (QWidget* b = tile->actionButton(HistoryTileAction::remove); b && b->isVisible()) return b;
+            return nullptr;
+        }()));
+
+        LedgerWorker& worker = program.state->worker();
+        {
+            // The restore commits; the job behind it then keeps the reload from running.
+            HeldWrites first(worker);
+            restoreFrom(program, file);
+            QTRY_COMPARE(worker.waitingWrites(), size_t(1));
+            auto gate = std::make_shared<std::promise<void>>();
+            QFuture<void> holding = worker.run([gate](LedgerRepository&) { gate->get_future().wait(); });
+            QTRY_COMPARE(worker.waitingWrites(), size_t(2));
+            first.release();
+            QTRY_COMPARE(worker.generation(), quint64(1));
+            program.shell()->switchTab(kInvoicesPage);
+            QTRY_VERIFY(history->isVisible());
+            QTest::mouseClick(remove, Qt::LeftButton);
+            QDialog* ask = nullptr;
+            QTRY_VERIFY((ask = openDialogs().isEmpty() ? nullptr : openDialogs().last()));
+            QPushButton* confirm = nullptr;
+            for (QPushButton* b : ask->findChildren<QPushButton*>())
+                if (b->text() == program.state->translator().translate(QStringLiteral("delete"))) confirm = b;
+            QVERIFY(confirm);
+            QTest::mouseClick(confirm, Qt::LeftButton);
+            QTRY_COMPARE(worker.waitingWrites(), size_t(1));  // the delete, behind the hold
+            gate->set_value();
+            holding.waitForFinished();
+        }
+        awaitTask(program.state->settled());
+        QTRY_COMPARE(program.state->profile().name, QStringLiteral("Ganga Traders"));
+        QCOMPARE(stored(program.dir.path()).invoices, 1);
+        QCOMPARE(program.state->invoices().size(), 1);
+        QCOMPARE(program.state->invoices()[0].invoiceNumber, QStringLiteral("GT-7"));
     }
 };
 
