@@ -228,8 +228,10 @@ void ReportsScreen::showExpenses() {
     for (const Expense& e : shown) {
         ExpenseRow* row = buildExpenseRow(e, app_, scroll_->widget());
         AppState* app = &app_;
-        connect(row, &ExpenseRow::deleteRequested, this,
-                [app, messages](qint64 id) { startGuarded(app->deleteExpense(id), messages); });
+        // In the ledger the period's rows were read in, or nowhere.
+        connect(row, &ExpenseRow::deleteRequested, this, [app, messages, state = state_](qint64 id) {
+            startGuarded(app->deleteExpense(id, state->periodLedger().value_or(kUnknownLedger)), messages);
+        });
         expenseColumn_->addWidget(row);
         row->show();
         expenseRows_.append(row);

@@ -102,6 +102,7 @@ QCoro::Task<> ReportsScreenState::fetchPeriod(bool refresh) {
             app->worker().dispose(std::exchange(sales_, {}));
             figures_ = {};
             heldPeriod_.reset();
+            periodLedger_.reset();
         }
         loading_ = true;
         emit changed();
@@ -122,6 +123,8 @@ QCoro::Task<> ReportsScreenState::fetchPeriod(bool refresh) {
         PeriodSales sales;
         ReportFigures figures;
     };
+    // A replacement that commits while the read waits leaves its ledger unknown.
+    const quint64 ledgerAtStart = app->worker().generation();
     auto job = app->digestPeriod(start, end, [](QList<Invoice> documents, QList<Expense> expenses) {
         Digest d;
         d.sales = PeriodSales(documents);
@@ -154,6 +157,8 @@ QCoro::Task<> ReportsScreenState::fetchPeriod(bool refresh) {
     }
     self->withLines_ = range.has_value();
     self->heldPeriod_ = range;
+    self->periodLedger_.reset();
+    if (app && app->worker().generation() == ledgerAtStart) self->periodLedger_ = ledgerAtStart;
     emit self->changed();
 }
 

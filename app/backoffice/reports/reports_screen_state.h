@@ -66,6 +66,9 @@ public:
     // until the first read has come back.
     const QList<Invoice>& periodInvoices() const { return invoices_; }
     const QList<Expense>& periodExpenses() const { return expenses_; }
+    // The ledger generation (LedgerWorker::generation) the period's lists were read in; none
+    // when not known (a replacement overtook the read). A row's delete carries it.
+    std::optional<quint64> periodLedger() const { return periodLedger_; }
     // The sales among the period's documents, in their order, and their figures.
     const PeriodSales& periodSales() const { return sales_; }
     const ReportFigures& figures() const { return figures_; }
@@ -101,6 +104,7 @@ private:
     bool withLines_ = false;
     std::optional<std::optional<DateTimeRange>> heldPeriod_;  // what invoices_ was read for
     quint64 fetchGeneration_ = 0;
+    std::optional<quint64> periodLedger_;
     int fetchCount_ = 0;
 };
 

@@ -93,7 +93,7 @@ QCoro::Task<> SyncServer::applyAndAnswer(unsigned run, std::uint64_t request, st
     const QString media = mediaFolderIn(state->dataFolder());
     // The whole apply is one job on the ledger worker, which removes the temporary file when
     // it is done with it.
-    auto job = state->worker().run([payload = std::move(payload), media](LedgerRepository& r) mutable {
+    auto job = state->worker().runReplacement([payload = std::move(payload), media](LedgerRepository& r) mutable {
         const std::shared_ptr<IncomingPayload> file = std::move(payload);
         applySyncPayloadFile(r, QFile::decodeName(QByteArray::fromStdString(file->path())), media);
     });

@@ -51,6 +51,36 @@ void BillCart::loadStored(const Invoice& invoice, const QList<Item>& items) {
         lines_.append(cartLineFromStored(stored, findItemForLine(items, stored.itemName, stored.itemId)));
 }
 
+bool BillCart::holdsItems() const {
+    for (const CartLine& line : lines_)
+        if (line.item) return true;
+    return false;
+}
+
+namespace {
+bool sameKey(const QString& a, const QString& b) {
+    const QString key = a.trimmed().toLower();
+    return !key.isEmpty() && key == b.trimmed().toLower();
+}
+// The same item in another catalogue: the first, in the catalogue's order, that bears its name,
+// its SKU or its barcode (ids say nothing across ledgers).
+std::optional<Item> sameItemIn(const QList<Item>& items, const Item& item) {
+    for (const Item& it : items)
+        if (sameKey(it.name, item.name) || sameKey(it.sku, item.sku) || sameKey(it.barcode, item.barcode)) return it;
+    return std::nullopt;
+}
+}  // namespace
+
+QStringList BillCart::matchItemsAgain(const QList<Item>& items) {
+    QStringList gone;
+    for (CartLine& line : lines_) {
+        if (!line.item) continue;
+        line.item = sameItemIn(items, *line.item);
+        if (!line.item) gone << line.name;
+    }
+    return gone;
+}
+
 bool BillCart::decrement(int index) {
     if (!validIndex(index)) return false;
     if (lines_[index].qty > 1)

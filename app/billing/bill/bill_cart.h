@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace quillet {
 
@@ -32,6 +33,12 @@ public:
     // The stored lines of an edited bill, in place of the cart's.
     void loadStored(const Invoice& invoice, const QList<Item>& items);
     void clear() { lines_.clear(); }
+    // Some line names a catalogue item.
+    bool holdsItems() const;
+    // After the ledger was replaced: each line's item becomes the first of `items` with the same
+    // name, SKU or barcode, or none (the line stays as a typed line). Gives the names of the
+    // lines whose item is gone.
+    QStringList matchItemsAgain(const QList<Item>& items);
 
     // Down by 1, or the line goes when its quantity is 1 or less.
     bool decrement(int index);

@@ -7,6 +7,7 @@ namespace quillet {
 void BillCustomer::textEdited(const QString& text, const QList<Party>& parties) {
     name_.setText(text);
     party_ = findPartyByLabel(parties, text);
+    unmatched_ = false;
 }
 
 bool BillCustomer::chooseSuggestion(const QString& label, const QList<Party>& parties) {
@@ -14,6 +15,7 @@ bool BillCustomer::chooseSuggestion(const QString& label, const QList<Party>& pa
     const std::optional<Party> party = findPartyByLabel(parties, label);
     if (!party) return false;
     party_ = party;
+    unmatched_ = false;
     if (!party->phone.isEmpty()) phone_.setControllerText(party->phone);
     return true;
 }
@@ -22,6 +24,7 @@ void BillCustomer::takeRequested(const QString& name, const QString& phone, cons
     name_.setControllerText(name);
     phone_.setControllerText(phone);
     party_ = findPartyByLabel(parties, name);
+    unmatched_ = false;
 }
 
 void BillCustomer::showStored(const Invoice& invoice) {
@@ -33,13 +36,26 @@ void BillCustomer::showStored(const Invoice& invoice) {
 }
 
 void BillCustomer::linkStored(const Invoice& invoice, const QList<Party>& parties) {
-    party_.reset();
+    unlink();
     if (!invoice.partyId) return;
     for (const Party& p : parties)
         if (p.id == invoice.partyId) {
             party_ = p;
             return;
         }
+}
+
+bool BillCustomer::matchPartyAgain(const QList<Party>& parties) {
+    if (!party_) return true;
+    const Party old = *party_;
+    party_.reset();
+    for (const Party& p : parties)
+        if (p.name.trimmed().toLower() == old.name.trimmed().toLower() && p.phone.trimmed() == old.phone.trimmed()) {
+            party_ = p;
+            return true;
+        }
+    unmatched_ = true;
+    return false;
 }
 
 void BillCustomer::clearFields() {
@@ -49,7 +65,7 @@ void BillCustomer::clearFields() {
 
 void BillCustomer::fillInvoice(Invoice& inv, const QList<Party>& parties, const QString& walkInName) const {
     const QString customerText = name_.trimmed();
-    const std::optional<Party> party = party_ ? party_ : findPartyByLabel(parties, customerText);
+    const std::optional<Party> party = party_ || unmatched_ ? party_ : findPartyByLabel(parties, customerText);
     if (party) {
         inv.partyId = party->id;
         inv.partyCompanyName = party->companyName;

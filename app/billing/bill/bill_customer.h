@@ -34,7 +34,14 @@ public:
     void linkStored(const Invoice& invoice, const QList<Party>& parties);
 
     void clearFields();
-    void unlink() { party_.reset(); }
+    void unlink() {
+        party_.reset();
+        unmatched_ = false;
+    }
+    // After the ledger was replaced: the linked party becomes the first of `parties` with the
+    // same name and phone. False when there is none: the bill is then linked to no party, not
+    // even one its text labels, until the customer is typed or chosen again.
+    bool matchPartyAgain(const QList<Party>& parties);
 
     // The party, name and phone a saved bill records: the linked party, else the one the typed
     // name labels; a blank name is `walkInName`; the typed phone, else the party's.
@@ -44,6 +51,7 @@ private:
     BillScreenField name_;
     BillScreenField phone_;
     std::optional<Party> party_;
+    bool unmatched_ = false;  // the party was lost with a replaced ledger
 };
 
 }  // namespace quillet

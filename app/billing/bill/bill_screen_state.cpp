@@ -9,11 +9,13 @@
 #include "app/core/state/app_state.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <qcoro/qcorofuture.h>
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace quillet {
 
@@ -33,14 +35,21 @@ void BillScreenState::start() {
     if (started_) return;
     started_ = true;
     summary_.start(app_->profile().defaultTerms, app_->profile().taxRegime != TaxRegime::none);
-    connect(app_, &AppState::changed, this, &BillScreenState::applyBillEditorRequest);
-    // A replaced ledger may give the edited document's id to another document, or to none.
+    // A replaced ledger may give the ids the bill holds to other records, or to none: the bill
+    // follows at the first notification that brings the new lists.
+    seenLedger_ = app_->ledgerGeneration();
+    connect(app_, &AppState::changed, this, &BillScreenState::followLedger);
     connect(app_, &AppState::ledgerReplaced, this, [this] {
-        if (!mode_.editingInvoice() || busy_) return;
-        cancelBillEdit();
-        showMessage(QStringLiteral("The ledger was replaced, so the bill being edited was closed without saving"),
-                    MessageSink::Tone::neutral);
+        followLedger();
+        // Said again after the replacement's own message ("Backup restored successfully"), which
+        // its caller shows as soon as this signal has been handled.
+        if (ledgerNotice_)
+            QTimer::singleShot(0, this, [this] {
+                if (ledgerNotice_) showMessage(ledgerNotice_->first, ledgerNotice_->second);
+                ledgerNotice_.reset();
+            });
     });
+    connect(app_, &AppState::changed, this, &BillScreenState::applyBillEditorRequest);
     applyBillEditorRequest();
     notifyChanged();
 }
@@ -90,6 +99,7 @@ void BillScreenState::applyNewBillRequest(std::optional<QString> mode, std::opti
 }
 
 void BillScreenState::loadInvoiceForEdit(const Invoice& invoice) {
+    heldLedger_.reset();  // the edit and its lines are taken from the lists held now
     mode_.startEdit(invoice);
     summary_.takeStoredOptions(invoice);
     customer_.showStored(invoice);
@@ -254,6 +264,7 @@ QStringList BillScreenState::customerSuggestions(const QString& text) const {
 
 void BillScreenState::customerTextEdited(const QString& text) {
     customer_.textEdited(text, app_->parties());
+    holdLedger();
 }
 
 void BillScreenState::chooseCustomerSuggestion(const QString& label) {
@@ -303,9 +314,22 @@ QCoro::Task<QString> BillScreenState::invoiceNumberForNewBill() {
 }
 
 namespace {
+bool isReplacedMeanwhile(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const LedgerReplacedMeanwhileError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 QString saveFailureText(std::exception_ptr error, const QString& number) {
     try {
         std::rethrow_exception(error);
+    } catch (const LedgerReplacedMeanwhileError&) {
+        return QStringLiteral("The ledger was replaced (a restored backup or a received sync) before ") + number +
+               QStringLiteral(" was stored, so nothing was saved. The bill is kept: check it and save again.");
     } catch (const LedgerError& e) {
         if (e.isUniqueViolation())
             return QStringLiteral("Could not save the bill: invoice number ") + number +
@@ -333,6 +357,10 @@ QCoro::Task<> BillScreenState::saveBill(SavePostAction action) {
 
     QPointer<BillScreenState> self(this);
     AppState* app = app_;
+    // The ledger the bill's records were chosen in: the store is refused in another, and a bill
+    // stored just before its ledger was replaced is known to be lost.
+    const quint64 chosenIn = heldLedger_.value_or(app->ledgerGeneration());
+    const auto replacedSince = [app, chosenIn] { return app->worker().generation() != chosenIn; };
     const bool editing = mode_.editingInvoice().has_value();
     const QString editedNumber = editing ? mode_.editingInvoice()->invoiceNumber : QString();
     QString number = editedNumber;
@@ -350,12 +378,12 @@ QCoro::Task<> BillScreenState::saveBill(SavePostAction action) {
             invoice.issueDate = clock::now();
         }
         if (editing) {
-            stored = co_await app->updateInvoice(invoice);
+            stored = co_await app->updateInvoice(invoice, chosenIn);
             if (!self) co_return;
             // An invoice deleted meanwhile takes no edit; the ledger wrote nothing.
             editTargetGone = !stored;
         } else {
-            stored = co_await app->saveNewInvoice(invoice);
+            stored = co_await app->saveNewInvoice(invoice, chosenIn);
             if (!self) co_return;
         }
     } catch (...) {
@@ -366,8 +394,36 @@ QCoro::Task<> BillScreenState::saveBill(SavePostAction action) {
     if (failure) {
         busy_ = false;
         notifyChanged();
-        showMessage(saveFailureText(failure, number), MessageSink::Tone::error);
+        if (isReplacedMeanwhile(failure))
+            reportReplacedSave(saveFailureText(failure, number));
+        else
+            showMessage(saveFailureText(failure, number), MessageSink::Tone::error);
+        followLedger();
         co_return;
+    }
+    // Stored, and the ledger replaced right after (the replacement was queued behind the store):
+    // the bill is not in the new ledger, so it stays to be saved again.
+    const auto keepLostBill = [&] {
+        busy_ = false;
+        notifyChanged();
+        reportReplacedSave(QStringLiteral("The ledger was replaced (a restored backup or a received sync) just after ") +
+                           number +
+                           (editing ? QStringLiteral(" was updated, so the change was not kept in the new ledger.")
+                                    : QStringLiteral(" was saved, so the bill was not kept in the new ledger. "
+                                                     "It is still here: save it again.")));
+    };
+    // A replacement sent before the store's answer got here: an empty write job runs after it,
+    // so that a bill it wiped is never reported saved.
+    if (!editTargetGone) {
+        if (app->worker().replacementsAhead() > 0) {
+            auto barrier = app->worker().run([](LedgerRepository&) {});
+            co_await barrier;
+            if (!self) co_return;
+        }
+        if (replacedSince()) {
+            keepLostBill();
+            co_return;
+        }
     }
     if (editTargetGone) {
         // Keep the bill but end the edit, so that the next save stores it as a new bill.
@@ -396,6 +452,15 @@ QCoro::Task<> BillScreenState::saveBill(SavePostAction action) {
             documentError = errorText(std::current_exception());
         }
         if (!self) co_return;
+        if (app->worker().replacementsAhead() > 0) {
+            auto barrier = app->worker().run([](LedgerRepository&) {});
+            co_await barrier;
+            if (!self) co_return;
+        }
+        if (replacedSince()) {
+            keepLostBill();
+            co_return;
+        }
     }
 
     mode_.endEdit();
@@ -414,6 +479,63 @@ QCoro::Task<> BillScreenState::saveBill(SavePostAction action) {
     if (!self) co_return;
     busy_ = false;
     notifyChanged();
+}
+
+// ---- A replaced ledger ---------------------------------------------------------------------
+
+void BillScreenState::holdLedger() {
+    if (!cart_.holdsItems() && !customer_.party() && !mode_.editingInvoice())
+        heldLedger_.reset();
+    else if (!heldLedger_)
+        heldLedger_ = app_->ledgerGeneration();
+}
+
+void BillScreenState::followLedger() {
+    const quint64 now = app_->ledgerGeneration();
+    if (seenLedger_ != now) {
+        seenLedger_ = now;
+        stockIn_.clearRefillTexts();
+    }
+    if (!heldLedger_ || *heldLedger_ == now) return;
+    if (mode_.editingInvoice()) {
+        // An update on its way is refused or lands in the old ledger; its end comes back here.
+        if (busy_) return;
+        cancelBillEdit();
+        const QString text = QStringLiteral("The ledger was replaced, so the bill being edited was closed without saving");
+        showMessage(text, MessageSink::Tone::neutral);
+        ledgerNotice_ = std::make_pair(text, MessageSink::Tone::neutral);
+        return;
+    }
+    const std::optional<Party> party = customer_.party();
+    const QStringList gone = cart_.matchItemsAgain(app_->items());
+    const bool partyFound = customer_.matchPartyAgain(app_->parties());
+    heldLedger_.reset();
+    autoFillAmountReceived();
+    notifyChanged();
+    const QString notice = std::exchange(saveNotice_, QString());
+    QString text = notice.isEmpty() ? QStringLiteral("The ledger was replaced (a restored backup or a received sync): "
+                                                     "the bill's lines and customer were looked up again in it.")
+                                    : notice + QStringLiteral(" Its lines and customer were looked up again in the new ledger.");
+    QStringList quoted;
+    for (const QString& name : gone) quoted << QLatin1Char('"') + name + QLatin1Char('"');
+    if (!quoted.isEmpty())
+        text += QStringLiteral(" Not in its catalogue, kept as typed lines without an item: ") +
+                quoted.join(QStringLiteral(", ")) + QLatin1Char('.');
+    if (party && !partyFound)
+        text += QStringLiteral(" The customer \"") + party->name +
+                QStringLiteral("\" is not in it: the bill is linked to no party.");
+    const bool allFound = quoted.isEmpty() && (!party || partyFound);
+    if (allFound) text += QStringLiteral(" Every item and the customer were found.");
+    const MessageSink::Tone tone = allFound && notice.isEmpty() ? MessageSink::Tone::neutral : MessageSink::Tone::error;
+    showMessage(text, tone);
+    ledgerNotice_ = std::make_pair(text, tone);
+}
+
+void BillScreenState::reportReplacedSave(const QString& text) {
+    showMessage(text, MessageSink::Tone::error);
+    // The new lists are still to come: followLedger says it again beside what it changed.
+    if (app_->ledgerGeneration() != app_->worker().generation()) saveNotice_ = text;
+    followLedger();
 }
 
 // ---- Modes ---------------------------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <optional>
+#include <utility>
 
 namespace quillet {
 
@@ -113,6 +114,10 @@ public:
     const QString& stockInUnit() const override { return stockIn_.unit(); }
     double stockInTaxRate() const override { return stockIn_.taxRate(); }
 
+    // The ledger generation (AppState::ledgerGeneration) that the bill's items, party and edited
+    // invoice were chosen in; none while it holds no record. The save carries it.
+    const std::optional<quint64>& heldLedger() const { return heldLedger_; }
+
     // The totals of the cart as the bill stands (computed anew on every call).
     CartTotals totals() const;
 
@@ -188,7 +193,19 @@ signals:
     void csvImportProgressChanged();
 
 private:
-    void notifyChanged() { emit changed(); }
+    void notifyChanged() {
+        holdLedger();
+        emit changed();
+    }
+    // Takes the app state's generation when the bill starts to hold a record, forgets it when it
+    // holds none.
+    void holdLedger();
+    // After the ledger was replaced (the held lists are another ledger's): an edit is closed, a
+    // new bill's lines and party are matched again in the new lists, and a message says so.
+    void followLedger();
+    // A save refused or lost with a replaced ledger: says so, and the message of followLedger
+    // (when the new lists are still to come) repeats it.
+    void reportReplacedSave(const QString& text);
     QCoro::Task<QString> invoiceNumberForNewBill();
 
     AppState* app_;
@@ -204,6 +221,10 @@ private:
     bool busy_ = false;
     bool listening_ = false;
     bool started_ = false;
+    std::optional<quint64> heldLedger_;
+    quint64 seenLedger_ = 0;  // the generation the stock-in rows were last shown for
+    QString saveNotice_;      // what reportReplacedSave said, for followLedger
+    std::optional<std::pair<QString, MessageSink::Tone>> ledgerNotice_;  // followLedger's, until ledgerReplaced
 };
 
 }  // namespace quillet

@@ -8,6 +8,11 @@ BillScreenField& BillStockIn::refillQtyField(qint64 itemId) {
     return *slot;
 }
 
+void BillStockIn::clearRefillTexts() {
+    for (auto& [id, field] : refillQty_)
+        if (!field->text().isEmpty()) field->setControllerText(QString());
+}
+
 bool BillStockIn::setCsvImportProgress(std::optional<double> progress) {
     if (progress == csvImportProgress_) return false;
     csvImportProgress_ = progress;

@@ -21,6 +21,8 @@ public:
     BillScreenField& salePriceField() { return salePrice_; }
     // Created empty on first use and kept as long as the stock-in area.
     BillScreenField& refillQtyField(qint64 itemId);
+    // Empties every "+ Qty" text: after a replaced ledger its item id may name another item.
+    void clearRefillTexts();
 
     const QString& unit() const { return unit_; }
     double taxRate() const { return taxRate_; }

@@ -23,14 +23,14 @@ InvoiceHistoryActions::InvoiceHistoryActions(AppState& app, PlatformServices ser
 
 // Every coroutine below reads its members before the first wait and only its locals after it.
 
-QCoro::Task<> InvoiceHistoryActions::convertEstimateFromHistory(Invoice invoice) const {
+QCoro::Task<> InvoiceHistoryActions::convertEstimateFromHistory(Invoice invoice, std::optional<quint64> chosenIn) const {
     AppState* app = app_;
     const QPointer<QWidget> context = context_;
     MessageSink* messages = services_.messages;
     if (!invoice.id || invoice.docType != DocKind::estimate) co_return;
     // The sale gets a new number; the message names the one the user pressed.
     const QString estimateNumber = invoice.invoiceNumber;
-    auto job = app->convertEstimate(*invoice.id);
+    auto job = app->convertEstimate(*invoice.id, chosenIn);
     const bool converted = co_await job;
     if (!context || !messages) co_return;
     if (converted)
@@ -39,7 +39,7 @@ QCoro::Task<> InvoiceHistoryActions::convertEstimateFromHistory(Invoice invoice)
         messages->showMessage(estimateNumber + QStringLiteral(" is no longer an estimate"), MessageSink::Tone::error);
 }
 
-QCoro::Task<> InvoiceHistoryActions::recordPaymentFromHistory(Invoice invoice) const {
+QCoro::Task<> InvoiceHistoryActions::recordPaymentFromHistory(Invoice invoice, std::optional<quint64> chosenIn) const {
     AppState* app = app_;
     const QPointer<QWidget> context = context_;
     InvoiceHistoryPrompts* prompts = prompts_;
@@ -49,11 +49,19 @@ QCoro::Task<> InvoiceHistoryActions::recordPaymentFromHistory(Invoice invoice) c
     if (!answer || !invoice.id) co_return;
     const double amount = parseTypedMoney(answer->amountText, 0);
     if (!(amount > 0)) co_return;
-    auto job = app->recordPayment(*invoice.id, answer->method, amount);
+    auto job = app->recordPayment(*invoice.id, answer->method, amount, chosenIn);
     co_await job;
 }
 
-void InvoiceHistoryActions::editInvoiceFromHistory(const Invoice& invoice) const {
+void InvoiceHistoryActions::editInvoiceFromHistory(const Invoice& invoice, std::optional<quint64> chosenIn) const {
+    // The bill page edits against the app state's lists: a document read in another ledger
+    // would be stored over whichever document has its id there.
+    if (chosenIn && *chosenIn != app_->ledgerGeneration()) {
+        if (services_.messages)
+            services_.messages->showMessage(QString::fromUtf8(LedgerReplacedMeanwhileError().what()),
+                                            MessageSink::Tone::error);
+        return;
+    }
     app_->requestEditInvoice(invoice);
     if (onNewBill_) onNewBill_();
 }
@@ -107,7 +115,7 @@ QCoro::Task<> InvoiceHistoryActions::printInvoiceFromHistory(Invoice invoice, bo
     co_await print;
 }
 
-QCoro::Task<> InvoiceHistoryActions::deleteInvoiceFromHistory(Invoice invoice) const {
+QCoro::Task<> InvoiceHistoryActions::deleteInvoiceFromHistory(Invoice invoice, std::optional<quint64> chosenIn) const {
     AppState* app = app_;
     const QPointer<QWidget> context = context_;
     InvoiceHistoryPrompts* prompts = prompts_;
@@ -116,7 +124,7 @@ QCoro::Task<> InvoiceHistoryActions::deleteInvoiceFromHistory(Invoice invoice) c
     auto ask = prompts->askDelete(context.data(), invoice, tr);
     const bool confirmed = co_await ask;
     if (!confirmed) co_return;
-    auto job = app->deleteInvoice(*invoice.id);
+    auto job = app->deleteInvoice(*invoice.id, chosenIn);
     co_await job;
 }
 

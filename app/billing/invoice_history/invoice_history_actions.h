@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 
 namespace quillet {
 
@@ -25,12 +26,17 @@ public:
     InvoiceHistoryActions(AppState& app, PlatformServices services, QWidget* context, std::function<void()> onNewBill,
                           InvoiceHistoryPrompts* prompts = nullptr);
 
+    // `chosenIn` below: the ledger generation that the tile's document was read in (the
+    // history's shownLedger; kUnknownLedger when it is not known). A write then carries it, and
+    // is refused when the ledger was replaced since; none: the app state's generation.
+
     // An estimate becomes a sale; the message names the estimate's number: "EST-3 converted!".
-    QCoro::Task<> convertEstimateFromHistory(Invoice invoice) const;
+    QCoro::Task<> convertEstimateFromHistory(Invoice invoice, std::optional<quint64> chosenIn = std::nullopt) const;
     // Asks for the amount (the balance due) and the method (UPI); records an amount above 0.
-    QCoro::Task<> recordPaymentFromHistory(Invoice invoice) const;
-    // Places the document on the bill page for editing and selects that page.
-    void editInvoiceFromHistory(const Invoice& invoice) const;
+    QCoro::Task<> recordPaymentFromHistory(Invoice invoice, std::optional<quint64> chosenIn = std::nullopt) const;
+    // Places the document on the bill page for editing and selects that page (not a document of
+    // a replaced ledger: a message says so).
+    void editInvoiceFromHistory(const Invoice& invoice, std::optional<quint64> chosenIn = std::nullopt) const;
     // The A4 PDF through the save dialog; a saved file shows "PDF saved: " and its path.
     QCoro::Task<> downloadInvoiceFromHistory(Invoice invoice) const;
     // The A4 PDF offered to another program.
@@ -38,7 +44,7 @@ public:
     // thermal false: the preview (printing happens there); true: the 80 mm receipt to the printer.
     QCoro::Task<> printInvoiceFromHistory(Invoice invoice, bool thermal = false) const;
     // After confirmation, deletes the document (its stock and balance effects are undone).
-    QCoro::Task<> deleteInvoiceFromHistory(Invoice invoice) const;
+    QCoro::Task<> deleteInvoiceFromHistory(Invoice invoice, std::optional<quint64> chosenIn = std::nullopt) const;
 
 private:
     AppState* app_;

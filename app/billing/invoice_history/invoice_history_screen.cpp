@@ -99,17 +99,21 @@ void InvoiceHistoryScreen::runAction(HistoryTileAction action, const Invoice& sh
     // A copy: the tile that holds `shown` may be updated by what the action notifies.
     const Invoice invoice = shown;
     MessageSink* messages = services_.messages;
+    // The ledger the tile's document was read in: a write from it lands in that ledger or nowhere.
+    const quint64 ledger = state_->shownLedger().value_or(kUnknownLedger);
     switch (action) {
-    case HistoryTileAction::convert: startGuarded(actions_.convertEstimateFromHistory(invoice), messages); break;
-    case HistoryTileAction::recordPayment: startGuarded(actions_.recordPaymentFromHistory(invoice), messages); break;
-    case HistoryTileAction::edit: actions_.editInvoiceFromHistory(invoice); break;
+    case HistoryTileAction::convert: startGuarded(actions_.convertEstimateFromHistory(invoice, ledger), messages); break;
+    case HistoryTileAction::recordPayment:
+        startGuarded(actions_.recordPaymentFromHistory(invoice, ledger), messages);
+        break;
+    case HistoryTileAction::edit: actions_.editInvoiceFromHistory(invoice, ledger); break;
     case HistoryTileAction::download: startGuarded(actions_.downloadInvoiceFromHistory(invoice), messages); break;
     case HistoryTileAction::share: startGuarded(actions_.shareInvoiceFromHistory(invoice), messages); break;
     case HistoryTileAction::print: startGuarded(actions_.printInvoiceFromHistory(invoice, false), messages); break;
     case HistoryTileAction::printThermal:
         startGuarded(actions_.printInvoiceFromHistory(invoice, true), messages);
         break;
-    case HistoryTileAction::remove: startGuarded(actions_.deleteInvoiceFromHistory(invoice), messages); break;
+    case HistoryTileAction::remove: startGuarded(actions_.deleteInvoiceFromHistory(invoice, ledger), messages); break;
     }
 }
 

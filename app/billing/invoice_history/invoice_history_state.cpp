@@ -106,6 +106,8 @@ QCoro::Task<> InvoiceHistoryState::fetchPeriod(bool refresh) {
     fetchRunning_ = true;
 
     QPointer<InvoiceHistoryState> self(this);
+    // A replacement that commits while the fetch waits leaves its ledger unknown.
+    const quint64 ledgerAtStart = app->worker().generation();
     auto job = app->fetchInvoicesBetween(LocalDateTime(range->start), LocalDateTime(range->end));
     std::optional<ListedFrom> from;
     std::optional<HistoryListing> listing;
@@ -114,7 +116,9 @@ QCoro::Task<> InvoiceHistoryState::fetchPeriod(bool refresh) {
         QList<Invoice> fetched = co_await job;
         // The fetched list and its listing are taken in together.
         if (self && app && generation == self->fetchGeneration_) {
-            from = ListedFrom{std::move(fetched), self->statusFilter_, self->searchText_};
+            std::optional<quint64> ledger;
+            if (app->worker().generation() == ledgerAtStart) ledger = ledgerAtStart;
+            from = ListedFrom{std::move(fetched), self->statusFilter_, self->searchText_, ledger};
             auto list = self->listOnWorker(*app, *from);
             listing = co_await list;
         }
@@ -130,6 +134,7 @@ QCoro::Task<> InvoiceHistoryState::fetchPeriod(bool refresh) {
         if (!sameRange(self->heldRange_, range)) {
             self->rangeInvoices_.reset();
             self->heldRange_.reset();
+            self->rangeLedger_.reset();
         }
         self->relist();
         emit self->changed();
@@ -140,6 +145,7 @@ QCoro::Task<> InvoiceHistoryState::fetchPeriod(bool refresh) {
     if (app) app->worker().dispose(std::exchange(self->rangeInvoices_, from->source));
     else self->rangeInvoices_ = from->source;
     self->heldRange_ = range;
+    self->rangeLedger_ = from->ledger;
     self->storeListing(std::move(*from), std::move(*listing));
     // The filters may have changed while the listing was worked out.
     self->relist();
@@ -161,7 +167,16 @@ bool InvoiceHistoryState::isCurrent(const ListedFrom& from) const {
     // The held lists are replaced, never changed in place, so their data names them.
     const QList<Invoice>& now = source();
     return from.source.constData() == now.constData() && from.source.size() == now.size() &&
-           from.status == statusFilter_ && from.search == searchText_;
+           from.status == statusFilter_ && from.search == searchText_ && from.ledger == sourceLedger();
+}
+
+std::optional<quint64> InvoiceHistoryState::sourceLedger() const {
+    if (!period_.hasPeriod()) return app_ ? std::optional<quint64>(app_->ledgerGeneration()) : std::nullopt;
+    return rangeLedger_;
+}
+
+std::optional<quint64> InvoiceHistoryState::shownLedger() const {
+    return listedFrom_ ? listedFrom_->ledger : std::nullopt;
 }
 
 bool InvoiceHistoryState::listingCurrent() const {
@@ -183,7 +198,7 @@ void InvoiceHistoryState::relist() {
         return;
     }
     if (sentListing_ && isCurrent(*sentListing_)) return;
-    ListedFrom from{source(), statusFilter_, searchText_};
+    ListedFrom from{source(), statusFilter_, searchText_, sourceLedger()};
     const quint64 generation = ++listGeneration_;
     if (from.source.isEmpty() || !app_) {
         sentListing_.reset();

@@ -89,6 +89,11 @@ public:
     // Resolves once listingCurrent() holds (or the state is gone).
     QCoro::Task<> listingSettled();
 
+    // The ledger generation (LedgerWorker::generation) that the shown listing's documents were
+    // read in; the tiles' actions carry it, so that none lands on another ledger's document of
+    // the same id. None while it is not known (a fetch that a replacement overtook).
+    std::optional<quint64> shownLedger() const;
+
     // How many period fetches have been started (the view and tests watch it).
     int fetchCount() const { return fetchCount_; }
 
@@ -103,7 +108,9 @@ private:
         QList<Invoice> source;
         QString status;
         QString search;
+        std::optional<quint64> ledger;  // the source's ledger generation
     };
+    std::optional<quint64> sourceLedger() const;
     bool isCurrent(const ListedFrom& from) const;
     QCoro::Task<> choosePeriod(PeriodChoice period);
     QCoro::Task<> fetchPeriod(bool refresh);
@@ -124,6 +131,7 @@ private:
     bool fetchRunning_ = false;
     std::optional<QList<Invoice>> rangeInvoices_;
     std::optional<DateTimeRange> heldRange_;  // the period that rangeInvoices_ was fetched for
+    std::optional<quint64> rangeLedger_;      // the ledger generation it was read in
     // Only the newest fetch may set the period list; an earlier one that ends later is dropped.
     quint64 fetchGeneration_ = 0;
     int fetchCount_ = 0;

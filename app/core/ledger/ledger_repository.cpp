@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include <utility>
+
 namespace quillet {
 
 namespace {
@@ -98,6 +100,7 @@ void LedgerRepository::begin() {
 
 void LedgerRepository::commit() {
     LedgerStatement::run(database(), QStringLiteral("COMMIT"));
+    if (std::exchange(replacingTables_, false) && tablesReplaced_) tablesReplaced_();
     // What the transaction changed joins the all-time totals only now that it stands, and only
     // when they were up to date before it (nobody else wrote the document tables meanwhile).
     const quint64 changes = ledgerDocumentChanges(database());
@@ -127,6 +130,7 @@ void LedgerRepository::commit() {
 }
 
 void LedgerRepository::rollback() {
+    replacingTables_ = false;
     pending_ = {};
     pendingAny_ = false;
     // The rows it changed are back as they were, so totals that were up to date still are.

@@ -129,6 +129,9 @@ public:
     void copyTo(const QString& path);
     // The all-time totals are read anew at their next use (the ledger's rows were replaced).
     void forgetAllTimeTotals();
+    // Called at the commit of each transaction that replaced the tables (replaceAllTables),
+    // inside the job that committed it and before anything else runs on the connection.
+    void onTablesReplaced(std::function<void()> fn) { tablesReplaced_ = std::move(fn); }
 
     // Runs fn inside one BEGIN IMMEDIATE ... COMMIT; any exception rolls back and is rethrown
     // unchanged. Called while a transaction is already open (an operation used as an inner step of
@@ -215,6 +218,8 @@ private:
     };
 
     int transactionDepth_ = 0;
+    bool replacingTables_ = false;  // the open transaction replaces the tables
+    std::function<void()> tablesReplaced_;
     std::optional<AllTimeTotals> allTime_;
     qint64 allTimeVersion_ = -1;
     quint64 allTimeChanges_ = 0;     // the connection's document-row changes the totals account for

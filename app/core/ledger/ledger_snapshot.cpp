@@ -332,6 +332,7 @@ void SnapshotRestore::rewriteColumn(int table, int column, const std::function<Q
 void LedgerRepository::replaceAllTables(const std::function<void(SnapshotRestore&)>& fill) {
     forgetAllTimeTotals();
     inTransaction([&] {
+        replacingTables_ = true;
         QSqlDatabase& db = database();
         // Until the commit: the rows may name parents that come later in the file.
         LedgerStatement::run(db, QStringLiteral("PRAGMA defer_foreign_keys = ON"));

@@ -57,7 +57,10 @@ void LedgerWorker::runNext() {
 }
 
 LedgerRepository& LedgerWorker::repository() {
-    if (!repo_) repo_ = std::make_unique<LedgerRepository>(path_);
+    if (!repo_) {
+        repo_ = std::make_unique<LedgerRepository>(path_);
+        repo_->onTablesReplaced([this] { generation_.fetch_add(1, std::memory_order_acq_rel); });
+    }
     return *repo_;
 }
 

@@ -21,6 +21,9 @@
 namespace quillet {
 
 namespace {
+// Ledger replacements seen by this process (AppState::ledgerReplacements).
+quint64 replacementsCommitted = 0;
+
 std::mutex& writerMutex() {
     static std::mutex m;
     return m;
@@ -164,7 +167,9 @@ QCoro::Task<bool> AppState::reloadPass() {
     // Every read is sent before any is awaited, on the read lane: a write sent meanwhile runs
     // before the reads still queued, so it waits for at most the one read that is running. The
     // invoices and their lines are two jobs for the same reason.
-    auto fProfile = w.read([](LedgerRepository& r) { return r.loadBusinessProfile(); });
+    // The first and the last read say which ledger they saw: a replacement between them (a sync
+    // applied by a job of its own) mixes two ledgers, and the pass is read again.
+    auto fProfile = w.read([&w](LedgerRepository& r) { return std::make_pair(r.loadBusinessProfile(), w.generation()); });
     auto fItems = w.read([](LedgerRepository& r) { return r.fetchItems(); });
     auto fParties = w.read([](LedgerRepository& r) { return r.fetchParties(); });
     // The rows travel in a shared holder that the lines job empties, so that no copy of them is
@@ -179,17 +184,17 @@ QCoro::Task<bool> AppState::reloadPass() {
     });
     auto fExpenses = w.read([](LedgerRepository& r) { return r.fetchExpenses(); });
     auto fDashboard = w.read([](LedgerRepository& r) { return r.loadDashboardSummary(); });
-    auto fYears = w.read([](LedgerRepository& r) { return r.fetchInvoiceYears(); });
+    auto fYears = w.read([&w](LedgerRepository& r) { return std::make_pair(r.fetchInvoiceYears(), w.generation()); });
 
     // Every read is waited for before the first error is passed on.
     std::exception_ptr error;
-    std::optional<BusinessProfile> profile;
+    std::optional<std::pair<BusinessProfile, quint64>> profile;
     std::optional<QList<Item>> items;
     std::optional<QList<Party>> parties;
     std::optional<QList<Invoice>> invoices;
     std::optional<QList<Expense>> expenses;
     std::optional<DashboardSummary> dashboard;
-    std::optional<QList<int>> years;
+    std::optional<std::pair<QList<int>, quint64>> years;
     const auto keep = [&error] { if (!error) error = std::current_exception(); };
     try { profile = co_await fProfile; } catch (...) { keep(); }
     try { items = co_await fItems; } catch (...) { keep(); }
@@ -203,16 +208,21 @@ QCoro::Task<bool> AppState::reloadPass() {
     if (error) std::rethrow_exception(error);
     // A write sent during the pass may have landed between two of its reads: read again.
     if (self->writesSent_ != writesAtStart) co_return false;
+    if (profile->second != years->second) co_return false;
 
     // The replaced lists are freed on the worker thread, not here.
     LedgerWorker& worker = *self->worker_;
-    self->profile_ = std::move(*profile);
+    self->profile_ = std::move(profile->first);
     worker.dispose(std::exchange(self->items_, std::move(*items)));
     worker.dispose(std::exchange(self->parties_, std::move(*parties)));
     worker.dispose(std::exchange(self->invoices_, std::move(*invoices)));
     worker.dispose(std::exchange(self->expenses_, std::move(*expenses)));
     self->dashboard_ = std::move(*dashboard);
-    self->years_ = std::move(*years);
+    self->years_ = std::move(years->first);
+    // Lists of another ledger: a record hold taken before them ends now, even when the state
+    // hears of the replacement only later (a sync answers its sender first).
+    if (self->loadedGeneration_ != years->second) ++replacementsCommitted;
+    self->loadedGeneration_ = years->second;
     self->loaded_ = true;
     self->notify();
     co_return true;
@@ -223,9 +233,9 @@ void AppState::takeInvoiceCounter(qint64 nextInvoiceNo) {
     if (nextInvoiceNo > profile_.nextInvoiceNo) profile_.nextInvoiceNo = nextInvoiceNo;
 }
 
-QCoro::Task<Invoice> AppState::saveNewInvoice(Invoice invoice) {
+QCoro::Task<Invoice> AppState::saveNewInvoice(Invoice invoice, std::optional<quint64> chosenIn) {
     ++writesSent_;
-    auto job = worker_->run([invoice = std::move(invoice)](LedgerRepository& r) {
+    auto job = worker_->runAt(writeAt(chosenIn), [invoice = std::move(invoice)](LedgerRepository& r) {
         Invoice stored = r.insertInvoice(invoice);
         return std::make_pair(stored, r.loadBusinessProfile().nextInvoiceNo);
     });
@@ -238,9 +248,9 @@ QCoro::Task<Invoice> AppState::saveNewInvoice(Invoice invoice) {
     co_return stored;
 }
 
-QCoro::Task<std::optional<Invoice>> AppState::updateInvoice(Invoice invoice) {
+QCoro::Task<std::optional<Invoice>> AppState::updateInvoice(Invoice invoice, std::optional<quint64> chosenIn) {
     ++writesSent_;
-    auto job = worker_->run([invoice = std::move(invoice)](LedgerRepository& r) {
+    auto job = worker_->runAt(writeAt(chosenIn), [invoice = std::move(invoice)](LedgerRepository& r) {
         return r.replaceInvoice(invoice);
     });
     QPointer<AppState> self(this);
@@ -249,23 +259,23 @@ QCoro::Task<std::optional<Invoice>> AppState::updateInvoice(Invoice invoice) {
     co_return stored;
 }
 
-QCoro::Task<> AppState::deleteInvoice(qint64 invoiceId) {
-    auto job = worker_->run([invoiceId](LedgerRepository& r) { r.removeInvoice(invoiceId); });
+QCoro::Task<> AppState::deleteInvoice(qint64 invoiceId, std::optional<quint64> chosenIn) {
+    auto job = worker_->runAt(writeAt(chosenIn), [invoiceId](LedgerRepository& r) { r.removeInvoice(invoiceId); });
     auto done = committed(std::move(job));
     co_await done;
 }
 
-QCoro::Task<> AppState::recordPayment(qint64 invoiceId, QString method, double amount) {
-    auto job = worker_->run([invoiceId, method, amount](LedgerRepository& r) {
+QCoro::Task<> AppState::recordPayment(qint64 invoiceId, QString method, double amount, std::optional<quint64> chosenIn) {
+    auto job = worker_->runAt(writeAt(chosenIn), [invoiceId, method, amount](LedgerRepository& r) {
         r.applyInvoicePayment(invoiceId, method, amount);
     });
     auto done = committed(std::move(job));
     co_await done;
 }
 
-QCoro::Task<bool> AppState::convertEstimate(qint64 invoiceId) {
+QCoro::Task<bool> AppState::convertEstimate(qint64 invoiceId, std::optional<quint64> chosenIn) {
     ++writesSent_;
-    auto job = worker_->run([invoiceId](LedgerRepository& r) {
+    auto job = worker_->runAt(writeAt(chosenIn), [invoiceId](LedgerRepository& r) {
         const bool converted = r.convertEstimateToSale(invoiceId);
         return std::make_pair(converted, r.loadBusinessProfile().nextInvoiceNo);
     });
@@ -278,27 +288,27 @@ QCoro::Task<bool> AppState::convertEstimate(qint64 invoiceId) {
     co_return converted;
 }
 
-QCoro::Task<> AppState::saveItem(Item item, ItemStockWrite stock) {
-    auto job = worker_->run([item = std::move(item), stock](LedgerRepository& r) { r.upsertItem(item, stock); });
+QCoro::Task<> AppState::saveItem(Item item, ItemStockWrite stock, std::optional<quint64> chosenIn) {
+    auto job = worker_->runAt(writeAt(chosenIn), [item = std::move(item), stock](LedgerRepository& r) { r.upsertItem(item, stock); });
     auto done = committed(std::move(job));
     co_await done;
 }
 
-QCoro::Task<> AppState::deleteItem(qint64 itemId) {
-    auto job = worker_->run([itemId](LedgerRepository& r) { r.removeItem(itemId); });
+QCoro::Task<> AppState::deleteItem(qint64 itemId, std::optional<quint64> chosenIn) {
+    auto job = worker_->runAt(writeAt(chosenIn), [itemId](LedgerRepository& r) { r.removeItem(itemId); });
     auto done = committed(std::move(job));
     co_await done;
 }
 
-QCoro::Task<> AppState::addStock(qint64 itemId, double qty) {
-    auto job = worker_->run([itemId, qty](LedgerRepository& r) { r.incrementItemStock(itemId, qty); });
+QCoro::Task<> AppState::addStock(qint64 itemId, double qty, std::optional<quint64> chosenIn) {
+    auto job = worker_->runAt(writeAt(chosenIn), [itemId, qty](LedgerRepository& r) { r.incrementItemStock(itemId, qty); });
     auto done = committed(std::move(job));
     co_await done;
 }
 
 QCoro::Task<int> AppState::importItems(QList<Item> items) {
     ++writesSent_;
-    auto job = worker_->run([items = std::move(items)](LedgerRepository& r) { return r.mergeImportedItems(items); });
+    auto job = worker_->runAt(writeAt(std::nullopt), [items = std::move(items)](LedgerRepository& r) { return r.mergeImportedItems(items); });
     QPointer<AppState> self(this);
     const int count = co_await job;
     if (self) self->requestReload();
@@ -307,30 +317,31 @@ QCoro::Task<int> AppState::importItems(QList<Item> items) {
 
 QCoro::Task<int> AppState::importItemsFrom(std::function<std::optional<Item>()> next) {
     ++writesSent_;
-    auto job = worker_->run([next = std::move(next)](LedgerRepository& r) { return r.mergeImportedItems(next); });
+    auto job = worker_->runAt(writeAt(std::nullopt), [next = std::move(next)](LedgerRepository& r) { return r.mergeImportedItems(next); });
     QPointer<AppState> self(this);
     const int count = co_await job;
     if (self && count > 0) self->requestReload();
     co_return count;
 }
 
-QCoro::Task<qint64> AppState::saveParty(Party party) {
+QCoro::Task<qint64> AppState::saveParty(Party party, std::optional<quint64> chosenIn) {
     ++writesSent_;
-    auto job = worker_->run([party = std::move(party)](LedgerRepository& r) { return r.upsertParty(party); });
+    auto job = worker_->runAt(writeAt(chosenIn), [party = std::move(party)](LedgerRepository& r) { return r.upsertParty(party); });
     QPointer<AppState> self(this);
     const qint64 id = co_await job;
     if (self) self->requestReload();
     co_return id;
 }
 
-QCoro::Task<> AppState::deleteParty(qint64 partyId) {
-    auto job = worker_->run([partyId](LedgerRepository& r) { r.removeParty(partyId); });
+QCoro::Task<> AppState::deleteParty(qint64 partyId, std::optional<quint64> chosenIn) {
+    auto job = worker_->runAt(writeAt(chosenIn), [partyId](LedgerRepository& r) { r.removeParty(partyId); });
     auto done = committed(std::move(job));
     co_await done;
 }
 
-QCoro::Task<> AppState::settleBalance(QString direction, QString method, qint64 partyId, double amount) {
-    auto job = worker_->run([direction, method, partyId, amount](LedgerRepository& r) {
+QCoro::Task<> AppState::settleBalance(QString direction, QString method, qint64 partyId, double amount,
+                                      std::optional<quint64> chosenIn) {
+    auto job = worker_->runAt(writeAt(chosenIn), [direction, method, partyId, amount](LedgerRepository& r) {
         r.settlePartyBalance(direction, method, partyId, amount);
     });
     auto done = committed(std::move(job));
@@ -338,13 +349,13 @@ QCoro::Task<> AppState::settleBalance(QString direction, QString method, qint64 
 }
 
 QCoro::Task<> AppState::addExpense(Expense expense) {
-    auto job = worker_->run([expense = std::move(expense)](LedgerRepository& r) { r.insertExpense(expense); });
+    auto job = worker_->runAt(writeAt(std::nullopt), [expense = std::move(expense)](LedgerRepository& r) { r.insertExpense(expense); });
     auto done = committed(std::move(job));
     co_await done;
 }
 
-QCoro::Task<> AppState::deleteExpense(qint64 expenseId) {
-    auto job = worker_->run([expenseId](LedgerRepository& r) { r.removeExpense(expenseId); });
+QCoro::Task<> AppState::deleteExpense(qint64 expenseId, std::optional<quint64> chosenIn) {
+    auto job = worker_->runAt(writeAt(chosenIn), [expenseId](LedgerRepository& r) { r.removeExpense(expenseId); });
     auto done = committed(std::move(job));
     co_await done;
 }
@@ -367,7 +378,7 @@ QCoro::Task<> AppState::completeOnboarding(BusinessProfile profile, bool withSam
         if (!writer) writer = &seedSampleData;
     }
     const bool india = finished.countryCode.toUpper() == QLatin1String("IN");
-    auto job = worker_->run([finished, writer, india](LedgerRepository& r) {
+    auto job = worker_->runAt(writeAt(std::nullopt), [finished, writer, india](LedgerRepository& r) {
         // The finished profile and the sample data stand or fall together, so a failed setup
         // leaves the ledger as before and the user back on the setup screen.
         r.inTransaction([&] {
@@ -383,7 +394,7 @@ QCoro::Task<> AppState::completeOnboarding(BusinessProfile profile, bool withSam
 
 QCoro::Task<> AppState::replaceLedger(std::function<void(LedgerRepository&)> job) {
     ++writesSent_;
-    auto replaced = worker_->run(std::move(job));
+    auto replaced = worker_->runReplacement(std::move(job));
     std::exception_ptr error;
     try {
         co_await replaced;
@@ -397,10 +408,6 @@ QCoro::Task<> AppState::replaceLedger(std::function<void(LedgerRepository&)> job
     }
     if (error) std::rethrow_exception(error);
 }
-
-namespace {
-quint64 replacementsCommitted = 0;
-}  // namespace
 
 quint64 AppState::ledgerReplacements() { return replacementsCommitted; }
 
@@ -424,7 +431,7 @@ QCoro::Task<> AppState::afterLedgerReplaced() {
 QCoro::Task<> AppState::saveProfile(BusinessProfile profile) {
     // A reload running read the old profile: it reads again rather than put it back.
     ++writesSent_;
-    auto job = worker_->run([profile](LedgerRepository& r) { r.upsertBusinessProfile(profile); });
+    auto job = worker_->runAt(writeAt(std::nullopt), [profile](LedgerRepository& r) { r.upsertBusinessProfile(profile); });
     co_await job;
     profile_ = std::move(profile);
     notify();
@@ -436,7 +443,7 @@ QCoro::Task<> AppState::setUiLanguage(QString localeCode) {
     profile_ = profile_.copyWith(ch);
     const BusinessProfile toWrite = profile_;
     ++writesSent_;
-    auto job = worker_->run([toWrite](LedgerRepository& r) { r.upsertBusinessProfile(toWrite); });
+    auto job = worker_->runAt(writeAt(std::nullopt), [toWrite](LedgerRepository& r) { r.upsertBusinessProfile(toWrite); });
     co_await job;
     notify();
 }

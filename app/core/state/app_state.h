@@ -82,31 +82,40 @@ public:
     // Resolves once no reload is running or asked for: the screens then show every committed write.
     QCoro::Task<> settled();
     bool reloadPending() const { return reloadRunning_ || reloadWanted_; }
+    // The worker's generation (LedgerWorker::generation) of the ledger that the held lists were
+    // read from. A screen that chooses records from them takes it and passes it to the write
+    // that names them; a write sent without one carries the generation held at the call. Such a
+    // write is refused (LedgerReplacedMeanwhileError) when the ledger was replaced since.
+    quint64 ledgerGeneration() const { return loadedGeneration_; }
 
     // Ledger operations: each runs its repository operation and resolves once it is committed;
     // the reload (which notifies) follows. A failed operation reloads nothing.
-    QCoro::Task<Invoice> saveNewInvoice(Invoice invoice);
+    // `chosenIn`: the ledger generation under which the records named were chosen (above).
+    QCoro::Task<Invoice> saveNewInvoice(Invoice invoice, std::optional<quint64> chosenIn = std::nullopt);
     // None when the invoice was deleted meanwhile: the ledger then wrote nothing.
-    QCoro::Task<std::optional<Invoice>> updateInvoice(Invoice invoice);
-    QCoro::Task<> deleteInvoice(qint64 invoiceId);
-    QCoro::Task<> recordPayment(qint64 invoiceId, QString method, double amount);
+    QCoro::Task<std::optional<Invoice>> updateInvoice(Invoice invoice, std::optional<quint64> chosenIn = std::nullopt);
+    QCoro::Task<> deleteInvoice(qint64 invoiceId, std::optional<quint64> chosenIn = std::nullopt);
+    QCoro::Task<> recordPayment(qint64 invoiceId, QString method, double amount,
+                                std::optional<quint64> chosenIn = std::nullopt);
     // False when the document was no longer an estimate (converted or deleted meanwhile).
-    QCoro::Task<bool> convertEstimate(qint64 invoiceId);
+    QCoro::Task<bool> convertEstimate(qint64 invoiceId, std::optional<quint64> chosenIn = std::nullopt);
     // Inserts a new item, or updates a stored one with its stock as `stock` says (a form that shows
     // the stock passes kept() unless the user changed it).
-    QCoro::Task<> saveItem(Item item, ItemStockWrite stock = ItemStockWrite::asGiven());
-    QCoro::Task<> deleteItem(qint64 itemId);
-    QCoro::Task<> addStock(qint64 itemId, double qty);
+    QCoro::Task<> saveItem(Item item, ItemStockWrite stock = ItemStockWrite::asGiven(),
+                           std::optional<quint64> chosenIn = std::nullopt);
+    QCoro::Task<> deleteItem(qint64 itemId, std::optional<quint64> chosenIn = std::nullopt);
+    QCoro::Task<> addStock(qint64 itemId, double qty, std::optional<quint64> chosenIn = std::nullopt);
     QCoro::Task<int> importItems(QList<Item> items);
     // The same merge over entries that `next` gives one at a time, called on the ledger's worker
     // thread inside the one transaction (a file is read and parsed there, never on this thread).
     // Reloads only when some entry was merged.
     QCoro::Task<int> importItemsFrom(std::function<std::optional<Item>()> next);
-    QCoro::Task<qint64> saveParty(Party party);
-    QCoro::Task<> deleteParty(qint64 partyId);
-    QCoro::Task<> settleBalance(QString direction, QString method, qint64 partyId, double amount);
+    QCoro::Task<qint64> saveParty(Party party, std::optional<quint64> chosenIn = std::nullopt);
+    QCoro::Task<> deleteParty(qint64 partyId, std::optional<quint64> chosenIn = std::nullopt);
+    QCoro::Task<> settleBalance(QString direction, QString method, qint64 partyId, double amount,
+                                std::optional<quint64> chosenIn = std::nullopt);
     QCoro::Task<> addExpense(Expense expense);
-    QCoro::Task<> deleteExpense(qint64 expenseId);
+    QCoro::Task<> deleteExpense(qint64 expenseId, std::optional<quint64> chosenIn = std::nullopt);
     QCoro::Task<> completeOnboarding(BusinessProfile profile, bool withSampleData);
     // Replaces the whole ledger (a restored backup, a received sync): runs the job on the ledger
     // worker, reloads and waits for it, then emits ledgerReplaced. A failed job changes nothing and reloads nothing.
@@ -115,8 +124,9 @@ public:
     // LAN sync answers its sender in between). ledgerReplaced is emitted even when the reload fails.
     QCoro::Task<> afterLedgerReplaced();
     // How many times a ledger has been replaced in this process, counted as soon as the
-    // replacement is committed (before its reload and ledgerReplaced): a read that comes back
-    // after a replacement that was counted meanwhile may name other records by the same ids.
+    // replacement is committed (before its reload and ledgerReplaced), and again when lists of a
+    // new ledger are first stored: a read that comes back after a replacement that was counted
+    // meanwhile may name other records by the same ids.
     static quint64 ledgerReplacements();
 
     // State changes without a reload.
@@ -181,6 +191,8 @@ private:
     QCoro::Task<> runReloads();
     // One pass; false when a write was sent meanwhile and the pass must be read again.
     QCoro::Task<bool> reloadPass();
+    // The generation a write carries: the one given, else the held lists'.
+    quint64 writeAt(std::optional<quint64> chosenIn) const { return chosenIn.value_or(loadedGeneration_); }
     // Counts the write as sent, awaits it, then asks for the reload.
     QCoro::Task<> committed(QFuture<void> job);
     // Keeps the next invoice number that a committed write left, ahead of the reload.
@@ -192,6 +204,7 @@ private:
     std::unique_ptr<LedgerWorker> worker_;
     bool ready_ = false;
     bool loaded_ = false;
+    quint64 loadedGeneration_ = 0;
     bool darkMode_ = false;
     std::optional<Invoice> pendingInvoice_;
     std::optional<QString> pendingPartyName_;
