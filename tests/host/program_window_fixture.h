@@ -37,7 +37,8 @@ public:
         if (prepare) prepare(*state);
         awaitTask(state->settled());  // the window is built on the state as the writes left it
         services.fileDialogs = &dialogs;
-        services.messages = window.messageBar();
+        shown.bar = window.messageBar();
+        services.messages = &shown;
         services.dataFolder = dir.path();
         services.tempFolder = dir.path();
         services.syncPort = syncPort;
@@ -61,10 +62,23 @@ public:
     }
     QWidget* focused() const { return QApplication::focusWidget(); }
     QString message() const { return window.messageBar()->text(); }
+    // Every message the screens showed, in order: one lasts seconds on the bar and the next
+    // replaces it, so a check that one was shown among others reads this.
+    QString shownMessages() const { return shown.texts.join(QLatin1Char('\n')); }
+
+    struct ShownMessages : MessageSink {
+        void showMessage(const QString& text, Tone tone) override {
+            texts << text;
+            bar->showMessage(text, tone);
+        }
+        MessageSink* bar = nullptr;
+        QStringList texts;
+    };
 
     QTemporaryDir dir;
     std::unique_ptr<AppState> state;
     AnsweringFileDialogs dialogs;
+    ShownMessages shown;
     PlatformServices services;
     MainWindow window;
     RootApp* root = nullptr;

@@ -136,6 +136,17 @@ qint64 idOf(AppState& s, const QString& name) {
 
 // The worker's write lane held by a job that waits until released; the jobs the test sends
 // queue up behind it, in the order sent.
+// Opened at the latest when the scope ends, so that a failed check never leaves the worker waiting.
+struct Gate {
+    ~Gate() { open(); }
+    void open() {
+        if (!opened) promise->set_value();
+        opened = true;
+    }
+    std::shared_ptr<std::promise<void>> promise = std::make_shared<std::promise<void>>();
+    bool opened = false;
+};
+
 struct HeldWrites {
     explicit HeldWrites(LedgerWorker& w) : worker(w) {
         QFuture<void> started = worker.run([gate = gate](LedgerRepository&) { gate->get_future().wait(); });
@@ -305,9 +316,12 @@ private slots:
         QTRY_COMPARE(program.state->profile().name, QStringLiteral("Ganga Traders"));
         const QString kept = replacementFirst ? QStringLiteral("so nothing was saved. The bill is kept")
                                               : QStringLiteral("so the bill was not kept in the new ledger");
-        QTRY_VERIFY2(program.message().contains(kept) &&
-                         program.message().contains(QStringLiteral("Every item and the customer were found.")),
-                     qPrintable(program.message()));
+        // The refusal and the lines looked up again may come in either order (the save's answer
+        // and the new lists' reload race on this thread), together or as two messages.
+        QTRY_VERIFY2(program.shownMessages().contains(kept) &&
+                         program.shownMessages().contains(QStringLiteral("Every item and the customer were found.")),
+                     qPrintable(program.shownMessages()));
+        QTRY_VERIFY(!program.state->reloadPending());
         auto* bill = program.page<BillScreen>(kBillPage);
         QCOMPARE(bill->state().cart().size(), 1);
         QVERIFY(!bill->state().busy());
@@ -315,7 +329,8 @@ private slots:
         QCOMPARE(replaced.invoices, 0);  // the other shop's ledger has no bill
 
         save(program);
-        QTRY_VERIFY2(program.message().startsWith(QStringLiteral("Saved ")), qPrintable(program.message()));
+        // "Saved" stays: the replacement's notice is not said again over the bill's newer word.
+        QTRY_VERIFY2(program.message().startsWith(QStringLiteral("Saved ")), qPrintable(program.shownMessages()));
         const Stored after = stored(program.dir.path());
         QCOMPARE(after.invoices, 1);
         QCOMPARE(after.lineItemIds[0].toLongLong(), idOf(*program.state, QStringLiteral("Assam Tea 250g")));
@@ -356,16 +371,22 @@ private slots:
         }()));
 
         LedgerWorker& worker = program.state->worker();
+        const quint64 replacementsBefore = AppState::ledgerReplacements();
         {
             // The restore commits; the job behind it then keeps the reload from running.
             HeldWrites first(worker);
             restoreFrom(program, file);
             QTRY_COMPARE(worker.waitingWrites(), size_t(1));
-            auto gate = std::make_shared<std::promise<void>>();
-            QFuture<void> holding = worker.run([gate](LedgerRepository&) { gate->get_future().wait(); });
+            Gate gate;
+            QFuture<void> holding =
+                worker.run([promise = gate.promise](LedgerRepository&) { promise->get_future().wait(); });
             QTRY_COMPARE(worker.waitingWrites(), size_t(2));
             first.release();
             QTRY_COMPARE(worker.generation(), quint64(1));
+            // The restore's step on this thread counts the replacement once its job has answered;
+            // the question is asked after that, so its answer is not dropped on the way and the
+            // delete reaches the worker, which must refuse it.
+            QTRY_VERIFY(AppState::ledgerReplacements() > replacementsBefore);
             program.shell()->switchTab(kInvoicesPage);
             QTRY_VERIFY(history->isVisible());
             QTest::mouseClick(remove, Qt::LeftButton);
@@ -377,7 +398,7 @@ private slots:
             QVERIFY(confirm);
             QTest::mouseClick(confirm, Qt::LeftButton);
             QTRY_COMPARE(worker.waitingWrites(), size_t(1));  // the delete, behind the hold
-            gate->set_value();
+            gate.open();
             holding.waitForFinished();
         }
         awaitTask(program.state->settled());

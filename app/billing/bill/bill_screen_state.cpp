@@ -43,9 +43,10 @@ void BillScreenState::start() {
         followLedger();
         // Said again after the replacement's own message ("Backup restored successfully"), which
         // its caller shows as soon as this signal has been handled.
+        // Not when the bill has said something since (a save made meanwhile): that is newer.
         if (ledgerNotice_)
-            QTimer::singleShot(0, this, [this] {
-                if (ledgerNotice_) showMessage(ledgerNotice_->first, ledgerNotice_->second);
+            QTimer::singleShot(0, this, [this, shown = messagesShown_] {
+                if (ledgerNotice_ && shown == messagesShown_) showMessage(ledgerNotice_->first, ledgerNotice_->second);
                 ledgerNotice_.reset();
             });
     });
@@ -59,6 +60,7 @@ Translator BillScreenState::translator() const { return translatorForUi(app_->pr
 TaxRegime BillScreenState::regime() const { return app_->profile().taxRegime; }
 
 void BillScreenState::showMessage(const QString& text, MessageSink::Tone tone) const {
+    ++messagesShown_;
     if (messages_) messages_->showMessage(text, tone);
 }
 

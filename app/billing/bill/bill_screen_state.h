@@ -225,6 +225,7 @@ private:
     quint64 seenLedger_ = 0;  // the generation the stock-in rows were last shown for
     QString saveNotice_;      // what reportReplacedSave said, for followLedger
     std::optional<std::pair<QString, MessageSink::Tone>> ledgerNotice_;  // followLedger's, until ledgerReplaced
+    mutable quint64 messagesShown_ = 0;  // counts showMessage calls
 };
 
 }  // namespace quillet
