@@ -100,7 +100,8 @@ struct BillPage {
         if (state().cart().isEmpty()) return std::nullopt;
         QSignalSpy saved(&state(), &BillScreenState::saved);
         QTest::mouseClick(part<QPushButton>("saveBill"), Qt::LeftButton);
-        if (!saved.wait(quillet::test::kAwaitMs)) return std::nullopt;
+        // The save may have ended inside the click (its jobs done before it awaited them).
+        if (saved.isEmpty() && !saved.wait(quillet::test::kAwaitMs)) return std::nullopt;
         test::awaitTask(p.state->settled());
         std::optional<Invoice> newest;
         for (const Invoice& inv : p.state->invoices())
