@@ -5,6 +5,7 @@
 // delete question.
 
 #include "program_window_fixture.h"
+#include "support/settle_layouts.h"
 
 #include "app/backoffice/parties/parties_screen.h"
 #include "app/backoffice/parties/party_card.h"
@@ -419,6 +420,7 @@ private slots:
         QCOMPARE(focusedButton->text(), QStringLiteral("Cancel"));
         press(Qt::Key_Return);
         QTRY_VERIFY(openDialogs().isEmpty());
+        settleLayouts();  // the question's answer reaches the action (a queued resume)
         awaitTask(program.state->settled());
         QCOMPARE(int(program.state->parties().size()), parties);
         QCOMPARE(int(program.state->items().size()), items);
