@@ -302,6 +302,9 @@ private slots:
         settle();
         click(root->findChild<QPushButton*>(QStringLiteral("startButton")));
         QTRY_VERIFY(p.state->profile().onboardingDone);
+        // The setup's own finish (its reload, then the root's switch) ends before the window goes.
+        test::awaitTask(p.state->settled());
+        settle();
         const BusinessProfile stored = p.state->profile();
         QCOMPARE(stored.uiLocale, QStringLiteral("bn"));
         QVERIFY(stored.showHeaderLogo);
