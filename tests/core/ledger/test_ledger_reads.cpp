@@ -1,4 +1,5 @@
 #include "ledger_fixture.h"
+#include "support/time_zone_scope.h"
 
 #include "app/core/ledger/ledger_cursor.h"
 #include "app/core/ledger/ledger_row_reader.h"
@@ -6,7 +7,6 @@
 
 #include <QtTest>
 
-#include <ctime>
 
 using namespace quillet;
 using namespace quillet::testing;
@@ -89,25 +89,6 @@ void compareStoredRows(LedgerFixture& f, const QString& table) {
     }
     QVERIFY2(rows > 0, qPrintable(table));
 }
-
-class TimeZoneScope {
-public:
-    explicit TimeZoneScope(const QByteArray& zone) : had_(qEnvironmentVariableIsSet("TZ")), old_(qgetenv("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TimeZoneScope() {
-        if (had_)
-            qputenv("TZ", old_);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool had_;
-    QByteArray old_;
-};
 
 }  // namespace
 
@@ -306,7 +287,7 @@ private slots:
     }
     void storedDatesReadAsTheRecordsReadThem() {
         QFETCH(QByteArray, zone);
-        TimeZoneScope scope(zone);
+        quillet::test::TimeZoneScope scope(zone.constData());
         PinnedClock pin(at(2031, 7, 7));
         const QStringList texts = {
             "2024-03-31T02:30:00.000", "2024-03-31T01:59:59.999", "2024-03-31T03:00:00.000",  // Berlin gap
