@@ -341,6 +341,16 @@ QString saveFailureText(std::exception_ptr error, const QString& number) {
         return QStringLiteral("Could not save the bill: ") + errorText(std::current_exception());
     }
 }
+// Whether the ledger a bill was stored in has been replaced since. A replacement sent before the
+// store's answer got here is waited for first (an empty write job runs after it), so that a bill
+// it wiped is never reported saved.
+QCoro::Task<bool> replacedAfterItsAnswer(AppState* app, quint64 chosenIn) {
+    if (app->worker().replacementsAhead() > 0) {
+        auto barrier = app->worker().run([](LedgerRepository&) {});
+        co_await barrier;
+    }
+    co_return app->worker().generation() != chosenIn;
+}
 }  // namespace
 
 QCoro::Task<> BillScreenState::saveBill(SavePostAction action) {
@@ -362,7 +372,6 @@ QCoro::Task<> BillScreenState::saveBill(SavePostAction action) {
     // The ledger the bill's records were chosen in: the store is refused in another, and a bill
     // stored just before its ledger was replaced is known to be lost.
     const quint64 chosenIn = heldLedger_.value_or(app->ledgerGeneration());
-    const auto replacedSince = [app, chosenIn] { return app->worker().generation() != chosenIn; };
     const bool editing = mode_.editingInvoice().has_value();
     const QString editedNumber = editing ? mode_.editingInvoice()->invoiceNumber : QString();
     QString number = editedNumber;
@@ -414,15 +423,10 @@ QCoro::Task<> BillScreenState::saveBill(SavePostAction action) {
                                     : QStringLiteral(" was saved, so the bill was not kept in the new ledger. "
                                                      "It is still here: save it again.")));
     };
-    // A replacement sent before the store's answer got here: an empty write job runs after it,
-    // so that a bill it wiped is never reported saved.
     if (!editTargetGone) {
-        if (app->worker().replacementsAhead() > 0) {
-            auto barrier = app->worker().run([](LedgerRepository&) {});
-            co_await barrier;
-            if (!self) co_return;
-        }
-        if (replacedSince()) {
+        const bool lost = co_await replacedAfterItsAnswer(app, chosenIn);
+        if (!self) co_return;
+        if (lost) {
             keepLostBill();
             co_return;
         }
@@ -454,12 +458,9 @@ QCoro::Task<> BillScreenState::saveBill(SavePostAction action) {
             documentError = errorText(std::current_exception());
         }
         if (!self) co_return;
-        if (app->worker().replacementsAhead() > 0) {
-            auto barrier = app->worker().run([](LedgerRepository&) {});
-            co_await barrier;
-            if (!self) co_return;
-        }
-        if (replacedSince()) {
+        const bool lost = co_await replacedAfterItsAnswer(app, chosenIn);
+        if (!self) co_return;
+        if (lost) {
             keepLostBill();
             co_return;
         }
