@@ -3,7 +3,8 @@
 // loopback to another process, which then inserts the same rows with the bare sqlite3 C API in
 // one transaction and writes the same images as files (rows and images loaded before the clock
 // starts). Also the receiver's peak memory growth while receiving and applying (the reload after
-// the commit apart), and a wrong PIN followed by a gigabyte of body.
+// the commit apart), the sender's peak memory growth while building and sending, and a wrong PIN
+// followed by a gigabyte of body.
 // Run by hand: bench_sync [runs] [--full]   (default 5000 invoices; --full: 50000)
 //              bench_sync --receive <data folder> [port]   (a receiver on 127.0.0.1 alone)
 
@@ -317,7 +318,7 @@ double floorRun(const QString& shop, const QString& target, const QByteArray& pa
 }
 
 struct Ours {
-    double totalMs, arrivedMs, applyMs, growthKb, reloadGrowthKb, wrongPinMs, wrongPinGrowthKb;
+    double totalMs, arrivedMs, applyMs, growthKb, reloadGrowthKb, wrongPinMs, wrongPinGrowthKb, senderGrowthKb;
     bool wrongPinAnswered;
 };
 
@@ -334,12 +335,16 @@ Ours ownRun(AppState& sender, const QString& target) {
     Ours o{};
     const long base = statusKb(child.pid(), "VmRSS:");
     resetPeak(child.pid());
+    const long self = long(getpid());
+    const long senderBase = statusKb(self, "VmRSS:");
+    resetPeak(self);
     QElapsedTimer t;
     t.start();
     const long long start = steadyMs();
     QString failure;
     test::awaitTask(sendTo(sender, child.pin, child.port, failure));
     o.totalMs = t.nsecsElapsed() / 1e6;
+    o.senderGrowthKb = statusKb(self, "VmHWM:") - senderBase;
     if (!failure.isEmpty()) fail(qPrintable(failure));
     const long long received = child.waitLine("received").split(' ').value(1).toLongLong();
     const QList<QByteArray> committed = child.waitLine("committed").split(' ');
@@ -404,16 +409,26 @@ int main(int argc, char** argv) {
     // The floor moves the very bytes the sender sends.
     QElapsedTimer b;
     b.start();
-    const SyncPayload pieces = [&] {
+    // Built as the sender builds it: into a file as it is made.
+    const QString built = dir.filePath(QStringLiteral("built.json"));
+    {
         LedgerRepository repo(ledgerPathIn(shop));
-        return buildSyncPayloadPieces(repo, mediaFolderIn(shop), -1);
-    }();
+        QFile file(built);
+        if (!file.open(QIODevice::WriteOnly)) fail("the payload's file");
+        buildSyncPayload(repo, mediaFolderIn(shop), -1, [&file](const char* piece, qint64 n) {
+            if (file.write(piece, n) != n) fail("the payload's file");
+        });
+    }
     const double buildMs = b.nsecsElapsed() / 1e6;
-    const QByteArray payload = pieces.joined();
+    QFile builtFile(built);
+    if (!builtFile.open(QIODevice::ReadOnly)) fail("the payload's file");
+    const QByteArray payload = builtFile.readAll();
+    builtFile.close();
+    QFile::remove(built);
     const double mib = payload.size() / 1048576.0;
 
     std::vector<double> arrived, applied, floorTransfer;
-    std::vector<double> ours, floors, ratio, growth, reload, wrongMs, wrongGrowth;
+    std::vector<double> ours, floors, ratio, growth, reload, wrongMs, wrongGrowth, senderGrowth;
     bool allAnswered = true;
     for (int r = 0; r < runs; ++r) {
         double transfer = 0;
@@ -425,6 +440,7 @@ int main(int argc, char** argv) {
         applied.push_back(o.applyMs);
         ratio.push_back(o.totalMs / floors.back());
         growth.push_back(o.growthKb / 1024.0);
+        senderGrowth.push_back(o.senderGrowthKb / 1024.0);
         reload.push_back(o.reloadGrowthKb / 1024.0);
         wrongMs.push_back(o.wrongPinMs);
         wrongGrowth.push_back(o.wrongPinGrowthKb / 1024.0);
@@ -451,6 +467,10 @@ int main(int argc, char** argv) {
     for (double g : growth) growthRatio.push_back(g / mib);
     line("  the same / payload", growthRatio, "x");
     line("receiver peak growth with the reload", reload, "MiB");
+    line("sender peak growth, build+send", senderGrowth, "MiB");
+    std::vector<double> senderRatio;
+    for (double g : senderGrowth) senderRatio.push_back(g / mib);
+    line("  the same / payload", senderRatio, "x");
     line("wrong PIN + 1 GiB body: answered after", wrongMs, "ms");
     line("wrong PIN + 1 GiB body: peak growth", wrongGrowth, "MiB");
     std::printf("  wrong PIN answered 403 every run: %s\n", allAnswered ? "yes" : "NO");

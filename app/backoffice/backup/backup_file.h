@@ -1,18 +1,19 @@
 #pragma once
 
-// The backup file and the sync payload: one JSON format for both. Everything here is
-// synchronous: a restore runs inside one job on the ledger worker, a file export on a thread of
-// its own from a copy of the ledger, so the UI thread stays free while a large backup is written
-// or read.
+// The backup file and the sync payload: one JSON format for both, written by one streaming
+// writer (payload_parts.h) and read by one streaming reader (payload_restore.h). Everything here
+// is synchronous: a restore runs inside one job on the ledger worker, a file export on a thread
+// of its own from a copy of the ledger, so the UI thread stays free while a large backup is
+// written or read.
+
+#include "app/backoffice/backup/media_paths.h"
+#include "app/backoffice/backup/payload_parts.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <stdexcept>
-#include <string_view>
-#include <vector>
 
 namespace quillet {
 
@@ -27,24 +28,15 @@ public:
     BackupFormatError() : std::runtime_error("Invalid .quillet backup file") {}
 };
 
-// A payload as pieces of text in their order, as it is sent: `pieces` point into `storage`.
-struct SyncPayload {
-    std::vector<std::shared_ptr<const void>> storage;
-    std::vector<std::string_view> pieces;
-    qint64 size = 0;  // of all the pieces
-    QByteArray joined() const;
-};
-
-// The whole ledger with the image files its rows name, as JSON text in UTF-8: `indent` 2 for a
-// backup file, -1 for the compact form the LAN sync sends. Only files inside `mediaFolder` are
-// read; a missing one is left out, an unreadable one fails the export. The rows are read in
-// parts of about `cellsPerPart` values side by side, on connections of their own under one read
-// lock of `repo`'s (see LedgerRepository::readSnapshotParts), and the images read side by side.
-inline constexpr qint64 kPayloadCellsPerPart = 300000;
-SyncPayload buildSyncPayloadPieces(LedgerRepository& repo, const QString& mediaFolder, int indent,
-                                   qint64 cellsPerPart = kPayloadCellsPerPart);
+// The whole ledger with the image files its rows name, as JSON text in UTF-8 given to `sink` in
+// its order: `indent` 2 for a backup file, -1 for the compact form the LAN sync sends. Only files
+// inside `mediaFolder` are read; a missing one is left out, an unreadable one fails the build.
+// The memory held stays bounded whatever the payload's size (see writePayloadParts).
+void buildSyncPayload(LedgerRepository& repo, const QString& mediaFolder, int indent, const PayloadSink& sink,
+                      qint64 cellsPerPart = kPayloadCellsPerPart);
 // The same text in one buffer.
-QByteArray buildSyncPayload(LedgerRepository& repo, const QString& mediaFolder, int indent);
+QByteArray buildSyncPayload(LedgerRepository& repo, const QString& mediaFolder, int indent,
+                            qint64 cellsPerPart = kPayloadCellsPerPart);
 // The same as a backup file at `path` (indent 2), read from a copy of the ledger and written
 // piece by piece through a temporary file that replaces `path` only when complete. Opens its own
 // connection to the copy, so it runs on any thread; a failed write says why.
@@ -68,12 +60,5 @@ struct RestoreSeams {
     std::function<void()> afterCommit;
 };
 void setRestoreSeamsForTesting(RestoreSeams seams);
-
-// Whether `path` names a place inside `folder` (symbolic links resolved where the path exists).
-bool isInsideFolder(const QString& path, const QString& folder);
-// The name a received image gets in the media folder for the last component of its old path:
-// "sync_" and the component with characters that Windows forbids in names replaced by "_".
-// Throws for an empty component, "." and "..".
-QString receivedMediaName(const QString& oldPath);
 
 }  // namespace quillet

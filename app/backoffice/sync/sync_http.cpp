@@ -24,11 +24,15 @@
 #include <boost/beast/http/file_body.hpp>
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <future>
 #include <limits>
+#include <memory>
 #include <map>
 #include <stdexcept>
 #include <thread>
@@ -646,9 +650,7 @@ namespace {
 QString seconds(int ms) { return QString::number(ms / 1000.0); }
 
 asio::awaitable<void> post(const std::string& host, std::uint16_t port, const std::string& pin,
-                           const std::vector<std::string_view>& body, const SyncSendLimits& limits, SyncPostAnswer& out) {
-    std::size_t size = 0;
-    for (const std::string_view piece : body) size += piece.size();
+                           std::FILE* body, std::uint64_t size, const SyncSendLimits& limits, SyncPostAnswer& out) {
     const auto executor = co_await asio::this_coro::executor;
     beast::tcp_stream stream(executor);
     error_code ec;
@@ -680,24 +682,15 @@ asio::awaitable<void> post(const std::string& host, std::uint16_t port, const st
     // The body goes out in pieces, each with the limit for a body that stops moving.
     stream.expires_after(std::chrono::milliseconds(limits.responseMs));
     co_await http::async_write_header(stream, head, checked(ec));
-    // A MiB at a time, gathered from the pieces it spans.
-    std::vector<asio::const_buffer> batch;
-    std::size_t piece = 0, offset = 0;
-    while (!ec && piece < body.size()) {
-        batch.clear();
-        for (std::size_t room = kBodyChunk; room > 0 && piece < body.size();) {
-            const std::size_t n = std::min(room, body[piece].size() - offset);
-            if (n > 0) batch.emplace_back(body[piece].data() + offset, n);
-            room -= n;
-            offset += n;
-            if (offset == body[piece].size()) {
-                ++piece;
-                offset = 0;
-            }
-        }
-        if (batch.empty()) break;
+    // A MiB at a time from the file: the sender holds no more of the body than that.
+    std::vector<char> chunk(kBodyChunk);
+    for (std::uint64_t left = size; !ec && left > 0;) {
+        const std::size_t want = std::size_t(std::min<std::uint64_t>(left, chunk.size()));
+        const std::size_t n = std::fread(chunk.data(), 1, want, body);
+        if (n != want) co_return failed(QStringLiteral("The payload could not be read back: it ended %1 bytes early").arg(left - n));
+        left -= n;
         stream.expires_after(std::chrono::milliseconds(limits.responseMs));
-        co_await asio::async_write(stream, batch, checked(ec));
+        co_await asio::async_write(stream, asio::buffer(chunk.data(), n), checked(ec));
     }
     if (ec == beast::error::timeout)
         co_return failed(QStringLiteral("The receiver stopped taking the data for %1 seconds").arg(seconds(limits.responseMs)));
@@ -744,10 +737,18 @@ asio::awaitable<void> post(const std::string& host, std::uint16_t port, const st
 }  // namespace
 
 SyncPostAnswer postSyncBody(const std::string& host, std::uint16_t port, const std::string& pin,
-                            const std::vector<std::string_view>& body, const SyncSendLimits& limits) {
+                            const std::filesystem::path& bodyFile, const SyncSendLimits& limits) {
     SyncPostAnswer out;
+    // The length is the file's as opened, before the first byte goes.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> body(std::fopen(bodyFile.c_str(), "rb"), &std::fclose);
+    std::error_code sizeFault;
+    const std::uint64_t size = body ? std::filesystem::file_size(bodyFile, sizeFault) : 0;
+    if (!body || sizeFault) {
+        out.failure = "The payload could not be read back: " + (body ? sizeFault.message() : std::string(std::strerror(errno)));
+        return out;
+    }
     asio::io_context io;
-    asio::co_spawn(io, post(host, port, pin, body, limits, out), [&out](std::exception_ptr e) {
+    asio::co_spawn(io, post(host, port, pin, body.get(), size, limits, out), [&out](std::exception_ptr e) {
         if (!e) return;
         try {
             std::rethrow_exception(e);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,11 +80,11 @@ struct SyncPostAnswer {
     std::string failure;
 };
 
-// Posts `body`, the pieces one after another, to http://host:port/sync with the PIN, on the
-// calling thread, which it blocks until the answer is in or a limit ran out. The body is sent
-// from its own bytes, never copied.
+// Posts the file `bodyFile` as the body to http://host:port/sync with the PIN, on the calling
+// thread, which it blocks until the answer is in or a limit ran out. The file's size is the
+// request's length; it is read and sent a MiB at a time.
 SyncPostAnswer postSyncBody(const std::string& host, std::uint16_t port, const std::string& pin,
-                            const std::vector<std::string_view>& body, const SyncSendLimits& limits);
+                            const std::filesystem::path& bodyFile, const SyncSendLimits& limits);
 
 class SyncListener {
 public:

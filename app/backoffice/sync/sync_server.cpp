@@ -2,21 +2,25 @@
 
 #include "app/backoffice/backup/backup_file.h"
 #include "app/core/shell/guarded_task.h"
+#include "app/core/shell/whole_file_writer.h"
 #include "app/core/shell/off_ui_thread.h"
 #include "app/core/state/app_paths.h"
 #include "app/core/state/app_state.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QMetaObject>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QUrl>
 
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace quillet {
@@ -138,22 +142,36 @@ QStringList listLanAddresses() {
 }
 
 QCoro::Task<> sendSyncPayload(AppState& state, QString address, QString pin, quint16 port, SyncSendLimits limits) {
-    const QString media = mediaFolderIn(state.dataFolder());
-    auto build = state.worker().run([media](LedgerRepository& r) {
-        return std::make_shared<const SyncPayload>(buildSyncPayloadPieces(r, media, -1));
-    });
-    const std::shared_ptr<const SyncPayload> payload = co_await build;
-
     const QUrl url(QStringLiteral("http://%1:%2/sync").arg(address).arg(port), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         throw std::runtime_error(QStringLiteral("Not a valid address: %1").arg(address).toStdString());
+    // The payload is written to a temporary file beside the ledger as it is made, so that the
+    // request's length is known before its first byte and the sender holds no more of it than a
+    // few parts, whatever the photos weigh. A file left by a killed program goes at the next start.
+    const QString media = mediaFolderIn(state.dataFolder());
+    const QString spill = QDir(state.dataFolder())
+                              .filePath(QString::fromLatin1(kTemporaryFilePrefix) +
+                                        QStringLiteral("sync_%1.json").arg(QRandomGenerator::global()->generate64(), 0, 16));
+    const auto removeSpill = qScopeGuard([spill] { QFile::remove(spill); });
+    auto build = state.worker().run([media, spill](LedgerRepository& r) {
+        QFile file(spill);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw std::runtime_error(QStringLiteral("Could not write %1: %2").arg(spill, file.errorString()).toStdString());
+        buildSyncPayload(r, media, -1, [&file](const char* piece, qint64 n) {
+            if (!writeFully(file, piece, n))
+                throw std::runtime_error(QStringLiteral("Could not write %1: %2").arg(file.fileName(), file.errorString()).toStdString());
+        });
+        if (!file.flush())
+            throw std::runtime_error(QStringLiteral("Could not write %1: %2").arg(file.fileName(), file.errorString()).toStdString());
+    });
+    co_await build;
+
     // The HTTP exchange runs on a short-lived thread of its own, so that its many small steps do
-    // not go through this thread's event loop; it sends the payload's own bytes.
+    // not go through this thread's event loop.
     const std::string host = url.host().toStdString();
     const std::string pinText = pin.toStdString();
-    auto exchange = runOffUiThread([host, port, pinText, payload, limits] {
-        return postSyncBody(host, port, pinText, payload->pieces, limits);
-    });
+    const std::filesystem::path body = QFile::encodeName(spill).toStdString();
+    auto exchange = runOffUiThread([host, port, pinText, body, limits] { return postSyncBody(host, port, pinText, body, limits); });
     const SyncPostAnswer got = co_await exchange;
     if (!got.failure.empty()) throw std::runtime_error(got.failure);
     const QByteArray answer = QByteArray::fromStdString(got.body);

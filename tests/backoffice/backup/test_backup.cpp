@@ -148,14 +148,22 @@ private slots:
         QVERIFY(onePass.contains("\"name\": \"Far\""));
 
         for (const qint64 cells : {qint64(1), qint64(7), qint64(60), kPayloadCellsPerPart}) {
-            const SyncPayload parts = buildSyncPayloadPieces(*shop.repo, shop.media(), 2, cells);
-            QCOMPARE(parts.joined(), onePass);
-            qint64 size = 0;
-            for (const std::string_view p : parts.pieces) size += qint64(p.size());
-            QCOMPARE(size, parts.size);
-            const QByteArray compact = buildSyncPayloadPieces(*shop.repo, shop.media(), -1, cells).joined();
+            QCOMPARE(buildSyncPayload(*shop.repo, shop.media(), 2, cells), onePass);
+            const QByteArray compact = buildSyncPayload(*shop.repo, shop.media(), -1, cells);
             QCOMPARE(compact, QByteArray::fromStdString(parsed(onePass).dump()));
         }
+        // A sink that fails (a full disk) stops the parts still waiting for their turn, and its
+        // fault is the one told.
+        int given = 0;
+        try {
+            buildSyncPayload(*shop.repo, shop.media(), 2, [&given](const char*, qint64) {
+                if (++given == 5) throw std::runtime_error("the disk is full");
+            }, 1);
+            QFAIL("the build went on past its sink's fault");
+        } catch (const std::runtime_error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("the disk is full"));
+        }
+        QCOMPARE(given, 5);
         // Parts of one value each: every table but the empty one in many parts.
         QVERIFY(shop.repo->planSnapshotParts(1).size() > size_t(snapshotTables().size()) + 20);
 
@@ -167,7 +175,7 @@ private slots:
         const QString namedCopy = QDir(named.data()).filePath("copy.db"), namedFile = QDir(named.data()).filePath("one-pass.quillet");
         named.repo->copyTo(namedCopy);
         exportBackupFile(namedCopy, named.media(), namedFile);
-        QCOMPARE(buildSyncPayloadPieces(*named.repo, named.media(), 2, 1).joined(), readFile(namedFile));
+        QCOMPARE(buildSyncPayload(*named.repo, named.media(), 2, 1), readFile(namedFile));
     }
 
     void partsAreReadUnderOneReadLock() {
