@@ -6,6 +6,7 @@
 #include "app/backoffice/backup/backup_file.h"
 #include "app/backoffice/sync/sync_card.h"
 #include "app/backoffice/sync/sync_server.h"
+#include "app/core/state/app_paths.h"
 #include "app/core/shell/theme.h"
 #include "app/core/state/app_state.h"
 
@@ -19,6 +20,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QDir>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -34,6 +36,11 @@ QString startingWith(const Messages& messages, const QString& prefix) {
     for (const QString& text : messages.texts)
         if (text.startsWith(prefix)) return text;
     return {};
+}
+
+// The files a send or a receive left in `data` while under way.
+QStringList temporaryFilesIn(const QString& data) {
+    return QDir(data).entryList({QString::fromLatin1(kTemporaryFilePrefix) + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
 }
 
 }  // namespace
@@ -53,6 +60,8 @@ private slots:
         QCOMPARE(failureOf(sendSyncPayload(*phone.state, "127.0.0.1", pin, receiver.port())), QString());
         QCOMPARE(synced, 1);
         QCOMPARE(pc.dump(), phone.dump());
+        // The payload the sender wrote to send it went with the send.
+        QCOMPARE(temporaryFilesIn(phone.files.data()), QStringList());
         // The images and the letterhead came along, under the receiver's own media folder.
         QCOMPARE(readFile(pc.files.mediaFile("sync_custom_page_1.png")), QByteArray("LETTERHEAD"));
         QCOMPARE(readFile(pc.files.mediaFile("sync_item_1.jpg")), QByteArray(3000, 'i'));
@@ -138,6 +147,7 @@ private slots:
         QCOMPARE(failureOf(sendSyncPayload(*phone.state, "127.0.0.1", again == "123456" ? "654321" : "123456", receiver.port())),
                  QStringLiteral("Sync rejected (403): Invalid Pairing PIN"));
         QCOMPARE(pc.dump(), before);
+        QCOMPARE(temporaryFilesIn(phone.files.data()), QStringList());
     }
 
     void badPayloadsChangeNothing_data() {
