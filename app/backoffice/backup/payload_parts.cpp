@@ -148,7 +148,7 @@ void writePayloadParts(LedgerRepository& repo, const QString& mediaFolder, int i
     const std::vector<SnapshotPart> parts = repo.planSnapshotParts(cellsPerPart);
     PartsInOrder order(parts, size_t(threads) + 2, around, sink);
     try {
-        repo.readSnapshotParts(parts, threads, [&](size_t i, int, LedgerCursor& rows) {
+        repo.exportSnapshot(parts, threads, [&](size_t i, int, LedgerCursor& rows) {
             order.waitForRoom(i);
             try {
                 QByteArray text = order.buffer();

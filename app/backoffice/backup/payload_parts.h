@@ -19,7 +19,7 @@ inline constexpr qint64 kPayloadCellsPerPart = 8192;
 
 // Writes the whole payload (the ledger's rows, then the images they name) into `sink` in the
 // text's order, with `indent` as JsonTextWriter takes it. The rows are read in parts of about
-// `cellsPerPart` values side by side (LedgerRepository::readSnapshotParts: their own
+// `cellsPerPart` values side by side (LedgerRepository::exportSnapshot: their own
 // connections, under one read lock of `repo`'s) and each part's text is made on the thread that
 // reads it; a part starts only when few enough are made and not yet given to the sink, so the
 // memory held stays bounded whatever the ledger's size. The images follow one by one, each

@@ -102,22 +102,20 @@ public:
     DashboardSummary loadDashboardSummary();
 
     // Backup and restore (ledger_snapshot.cpp; forgetting the totals: ledger_repository.cpp).
-    // Every row of the seven tables, all columns in table order and rows in storage order, read
-    // in one read transaction so that no table holds rows the others lack.
-    void exportSnapshot(SnapshotSink& sink);
     // The seven tables cut into runs of rowids of about `cellsPerPart` values each (as dense
     // ids would hold them), in snapshotTables() order and each table's rowid order, at least
     // one per table; together they cover every rowid, whatever is written later.
     std::vector<SnapshotPart> planSnapshotParts(qint64 cellsPerPart);
-    // Reads `parts` side by side on up to `threads` read-only connections of their own, each
-    // on a thread of its own: `read(i, helper, rows)` gets parts[i]'s rows (all columns in
-    // table order, rowid order) on that thread; `helper` (from 0) says which thread. This
-    // connection holds one read transaction meanwhile, so no write can commit and every part
-    // sees the same ledger. The first exception stops the parts not yet begun and is rethrown.
-    // Inside a transaction of this connection (whose writes the others could not see), with one
-    // thread, or for a ledger without a file, the parts are read here, one after another.
-    void readSnapshotParts(const std::vector<SnapshotPart>& parts, int threads,
-                           const std::function<void(size_t, int, LedgerCursor&)>& read);
+    // Every row of the seven tables as `parts` cut them, read side by side on up to `threads`
+    // read-only connections of their own, each on a thread of its own: `read(i, helper, rows)`
+    // gets parts[i]'s rows (all columns in table order, rowid order) on that thread; `helper`
+    // (from 0) says which thread; parts are begun in their order. This connection holds one read
+    // transaction meanwhile, so no write can commit and no table holds rows the others lack.
+    // The first exception stops the parts not yet begun and is rethrown. Inside a transaction of
+    // this connection (whose writes the others could not see), with one thread, or for a ledger
+    // without a file, the parts are read here, one after another.
+    void exportSnapshot(const std::vector<SnapshotPart>& parts, int threads,
+                        const std::function<void(size_t, int, LedgerCursor&)>& read);
     // A ledger table's column names in table order, as PRAGMA table_info gives them.
     QStringList tableColumns(const QString& table);
     // Empties the seven tables (children first) and lets `fill` insert the restored rows, ids

@@ -99,19 +99,6 @@ void LedgerRepository::takeReadLock() {
     lock.next();
 }
 
-void LedgerRepository::exportSnapshot(SnapshotSink& sink) {
-    inReadTransaction([&] {
-        for (const QString& table : snapshotTables()) {
-            LedgerCursor st(database(), QStringLiteral("SELECT * FROM %1").arg(table));
-            QStringList columns;
-            for (int i = 0, n = st.columnCount(); i < n; ++i) columns << st.columnName(i);
-            sink.beginTable(table, columns);
-            while (st.next()) sink.addRow(st);
-            sink.endTable();
-        }
-    });
-}
-
 std::vector<SnapshotPart> LedgerRepository::planSnapshotParts(qint64 cellsPerPart) {
     std::vector<SnapshotPart> parts;
     constexpr qint64 kLowest = std::numeric_limits<qint64>::min();
@@ -187,8 +174,8 @@ QString partQuery(const SnapshotPart& part) {
 
 }  // namespace
 
-void LedgerRepository::readSnapshotParts(const std::vector<SnapshotPart>& parts, int threads,
-                                         const std::function<void(size_t, int, LedgerCursor&)>& read) {
+void LedgerRepository::exportSnapshot(const std::vector<SnapshotPart>& parts, int threads,
+                                      const std::function<void(size_t, int, LedgerCursor&)>& read) {
     const bool onFile = !path_.isEmpty() && path_ != QLatin1String(":memory:") && !path_.startsWith(QLatin1String("file:"));
     const bool here = transactionDepth_ > 0 || threads <= 1 || parts.size() <= 1 || !onFile;
     inReadTransaction([&] {

@@ -23,18 +23,8 @@ class LedgerRepository;
 // of a restore's inserts.
 const QStringList& snapshotTables();
 
-// Receives every row of the ledger, table by table, while the repository reads them.
-class SnapshotSink {
-public:
-    virtual ~SnapshotSink() = default;
-    virtual void beginTable(const QString& table, const QStringList& columns) = 0;
-    // The current row of `row`, its values in the order of the table's columns.
-    virtual void addRow(const LedgerCursor& row) = 0;
-    virtual void endTable() = 0;
-};
-
 // A run of one table's rows by rowid, both ends included, so that the ledger can be read in
-// parts side by side (LedgerRepository::readSnapshotParts).
+// parts side by side (LedgerRepository::exportSnapshot).
 struct SnapshotPart {
     int table = 0;  // its position in snapshotTables()
     qint64 firstRowid = 0;

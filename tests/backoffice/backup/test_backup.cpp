@@ -19,6 +19,8 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <mutex>
+
 using namespace quillet;
 using namespace quillet::test;
 using nlohmann::ordered_json;
@@ -184,7 +186,7 @@ private slots:
         seedShop(shop);
         const std::vector<SnapshotPart> parts = shop.repo->planSnapshotParts(1);
         std::atomic<int> read{0}, refused{0};
-        shop.repo->readSnapshotParts(parts, 4, [&](size_t i, int, LedgerCursor& rows) {
+        shop.repo->exportSnapshot(parts, 4, [&](size_t i, int, LedgerCursor& rows) {
             while (rows.next()) {}
             ++read;
             if (i != 0) return;
@@ -200,7 +202,7 @@ private slots:
         QCOMPARE(exportOf(shop)["snapshot"]["parties"][0]["balance"].get<double>(), 120.5);
 
         // A part that fails stops the read with its fault.
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, shop.repo->readSnapshotParts(parts, 4, [](size_t i, int, LedgerCursor&) {
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, shop.repo->exportSnapshot(parts, 4, [](size_t i, int, LedgerCursor&) {
             if (i == 2) throw std::runtime_error("part 2");
         }));
     }
@@ -331,36 +333,40 @@ private slots:
     }
 
     void exportReadsTheTablesAtOneInstant() {
-        // Another connection to the same file tries to add a document with a line while the
-        // export is between the invoices and their lines: the export must not hold that line.
+        // Another connection to the same file tries to add a document with a line once the
+        // export has begun the invoices' lines: the export must not hold that line.
         Installation shop;
         seedShop(shop);
-        struct Sink : SnapshotSink {
-            QString path;
-            QString table;
-            QList<qint64> invoiceIds, lineInvoiceIds;
-            void beginTable(const QString& t, const QStringList&) override {
-                table = t;
-                if (t != "invoice_items") return;
-                sqlite3* other = nullptr;
-                sqlite3_open(path.toUtf8().constData(), &other);
-                sqlite3_exec(other,
-                             "BEGIN; INSERT INTO invoices (id, invoice_number, party_name, issue_date, subtotal, grand_total) "
-                             "VALUES (99, 'LATE', 'x', '2026', 1, 1); INSERT INTO invoice_items (invoice_id, item_name, qty, unit, "
-                             "unit_price, line_total) VALUES (99, 'late', 1, 'pcs', 1, 1); COMMIT;",
-                             nullptr, nullptr, nullptr);
-                sqlite3_close_v2(other);
-            }
-            void addRow(const LedgerCursor& row) override {
-                if (table == "invoices") invoiceIds << row.integer(0);
-                if (table == "invoice_items") lineInvoiceIds << row.integer(1);
-            }
-            void endTable() override {}
-        } sink;
-        sink.path = shop.repo->databasePath();
-        shop.repo->exportSnapshot(sink);
-        QCOMPARE(sink.invoiceIds, QList<qint64>({21}));
-        QCOMPARE(sink.lineInvoiceIds, QList<qint64>({21, 21}));
+        const std::vector<SnapshotPart> parts = shop.repo->planSnapshotParts(1);
+        const int invoices = int(snapshotTables().indexOf("invoices")), lines = int(snapshotTables().indexOf("invoice_items"));
+        size_t firstLines = 0;
+        while (parts[firstLines].table != lines) ++firstLines;
+        const QString path = shop.repo->databasePath();
+        std::mutex seen;
+        QList<qint64> invoiceIds, lineInvoiceIds;
+        for (const int threads : {1, 4}) {
+            invoiceIds.clear();
+            lineInvoiceIds.clear();
+            shop.repo->exportSnapshot(parts, threads, [&](size_t i, int, LedgerCursor& rows) {
+                if (i == firstLines) {
+                    sqlite3* other = nullptr;
+                    sqlite3_open(path.toUtf8().constData(), &other);
+                    sqlite3_exec(other,
+                                 "BEGIN; INSERT INTO invoices (id, invoice_number, party_name, issue_date, subtotal, grand_total) "
+                                 "VALUES (99, 'LATE', 'x', '2026', 1, 1); INSERT INTO invoice_items (invoice_id, item_name, qty, unit, "
+                                 "unit_price, line_total) VALUES (99, 'late', 1, 'pcs', 1, 1); COMMIT;",
+                                 nullptr, nullptr, nullptr);
+                    sqlite3_close_v2(other);
+                }
+                while (rows.next()) {
+                    std::lock_guard lock(seen);
+                    if (parts[i].table == invoices) invoiceIds << rows.integer(0);
+                    if (parts[i].table == lines) lineInvoiceIds << rows.integer(1);
+                }
+            });
+            QCOMPARE(invoiceIds, QList<qint64>({21}));
+            QCOMPARE(lineInvoiceIds, QList<qint64>({21, 21}));
+        }
     }
 
     void failedRestoreChangesNothing_data() {
