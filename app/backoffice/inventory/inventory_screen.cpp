@@ -3,7 +3,6 @@
 #include "app/backoffice/inventory/inventory_item_card.h"
 #include "app/backoffice/inventory/inventory_item_dialog.h"
 #include "app/backoffice/inventory/inventory_screen_state.h"
-#include "app/billing/stock_in/stock_in_icons.h"
 #include "app/core/shell/list_pieces.h"
 #include "app/core/shell/confirm_dialog.h"
 #include "app/core/shell/glyph.h"
@@ -80,7 +79,7 @@ void InventoryScreen::applyTexts() {
     for (QAction* action : actions) {
         if (action->objectName() == QLatin1String("searchIcon")) search_->removeAction(action);
     }
-    QAction* icon = search_->addAction(stockInIcon(StockInIcon::search, theme.textSecondary, 18),
+    QAction* icon = search_->addAction(glyphIcon(Glyph::search, theme.textSecondary, false, 18),
                                        QLineEdit::LeadingPosition);
     icon->setObjectName(QStringLiteral("searchIcon"));
     add_->setIcon(glyphIcon(Glyph::add, theme.filledButtonText, false, 18));

@@ -13,10 +13,6 @@ void paint(QPainter& p, PartiesIcon kind, const QColor& color) {
     p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     switch (kind) {
-    case PartiesIcon::search:
-        p.drawEllipse(QRectF(4, 4, 12, 12));
-        p.drawLine(QPointF(14.5, 14.5), QPointF(20, 20));
-        break;
     case PartiesIcon::personAdd: {
         p.drawEllipse(QPointF(9.5, 8), 3.6, 3.6);
         QPainterPath body;

@@ -7,7 +7,7 @@ namespace quillet {
 
 // The parties page's icons that the shared set lacks, on the same 24-unit grid. Cached: every card
 // of a long list shows the same few.
-enum class PartiesIcon { search, personAdd, chat, edit };
+enum class PartiesIcon { personAdd, chat, edit };
 
 QIcon partiesIcon(PartiesIcon kind, const QColor& color, int size = 18);
 

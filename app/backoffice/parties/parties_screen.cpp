@@ -7,6 +7,7 @@
 #include "app/backoffice/parties/party_statement_dialog.h"
 #include "app/core/shell/list_pieces.h"
 #include "app/core/shell/confirm_dialog.h"
+#include "app/core/shell/glyph.h"
 #include "app/core/shell/guarded_task.h"
 #include "app/core/shell/dialog_overlay.h"
 #include "app/core/shell/record_dialogs.h"
@@ -91,7 +92,7 @@ void PartiesScreen::applyLookIfChanged() {
     lookDark_ = int(t.dark);
     for (QAction* action : search_->actions())
         if (action->objectName() == QLatin1String("searchIcon")) search_->removeAction(action);
-    QAction* icon = search_->addAction(partiesIcon(PartiesIcon::search, t.textSecondary, 18), QLineEdit::LeadingPosition);
+    QAction* icon = search_->addAction(glyphIcon(Glyph::search, t.textSecondary, false, 18), QLineEdit::LeadingPosition);
     icon->setObjectName(QStringLiteral("searchIcon"));
     add_->setIcon(partiesIcon(PartiesIcon::personAdd, t.filledButtonText, 18));
     for (PartyCard* card : std::as_const(cards_)) card->applyLook();

@@ -9,6 +9,7 @@
 #include "app/core/shell/choice_chip.h"
 #include "app/core/shell/choice_toggles.h"
 #include "app/core/shell/elided_label.h"
+#include "app/core/shell/glyph.h"
 #include "app/core/shell/guarded_task.h"
 #include "app/core/shell/theme.h"
 #include "app/core/state/app_state.h"
@@ -265,7 +266,8 @@ void ReportsExplorer::showState() {
     if (view_->property("arrowFor").toString() != arrowKey) {
         view_->setProperty("arrowFor", arrowKey);
         const Theme& t = activeTheme();
-        view_->setIcon(reportsIcon(open ? ReportsIcon::arrowUp : ReportsIcon::arrowDown, t.dark ? t.secondary : t.primary, 16));
+        const QColor arrow = t.dark ? t.secondary : t.primary;
+        view_->setIcon(open ? reportsIcon(ReportsIcon::arrowUp, arrow, 16) : glyphIcon(Glyph::chevronDown, arrow, false, 16));
     }
 }
 

@@ -40,7 +40,6 @@ void paint(QPainter& p, ReportsIcon icon, const QColor& color) {
         p.drawPath(funnel);
         break;
     }
-    case ReportsIcon::arrowDown: p.drawPolyline(QPolygonF{{6, 9.5}, {12, 15.5}, {18, 9.5}}); break;
     case ReportsIcon::arrowUp: p.drawPolyline(QPolygonF{{6, 14.5}, {12, 8.5}, {18, 14.5}}); break;
     case ReportsIcon::pdf: {
         // A page with a folded corner and a band across it.

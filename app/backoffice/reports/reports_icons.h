@@ -7,7 +7,7 @@
 namespace quillet {
 
 // The reports page's icons that the shared sets lack, on the same 24-unit grid with 1.8 strokes.
-enum class ReportsIcon { calendar, download, filter, arrowDown, arrowUp, pdf };
+enum class ReportsIcon { calendar, download, filter, arrowUp, pdf };
 
 QPixmap reportsIconPixmap(ReportsIcon icon, const QColor& color, int logicalSize, qreal dpr = 1.0);
 QIcon reportsIcon(ReportsIcon icon, const QColor& color, int logicalSize = 20);

@@ -2,6 +2,7 @@
 
 #include "app/billing/invoice_history/invoice_history_icons.h"
 #include "app/core/shell/elided_label.h"
+#include "app/core/shell/glyph.h"
 #include "app/core/shell/theme.h"
 #include "app/core/state/app_state.h"
 
@@ -64,8 +65,8 @@ void InvoiceHistoryDayHeader::applyLook() {
     const Theme& t = activeTheme();
     if (lookDark_ == int(t.dark)) return;
     lookDark_ = int(t.dark);
-    arrow_->setPixmap(historyIconPixmap(collapsed_ ? HistoryIcon::chevronRight : HistoryIcon::chevronDown,
-                                        t.textSecondary, 20, devicePixelRatioF()));
+    arrow_->setPixmap(collapsed_ ? historyIconPixmap(HistoryIcon::chevronRight, t.textSecondary, 20, devicePixelRatioF())
+                                 : glyphPixmap(Glyph::chevronDown, t.textSecondary, 20, false, devicePixelRatioF()));
     const QColor accent = t.dark ? t.secondary : t.primary;
     count_->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; border-radius: 9px;"
                                          " padding: 1px 8px; }")

@@ -10,6 +10,7 @@
 #include "app/core/rules/period_choice.h"
 #include "app/core/shell/choice_chip.h"
 #include "app/core/shell/choice_toggles.h"
+#include "app/core/shell/glyph.h"
 #include "app/core/shell/guarded_task.h"
 #include "app/core/shell/theme.h"
 #include "app/core/state/app_state.h"
@@ -89,7 +90,7 @@ InvoiceHistoryFilterBar::Controls InvoiceHistoryFilterBar::buildControls(bool na
     c.host = new QWidget(this);
     c.search = new QLineEdit(c.host);
     c.search->setClearButtonEnabled(true);
-    c.search->addAction(historyIcon(HistoryIcon::search, activeTheme().textSecondary, 18), QLineEdit::LeadingPosition);
+    c.search->addAction(glyphIcon(Glyph::search, activeTheme().textSecondary, false, 18), QLineEdit::LeadingPosition);
     for (const QString& filter : historyStatusFilters()) {
         auto* chip = new ChoiceChip(QString(), c.host);
         chip->setProperty("statusFilter", filter);
@@ -218,7 +219,7 @@ void InvoiceHistoryFilterBar::showState() {
             c->badge->setStyleSheet(badgeStyle(t));
             c->customDates->setIcon(historyIcon(HistoryIcon::dateRange, t.dark ? t.text : colors::navy, 18));
             const QList<QAction*> actions = c->search->actions();
-            if (!actions.isEmpty()) actions.first()->setIcon(historyIcon(HistoryIcon::search, t.textSecondary, 18));
+            if (!actions.isEmpty()) actions.first()->setIcon(glyphIcon(Glyph::search, t.textSecondary, false, 18));
         }
     }
     showControls(wideForm_, false);

@@ -29,13 +29,8 @@ void paint(QPainter& p, HistoryIcon icon, const QColor& color) {
         p.drawPolyline(QPolygonF{{9, 12.5}, {7, 14.5}, {9, 16.5}});
         p.drawPolyline(QPolygonF{{15, 12.5}, {17, 14.5}, {15, 16.5}});
         break;
-    case HistoryIcon::search:
-        p.drawEllipse(QRectF(4, 4, 12, 12));
-        p.drawLine(QPointF(14.5, 14.5), QPointF(20, 20));
-        break;
     case HistoryIcon::chevronLeft: p.drawPolyline(QPolygonF{{14.5, 6}, {8.5, 12}, {14.5, 18}}); break;
     case HistoryIcon::chevronRight: p.drawPolyline(QPolygonF{{9.5, 6}, {15.5, 12}, {9.5, 18}}); break;
-    case HistoryIcon::chevronDown: p.drawPolyline(QPolygonF{{6, 9.5}, {12, 15.5}, {18, 9.5}}); break;
     case HistoryIcon::thermalReceipt: {
         // A short till slip with a torn lower edge.
         QPainterPath slip;

@@ -27,10 +27,6 @@ void paint(QPainter& p, StockInIcon kind, const QColor& color) {
         p.drawRoundedRect(QRectF(7.5, 13, 9, 7), 1, 1);
         break;
     }
-    case StockInIcon::search:
-        p.drawEllipse(QRectF(4, 4, 12, 12));
-        p.drawLine(QPointF(14.5, 14.5), QPointF(20, 20));
-        break;
     }
 }
 

@@ -6,7 +6,7 @@
 namespace quillet {
 
 // The stock-in panel's icons that the shell's and the bill screen's glyphs lack.
-enum class StockInIcon { save, search };
+enum class StockInIcon { save };
 
 QIcon stockInIcon(StockInIcon kind, const QColor& color, int size = 20);
 

@@ -436,7 +436,7 @@ void StockInPanel::showLook() {
             search_->removeAction(a);
             a->deleteLater();
         }
-    search_->addAction(stockInIcon(StockInIcon::search, theme.textSecondary, 18), QLineEdit::LeadingPosition);
+    search_->addAction(glyphIcon(Glyph::search, theme.textSecondary, false, 18), QLineEdit::LeadingPosition);
     clearSearch_->setIcon(billGlyphIcon(BillGlyph::close, theme.textSecondary, 18));
     for (auto& [id, row] : rows_) row->setItem(row->item());
 }

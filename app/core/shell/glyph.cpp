@@ -131,8 +131,10 @@ GlyphShape shapeOf(Glyph g) {
                                "r='1.8'/><path d='M3.6 17.6l5-5 4 4 3-3 4.8 4.8'/>"),
                 {},
                 true};
+    case Glyph::search:
+        return {QStringLiteral("<circle cx='10' cy='10' r='6'/><path d='M14.5 14.5 20 20'/>"), {}, true};
     case Glyph::check: return {QStringLiteral("<path d='M5 12.5l4.5 4.5L19 7.5'/>"), {}, true};
-    case Glyph::chevronDown: return {QStringLiteral("<path stroke-width='2.4' d='M6 9.5l6 6 6-6'/>"), {}, true};
+    case Glyph::chevronDown: return {QStringLiteral("<path d='M6 9.5l6 6 6-6'/>"), {}, true};
     case Glyph::approvalStamp:
         return {QStringLiteral("<circle cx='12' cy='6' r='3'/><path d='M10.6 9v3.6H5.5A1.5 1.5 0 0 0 4 14.1v2.6h16v-2.6a1.5 "
                                "1.5 0 0 0-1.5-1.5h-5.1V9M5 20.5h14'/>"),
@@ -150,19 +152,23 @@ GlyphShape shapeOf(Glyph g) {
 
 }  // namespace
 
-QPixmap glyphPixmap(Glyph glyph, const QColor& color, int logicalSize, bool filled, qreal dpr) {
-    return icons::rendered({"glyph", int(glyph), color, filled}, logicalSize, dpr, [&](QPainter& p, const QRectF& target) {
+QPixmap glyphPixmap(Glyph glyph, const QColor& color, int logicalSize, bool filled, qreal dpr, double strokeWidth) {
+    // The form is the filled flag and the line width in hundredths of a unit.
+    const int form = int(filled) | (qRound(strokeWidth * 100) << 1);
+    const IconKey key{"glyph", int(glyph), color, form};
+    return icons::rendered(key, logicalSize, dpr, [&](QPainter& p, const QRectF& target) {
         const GlyphShape shape = shapeOf(glyph);
         const QString c = color.name(QColor::HexRgb);
         const bool fill = filled && !shape.lineOnly;
-        icons::renderSvg(p, icons::gridSvg(shape.body, fill ? c : QStringLiteral("none"), c), target);
+        icons::renderSvg(p, icons::gridSvg(shape.body, fill ? c : QStringLiteral("none"), c, strokeWidth), target);
         if (shape.details.isEmpty()) return;
         if (fill) {
             // Cut the details out of the filled body.
             p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-            icons::renderSvg(p, icons::gridSvg(shape.details, QStringLiteral("none"), QStringLiteral("#000000")), target);
+            icons::renderSvg(p, icons::gridSvg(shape.details, QStringLiteral("none"), QStringLiteral("#000000"), strokeWidth),
+                             target);
         } else {
-            icons::renderSvg(p, icons::gridSvg(shape.details, QStringLiteral("none"), c), target);
+            icons::renderSvg(p, icons::gridSvg(shape.details, QStringLiteral("none"), c, strokeWidth), target);
         }
     });
 }

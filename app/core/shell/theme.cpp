@@ -91,7 +91,8 @@ QString chevronImage(const QColor& color) {
         QByteArray png;
         QBuffer out(&png);
         out.open(QIODevice::WriteOnly);
-        glyphPixmap(Glyph::chevronDown, color, 14, false, 2.0).save(&out, "PNG");
+        // Bolder lines than the screens' chevron: the arrow is drawn small.
+        glyphPixmap(Glyph::chevronDown, color, 14, false, 2.0, 2.4).save(&out, "PNG");
         try {
             writeWholeFile(path, png);
         } catch (const std::exception& e) {

@@ -1,10 +1,12 @@
 // The shared controls: status pill colours, the logo mark, the language switch, the image tile,
-// the confirmation buttons, the text menu item and the divider; and the theme's fonts.
+// the confirmation buttons, the text menu item and the divider, the shared glyphs; and the theme's
+// fonts.
 
 #include "shell_fixture.h"
 
 #include "app/core/shell/confirm_dialog.h"
 #include "app/core/shell/dialog_overlay.h"
+#include "app/core/shell/glyph.h"
 #include "app/core/shell/image_picker_tile.h"
 #include "app/core/shell/language_switch.h"
 #include "app/core/shell/list_pieces.h"
@@ -37,6 +39,14 @@ QStringList familiesUsedFor(const QString& text) {
     for (const QGlyphRun& run : layout.glyphRuns()) families << run.rawFont().familyName();
     families.removeDuplicates();
     return families;
+}
+
+// How much colour a picture holds: the sum of its alpha.
+qint64 inkOf(const QImage& image) {
+    qint64 ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ink += qAlpha(image.pixel(x, y));
+    return ink;
 }
 
 }  // namespace
@@ -136,6 +146,18 @@ private slots:
         QCOMPARE(remove.count(), 1);
         // The tile deletes nothing itself.
         QVERIFY(QFile::exists(picture));
+    }
+
+    void glyphLineWidthsAreKeptApart() {
+        // The drop-down arrow asks for the chevron bolder than the screens do; whichever is asked
+        // first, the other still gets its own width.
+        const QColor color(0x52, 0x60, 0x7A);
+        const QImage screens = glyphPixmap(Glyph::chevronDown, color, 14, false, 2.0).toImage();
+        const QImage dropDown = glyphPixmap(Glyph::chevronDown, color, 14, false, 2.0, 2.4).toImage();
+        QCOMPARE(screens.size(), QSize(28, 28));
+        QCOMPARE(dropDown.size(), QSize(28, 28));
+        QVERIFY2(inkOf(dropDown) > inkOf(screens) * 6 / 5, qPrintable(QString::number(inkOf(screens))));
+        QCOMPARE(glyphPixmap(Glyph::chevronDown, color, 14, false, 2.0).toImage(), screens);
     }
 
     void confirmationButtons_data() {
