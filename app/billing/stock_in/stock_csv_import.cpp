@@ -270,7 +270,7 @@ QCoro::Task<> importStockCsv(StockInFields* state, FileDialogs* dialogs, QPointe
     int count = 0;
     {
         const ProgressShown shown(state, progress);
-        auto job = state->app().importItemsFrom([source] { return source->next(); });
+        auto job = state->app().importItems([source] { return source->next(); });
         count = co_await job;
     }
     if (!alive) co_return;
