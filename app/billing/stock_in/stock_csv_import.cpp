@@ -6,7 +6,6 @@
 #include "app/core/shell/platform_services.h"
 #include "app/core/state/app_state.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -240,16 +239,6 @@ std::optional<Item> StockCsvReader::next() {
         return item;
     }
     return std::nullopt;
-}
-
-QList<Item> parseStockCsv(const QByteArray& bytes, const LocalDateTime& now) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    StockCsvReader reader(buffer, now);
-    QList<Item> items;
-    while (std::optional<Item> item = reader.next()) items.append(std::move(*item));
-    return items;
 }
 
 QString stockCsvImportedText(int count) {
