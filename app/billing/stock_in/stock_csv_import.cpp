@@ -30,10 +30,17 @@ QString trimWithMark(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
-// A number cell; an unreadable one, and for prices and rates a negative one, takes the default.
-double numberCell(const QStringList& cells, int position, double fallback, bool allowNegative) {
-    if (cells.size() < position) return fallback;
-    const double value = parseTypedNumber(cells.at(position - 1), fallback);
+// The file's columns by position, counted from 1 as the format lists them.
+enum CsvColumn : int { nameColumn = 1, qtyColumn, unitColumn, salePriceColumn, gstColumn };
+
+// The cell of a column; empty when the line has fewer cells.
+QString textCell(const QStringList& cells, CsvColumn column) { return cells.value(column - 1); }
+
+// A number cell; a missing or unreadable one, and for prices and rates a negative one, takes the
+// default.
+double numberCell(const QStringList& cells, CsvColumn column, double fallback, bool allowNegative) {
+    if (cells.size() < column) return fallback;
+    const double value = parseTypedNumber(textCell(cells, column), fallback);
     return !allowNegative && value < 0 ? fallback : value;
 }
 
@@ -220,7 +227,7 @@ std::optional<Item> StockCsvReader::next() {
         const qint64 index = index_++;
         QStringList cells = splitStockCsvLine(line);
         for (QString& cell : cells) cell = cleanCsvCell(cell);
-        const QString& name = cells.first();
+        const QString name = textCell(cells, nameColumn);
         if (name.isEmpty()) continue;
         if (index == 0 && name.toLower().contains(QLatin1String("name"))) continue;
 
@@ -228,11 +235,12 @@ std::optional<Item> StockCsvReader::next() {
         item.name = name;
         item.sku = QStringLiteral("CSV-") + QString::number(index + 100);
         item.isService = false;
-        item.unit = cells.size() >= 3 && !cells.at(2).isEmpty() ? cells.at(2) : QStringLiteral("pcs");
-        item.stockQty = numberCell(cells, 2, 0, true);
-        item.salePrice = numberCell(cells, 4, 0, false);
+        const QString unit = textCell(cells, unitColumn);
+        item.unit = !unit.isEmpty() ? unit : QStringLiteral("pcs");
+        item.stockQty = numberCell(cells, qtyColumn, 0, true);
+        item.salePrice = numberCell(cells, salePriceColumn, 0, false);
         item.purchasePrice = 0;
-        item.taxRate = numberCell(cells, 5, 5, false);
+        item.taxRate = numberCell(cells, gstColumn, 5, false);
         item.taxInclusive = false;
         item.lowStockAlert = 5;
         item.updatedAt = now_;
