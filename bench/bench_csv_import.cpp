@@ -3,7 +3,7 @@
 // then topped up). Each run times, on fresh copies of the same ledger and taking turns:
 //   - ours, the import's job: the file read and parsed by StockCsvReader inside
 //     LedgerRepository::mergeImportedItems (what the "Bulk CSV" action runs on the ledger worker);
-//   - ours through the app state (AppState::importItemsFrom: the same job, then the reload);
+//   - ours through the app state (AppState::importItems: the same job, then the reload);
 //   - the floor: the same file read, parsed and merged into the same rows on the sqlite3 C API
 //     (bench_csv_floor.h), checked to leave the same rows as ours.
 //
@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
             AppState state(stateFolder);
             QCoro::waitFor(state.initialize());
             stateMs.push_back(bench::timeMs([&] {
-                stateCount = QCoro::waitFor(state.importItemsFrom([reader = std::make_shared<QFile>(csv),
-                                                                   parse = std::shared_ptr<StockCsvReader>()]() mutable {
+                stateCount = QCoro::waitFor(state.importItems([reader = std::make_shared<QFile>(csv),
+                                                               parse = std::shared_ptr<StockCsvReader>()]() mutable {
                     if (!parse) {
                         if (!reader->open(QIODevice::ReadOnly)) throw std::runtime_error("the CSV file cannot be opened");
                         parse = std::make_shared<StockCsvReader>(*reader, clock::now());
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     std::printf("stock CSV import: %d rows over %d items, %d runs taking turns      min   median      max\n", kRows,
                 kCatalogue, runs);
     bench::printSpread("ours: read, parse and merge (the import's job)", repoMs, "ms");
-    bench::printSpread("ours through AppState::importItemsFrom (+ reload)", stateMs, "ms");
+    bench::printSpread("ours through AppState::importItems (+ reload)", stateMs, "ms");
     bench::printSpread("floor: read, parse and merge on the sqlite3 C API", floorMs, "ms");
     bench::printSpread("ratio job / floor, run by run", bench::runRatios(repoMs, floorMs), "x");
     bench::printSpread("ratio app state / floor, run by run", bench::runRatios(stateMs, floorMs), "x");

@@ -346,7 +346,7 @@ int main(int argc, char** argv) {
     ReportsScreenState reports(state);
     double cpuStall = 0;
     const auto allTime = [&] {
-        auto task = reports.chooseAll();
+        auto task = reports.setReportFilters();
         cpuStall = 0;
         return spinUntil([&] { return !reports.loading(); }, &cpuStall);
     };

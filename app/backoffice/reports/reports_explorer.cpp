@@ -2,6 +2,7 @@
 
 #include "app/backoffice/reports/reports_icons.h"
 #include "app/backoffice/reports/reports_screen_state.h"
+#include "app/core/records/local_date_time.h"
 #include "app/core/shell/list_pieces.h"
 #include "app/core/shell/flow_layout.h"
 #include "app/billing/invoice_history/invoice_history_icons.h"
@@ -140,11 +141,12 @@ ReportsExplorer::ReportsExplorer(ReportsScreenState& state, MessageSink* message
     connect(customDates_, &QPushButton::clicked, this, &ReportsExplorer::pickRangeRequested);
     // On their toggles (showState sets them quietly); a toggle of the chosen chip leaves it chosen.
     chooseOnToggle(all_, [s] { return !s->period().hasPeriod(); }, [this, s, messages] {
-        startGuarded(s->chooseAll(), messages);
+        startGuarded(s->setReportFilters(), messages);
         showState();
     });
     chooseOnToggle(today_, [s] { return s->period().isToday(); }, [this, s, messages] {
-        startGuarded(s->chooseToday(), messages);
+        const QDate today = clock::now().date();
+        startGuarded(s->setReportFilters(std::nullopt, std::nullopt, std::nullopt, CustomDayRange{today, today}), messages);
         showState();
     });
     QComboBox* year = year_;

@@ -67,16 +67,6 @@ QCoro::Task<> ReportsScreenState::onWeekChosen(std::optional<int> week) {
     co_await set;
 }
 
-QCoro::Task<> ReportsScreenState::chooseAll() {
-    auto set = choosePeriod(PeriodChoice());
-    co_await set;
-}
-
-QCoro::Task<> ReportsScreenState::chooseToday() {
-    auto set = choosePeriod(PeriodChoice::today());
-    co_await set;
-}
-
 QCoro::Task<> ReportsScreenState::applyPickedRange(CustomDayRange range) {
     auto set = choosePeriod(PeriodChoice::days(range));
     co_await set;

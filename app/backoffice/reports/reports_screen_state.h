@@ -54,8 +54,6 @@ public:
     QCoro::Task<> onYearChosen(std::optional<int> year);
     QCoro::Task<> onMonthChosen(std::optional<int> month);
     QCoro::Task<> onWeekChosen(std::optional<int> week);
-    QCoro::Task<> chooseAll();
-    QCoro::Task<> chooseToday();
     QCoro::Task<> applyPickedRange(CustomDayRange range);
 
     // Whether the page is shown; showing it reads All Time again when the ledger changed meanwhile.

@@ -6,7 +6,6 @@
 #include "app/core/shell/platform_services.h"
 #include "app/core/state/app_state.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -31,10 +30,17 @@ QString trimWithMark(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
-// A number cell; an unreadable one, and for prices and rates a negative one, takes the default.
-double numberCell(const QStringList& cells, int position, double fallback, bool allowNegative) {
-    if (cells.size() < position) return fallback;
-    const double value = parseTypedNumber(cells.at(position - 1), fallback);
+// The file's columns by position, counted from 1 as the format lists them.
+enum CsvColumn : int { nameColumn = 1, qtyColumn, unitColumn, salePriceColumn, gstColumn };
+
+// The cell of a column; empty when the line has fewer cells.
+QString textCell(const QStringList& cells, CsvColumn column) { return cells.value(column - 1); }
+
+// A number cell; a missing or unreadable one, and for prices and rates a negative one, takes the
+// default.
+double numberCell(const QStringList& cells, CsvColumn column, double fallback, bool allowNegative) {
+    if (cells.size() < column) return fallback;
+    const double value = parseTypedNumber(textCell(cells, column), fallback);
     return !allowNegative && value < 0 ? fallback : value;
 }
 
@@ -221,7 +227,7 @@ std::optional<Item> StockCsvReader::next() {
         const qint64 index = index_++;
         QStringList cells = splitStockCsvLine(line);
         for (QString& cell : cells) cell = cleanCsvCell(cell);
-        const QString& name = cells.first();
+        const QString name = textCell(cells, nameColumn);
         if (name.isEmpty()) continue;
         if (index == 0 && name.toLower().contains(QLatin1String("name"))) continue;
 
@@ -229,27 +235,18 @@ std::optional<Item> StockCsvReader::next() {
         item.name = name;
         item.sku = QStringLiteral("CSV-") + QString::number(index + 100);
         item.isService = false;
-        item.unit = cells.size() >= 3 && !cells.at(2).isEmpty() ? cells.at(2) : QStringLiteral("pcs");
-        item.stockQty = numberCell(cells, 2, 0, true);
-        item.salePrice = numberCell(cells, 4, 0, false);
+        const QString unit = textCell(cells, unitColumn);
+        item.unit = !unit.isEmpty() ? unit : QStringLiteral("pcs");
+        item.stockQty = numberCell(cells, qtyColumn, 0, true);
+        item.salePrice = numberCell(cells, salePriceColumn, 0, false);
         item.purchasePrice = 0;
-        item.taxRate = numberCell(cells, 5, 5, false);
+        item.taxRate = numberCell(cells, gstColumn, 5, false);
         item.taxInclusive = false;
         item.lowStockAlert = 5;
         item.updatedAt = now_;
         return item;
     }
     return std::nullopt;
-}
-
-QList<Item> parseStockCsv(const QByteArray& bytes, const LocalDateTime& now) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    StockCsvReader reader(buffer, now);
-    QList<Item> items;
-    while (std::optional<Item> item = reader.next()) items.append(std::move(*item));
-    return items;
 }
 
 QString stockCsvImportedText(int count) {
@@ -270,7 +267,7 @@ QCoro::Task<> importStockCsv(StockInFields* state, FileDialogs* dialogs, QPointe
     int count = 0;
     {
         const ProgressShown shown(state, progress);
-        auto job = state->app().importItemsFrom([source] { return source->next(); });
+        auto job = state->app().importItems([source] { return source->next(); });
         count = co_await job;
     }
     if (!alive) co_return;

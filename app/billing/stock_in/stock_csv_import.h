@@ -41,8 +41,12 @@ QStringList splitStockCsvLine(const QString& line);
 // False when the first 8 KiB of the bytes hold a NUL byte: such a file is not text.
 bool looksLikeText(const QByteArray& bytes);
 
-// The items of a stock CSV file read from a device one at a time, a chunk of the file at a time,
-// so that a large file is never held whole. Lines end at LF, CR LF or a lone CR.
+// The items that a stock CSV file's rows make, in file order, stamped `now`, read from a device
+// one at a time, a chunk of the file at a time, so that a large file is never held whole. Lines
+// end at LF, CR LF or a lone CR; blank lines are dropped before the lines are numbered, and the
+// line number gives the SKU "CSV-" + (index + 100). A first line whose first cell contains "name"
+// is a header. Malformed UTF-8 reads as replacement characters; a file that is not text gives no
+// items.
 class StockCsvReader {
 public:
     StockCsvReader(QIODevice& device, LocalDateTime now);
@@ -64,12 +68,6 @@ private:
     bool probed_ = false;
     bool skipLf_ = false;
 };
-
-// The items that the file's rows make, in file order, stamped `now`. Lines end at LF, CR LF or a
-// lone CR; blank lines are dropped before the lines are numbered, and the line number gives the
-// SKU "CSV-" + (index + 100). A first line whose first cell contains "name" is a header.
-// Malformed UTF-8 reads as replacement characters; a file that is not text gives no items.
-QList<Item> parseStockCsv(const QByteArray& bytes, const LocalDateTime& now);
 
 // "Imported / Updated <count> stock item(s)".
 QString stockCsvImportedText(int count);

@@ -35,12 +35,6 @@ LedgerCursor& LedgerCursor::bind(const QString& v) {
     return *this;
 }
 
-LedgerCursor& LedgerCursor::bindUtf8(std::string_view v) {
-    const int rc = sqlite3_bind_text(stmt_, ++bound_, v.empty() ? "" : v.data(), int(v.size()), SQLITE_STATIC);
-    if (rc != SQLITE_OK) fail(rc);
-    return *this;
-}
-
 LedgerCursor& LedgerCursor::bind(qint64 v) {
     const int rc = sqlite3_bind_int64(stmt_, ++bound_, v);
     if (rc != SQLITE_OK) fail(rc);

@@ -29,9 +29,6 @@ public:
     LedgerCursor& operator=(const LedgerCursor&) = delete;
 
     LedgerCursor& bind(const QString& v);
-    // A text given as UTF-8 bytes, not copied: they must stay as they are until the next
-    // reset(). (A restore binds some 750000 texts; copying each cost it a fifth of its time.)
-    LedgerCursor& bindUtf8(std::string_view v);
     LedgerCursor& bind(qint64 v);
     LedgerCursor& bind(double v);
     LedgerCursor& bindNull();
@@ -39,8 +36,10 @@ public:
     // Runs a statement that gives no rows (an insert); fails unless it completes.
     void exec();
     // One run of an insert with every parameter bound anew: the cells at `present`, in order,
-    // texts not copied (as bindUtf8). The run ends reset, the old values still bound until
-    // the next: a restore runs this for every row, so it skips clearing them.
+    // texts bound as their UTF-8 bytes without a copy (a restore binds some 750000 texts; copying
+    // each cost it a fifth of its time), so the cells must stay as they are until the run ends.
+    // The run ends reset, the old values still bound until the next: a restore runs this for
+    // every row, so it skips clearing them.
     void insertCells(const std::vector<int>& present, const std::vector<SnapshotCell>& cells);
     // Ready for another run with new values.
     void reset();

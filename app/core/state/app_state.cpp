@@ -306,21 +306,21 @@ QCoro::Task<> AppState::addStock(qint64 itemId, double qty, std::optional<quint6
     co_await done;
 }
 
-QCoro::Task<int> AppState::importItems(QList<Item> items) {
-    ++writesSent_;
-    auto job = worker_->runAt(writeAt(std::nullopt), [items = std::move(items)](LedgerRepository& r) { return r.mergeImportedItems(items); });
-    QPointer<AppState> self(this);
-    const int count = co_await job;
-    if (self) self->requestReload();
-    co_return count;
-}
-
-QCoro::Task<int> AppState::importItemsFrom(std::function<std::optional<Item>()> next) {
+QCoro::Task<int> AppState::importItems(std::function<std::optional<Item>()> next) {
     ++writesSent_;
     auto job = worker_->runAt(writeAt(std::nullopt), [next = std::move(next)](LedgerRepository& r) { return r.mergeImportedItems(next); });
     QPointer<AppState> self(this);
     const int count = co_await job;
     if (self && count > 0) self->requestReload();
+    co_return count;
+}
+
+QCoro::Task<int> AppState::importItems(QList<Item> items) {
+    auto merge = importItems([items = std::move(items), at = qsizetype(0)]() mutable -> std::optional<Item> {
+        if (at >= items.size()) return std::nullopt;
+        return std::move(items[at++]);
+    });
+    const int count = co_await merge;
     co_return count;
 }
 

@@ -105,11 +105,12 @@ public:
                            std::optional<quint64> chosenIn = std::nullopt);
     QCoro::Task<> deleteItem(qint64 itemId, std::optional<quint64> chosenIn = std::nullopt);
     QCoro::Task<> addStock(qint64 itemId, double qty, std::optional<quint64> chosenIn = std::nullopt);
+    // Merges the entries that `next` gives one at a time, called on the ledger's worker thread
+    // inside the one transaction (a file is read and parsed there, never on this thread); gives
+    // how many were merged. Reloads only when some entry was merged.
+    QCoro::Task<int> importItems(std::function<std::optional<Item>()> next);
+    // The same merge over a list.
     QCoro::Task<int> importItems(QList<Item> items);
-    // The same merge over entries that `next` gives one at a time, called on the ledger's worker
-    // thread inside the one transaction (a file is read and parsed there, never on this thread).
-    // Reloads only when some entry was merged.
-    QCoro::Task<int> importItemsFrom(std::function<std::optional<Item>()> next);
     QCoro::Task<qint64> saveParty(Party party, std::optional<quint64> chosenIn = std::nullopt);
     QCoro::Task<> deleteParty(qint64 partyId, std::optional<quint64> chosenIn = std::nullopt);
     QCoro::Task<> settleBalance(QString direction, QString method, qint64 partyId, double amount,

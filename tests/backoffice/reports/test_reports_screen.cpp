@@ -208,6 +208,16 @@ private slots:
         QTRY_VERIFY(ui.shell->window()->findChild<ExpenseDialog*>() == nullptr);
         QCOMPARE(test::awaitTask(f.app->fetchExpensesBetween()).size(), 2);
 
+        // "Today" chooses the clock's day alone: its one sale, not the estimate.
+        auto* todayChip = ex->findChild<ChoiceChip*>(QStringLiteral("todayChip"));
+        QTest::mouseClick(todayChip, Qt::LeftButton);
+        QTRY_VERIFY(ui.screen->state().period().isToday() && !ui.screen->state().loading());
+        settle();
+        QVERIFY(todayChip->isChecked());
+        QVERIFY(!allChip->isChecked());
+        QCOMPARE(ex->summaryText(), QStringLiteral("20 Mar 2025 \u2013 20 Mar 2025 \u2022 1 bills"));
+        QCOMPARE(ui.tile(QStringLiteral("Sales Income (20 Mar 2025 \u2013 20 Mar 2025)")), f.app->formatMoney(300));
+
         // "All" clears the period.
         QTest::mouseClick(allChip, Qt::LeftButton);
         QTRY_VERIFY(!ui.screen->state().period().hasPeriod() && !ui.screen->state().loading());

@@ -322,12 +322,13 @@ private slots:
         QCOMPARE(s.period().week(), Opt(2));
         test::awaitTask(s.onMonthChosen(std::nullopt));
         QCOMPARE(s.period().week(), Opt());
-        test::awaitTask(s.chooseToday());
+        const QDate today = clock::now().date();
+        test::awaitTask(s.setReportFilters(std::nullopt, std::nullopt, std::nullopt, CustomDayRange{today, today}));
         QVERIFY(s.period().isToday());
         QCOMPARE(s.period().year(), Opt());
         QCOMPARE(s.periodLabel(), QStringLiteral("20 Mar 2025 \u2013 20 Mar 2025"));
         // Picking today's day in the picker is the same choice.
-        test::awaitTask(s.chooseAll());
+        test::awaitTask(s.setReportFilters());
         test::awaitTask(s.applyPickedRange({pinnedNow().date(), pinnedNow().date()}));
         QVERIFY(s.period().isToday());
         test::awaitTask(s.onYearChosen(std::nullopt));

@@ -2,6 +2,7 @@
 
 #include "stock_in_fixture.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTest>
 
@@ -22,6 +23,17 @@ QStringList describeAll(const QList<Item>& items) {
     QStringList rows;
     for (const Item& it : items) rows.append(describe(it));
     return rows;
+}
+
+// Every item the import's reader gives for the file's bytes, in order.
+QList<Item> readStockCsv(const QByteArray& bytes, const LocalDateTime& now) {
+    QBuffer device;
+    device.setData(bytes);
+    if (!device.open(QIODevice::ReadOnly)) qFatal("cannot open the buffer");
+    StockCsvReader reader(device, now);
+    QList<Item> items;
+    while (std::optional<Item> item = reader.next()) items.append(std::move(*item));
+    return items;
 }
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
@@ -102,7 +114,7 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QStringList, expected);
         const LocalDateTime now = clock::now();
-        const QList<Item> items = parseStockCsv(file, now);
+        const QList<Item> items = readStockCsv(file, now);
         QCOMPARE(describeAll(items), expected);
         for (const Item& it : items) {
             QVERIFY(!it.id);
@@ -118,7 +130,7 @@ private slots:
         // Past the probe a NUL is only a character of a name.
         QByteArray file = "Sugar,1\n" + QByteArray(kStockCsvTextProbeBytes, ' ') + "\nSoap,2\n";
         file.append("Ta\0x,3\n", 7);
-        const QList<Item> items = parseStockCsv(file, clock::now());
+        const QList<Item> items = readStockCsv(file, clock::now());
         QCOMPARE(items.size(), 3);
         QCOMPARE(items.last().name, QString(QStringLiteral("Ta") + QChar(0) + QStringLiteral("x")));
     }
@@ -126,7 +138,7 @@ private slots:
     void tenThousandRows() {
         QByteArray file = "Name,Qty,Unit,SalePrice,GST\n";
         for (int i = 0; i < 10000; ++i) file += "Product " + QByteArray::number(i) + ",2,kg,15.5,12\n";
-        const QList<Item> items = parseStockCsv(file, clock::now());
+        const QList<Item> items = readStockCsv(file, clock::now());
         QCOMPARE(items.size(), 10000);
         QCOMPARE(describe(items.first()), QStringLiteral("CSV-101|Product 0|2|kg|15.5|12"));
         QCOMPARE(describe(items.last()), QStringLiteral("CSV-10100|Product 9999|2|kg|15.5|12"));
