@@ -31,7 +31,6 @@ QString shapeOf(DashboardGlyph g) {
         return QStringLiteral("<path d='M3.5 13.5v5.5a1.5 1.5 0 0 0 1.5 1.5h14a1.5 1.5 0 0 0 1.5-1.5v-5.5'/><path "
                               "d='M3.5 13.5h4.5l1.5 2.5h5l1.5-2.5h4.5'/><path d='M12 3v8.5M8.5 8l3.5 3.5L15.5 8'/>");
     case DashboardGlyph::chevronRight: return QStringLiteral("<path d='M9.5 6l6 6-6 6'/>");
-    case DashboardGlyph::chevronDown: return QStringLiteral("<path d='M6 9.5l6 6 6-6'/>");
     case DashboardGlyph::arrowForward: return QStringLiteral("<path d='M4.5 12h15M13.5 6l6 6-6 6'/>");
     case DashboardGlyph::edit:
         return QStringLiteral("<path d='M4 20h4L19 9l-4-4L4 16z'/><path d='M13.5 6.5l4 4'/>");

@@ -21,7 +21,6 @@ enum class DashboardGlyph {
     plus,
     stockIn,
     chevronRight,
-    chevronDown,
     arrowForward,
     edit,
     openInNew,

@@ -2,6 +2,8 @@
 
 #include "app/backoffice/dashboard/cards/dashboard_card_parts.h"
 #include "app/backoffice/dashboard/dashboard_glyphs.h"
+#include "app/core/shell/glyph.h"
+#include "app/core/shell/icon_service.h"
 #include "app/core/records/ledger_words.h"
 #include "app/core/shell/elided_label.h"
 #include "app/core/shell/list_pieces.h"
@@ -235,8 +237,11 @@ void DayGroupHeader::paintEvent(QPaintEvent*) {
     }
 
     int x = 12;
-    paintDashboardGlyph(p, open_ ? DashboardGlyph::chevronDown : DashboardGlyph::chevronRight, theme.textSecondary,
-                        QRectF(x, (height() - 18) / 2.0, 18, 18));
+    const QRectF chevron(x, (height() - 18) / 2.0, 18, 18);
+    if (open_)
+        icons::draw(p, chevron, [&](int size, qreal dpr) { return glyphPixmap(Glyph::chevronDown, theme.textSecondary, size, false, dpr); });
+    else
+        paintDashboardGlyph(p, DashboardGlyph::chevronRight, theme.textSecondary, chevron);
     x += 18 + 4;
 
     const QFont totalFont = appFont(14, 700);
