@@ -21,8 +21,9 @@ namespace quillet {
 
 namespace {
 
-// How many threads read and write the rows' parts.
-int buildingThreads() { return std::clamp(int(std::thread::hardware_concurrency()), 2, 8); }
+// How many threads read and write the rows' parts: past four the text comes no faster than its
+// sink takes it, and each more holds a connection and buffers of its own.
+int buildingThreads() { return std::clamp(int(std::thread::hardware_concurrency()), 2, 4); }
 
 // A thread that waited for room while another failed: that fault is the one to tell.
 struct Stopped {};

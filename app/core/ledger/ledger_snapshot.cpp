@@ -157,7 +157,7 @@ public:
         sqlite3_busy_timeout(db_, kLedgerLockWaitMs);
         // Each part's pages are read once, in order: a small cache holds the tree's upper pages,
         // and the helpers together stay a few MiB rather than a page cache each.
-        sqlite3_exec(db_, "PRAGMA cache_size = -256", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "PRAGMA cache_size = -64", nullptr, nullptr, nullptr);
     }
     ~HelperConnection() { sqlite3_close(db_); }
     HelperConnection(const HelperConnection&) = delete;
