@@ -2,7 +2,6 @@
 
 #include "app/backoffice/reports/reports_icons.h"
 #include "app/backoffice/reports/reports_screen_state.h"
-#include "app/core/records/local_date_time.h"
 #include "app/core/shell/list_pieces.h"
 #include "app/core/shell/flow_layout.h"
 #include "app/billing/invoice_history/invoice_history_icons.h"
@@ -145,8 +144,7 @@ ReportsExplorer::ReportsExplorer(ReportsScreenState& state, MessageSink* message
         showState();
     });
     chooseOnToggle(today_, [s] { return s->period().isToday(); }, [this, s, messages] {
-        const QDate today = clock::now().date();
-        startGuarded(s->setReportFilters(std::nullopt, std::nullopt, std::nullopt, CustomDayRange{today, today}), messages);
+        startGuarded(s->setReportFilters(std::nullopt, std::nullopt, std::nullopt, PeriodChoice::today().customRange()), messages);
         showState();
     });
     QComboBox* year = year_;
