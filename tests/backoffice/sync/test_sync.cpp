@@ -11,6 +11,7 @@
 #include "app/core/state/app_state.h"
 
 #include "support/await_task.h"
+#include "support/small_disk.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -148,6 +149,24 @@ private slots:
                  QStringLiteral("Sync rejected (403): Invalid Pairing PIN"));
         QCOMPARE(pc.dump(), before);
         QCOMPARE(temporaryFilesIn(phone.files.data()), QStringList());
+    }
+
+    void aSenderWithAFullDiskSaysSoAndLeavesNothing() {
+        // The payload is written beside the sender's ledger before it goes: a full disk there
+        // fails the send with the system's words, and the receiver never hears of it.
+        SmallDisk disk(8 << 20);
+        if (!disk.unavailable().isEmpty()) QSKIP(qPrintable(disk.unavailable()));
+        Running phone(true, disk.path()), pc(false);
+        SyncServer receiver(*pc.state);
+        receiver.setLimits(loopbackLimits());
+        const QString pin = receiver.startSyncServer({}, 0);
+        const QStringList before = pc.dump();
+        QVERIFY(disk.fillLeaving(0));
+        const QString failure = failureOf(sendSyncPayload(*phone.state, "127.0.0.1", pin, receiver.port()));
+        QVERIFY2(failure.startsWith("Could not write ") && failure.contains("No space left on device"), qPrintable(failure));
+        QCOMPARE(temporaryFilesIn(phone.files.data()), QStringList());
+        QCOMPARE(pc.dump(), before);
+        QVERIFY(receiver.running());
     }
 
     void badPayloadsChangeNothing_data() {
