@@ -21,8 +21,9 @@ namespace quillet {
 
 namespace {
 
-// How many threads read and write the rows' parts: past four the text comes no faster than its
-// sink takes it, and each more holds a connection and buffers of its own.
+// How many threads read and write the rows' parts: past four a backup file comes no faster (the
+// disk is the bound) and a sync's payload little faster, while each more holds a connection and
+// memory of its own.
 int buildingThreads() { return std::clamp(int(std::thread::hardware_concurrency()), 2, 4); }
 
 // A thread that waited for room while another failed: that fault is the one to tell.
@@ -43,7 +44,7 @@ public:
         changed_.wait(lock, [&] { return i < given_ + ahead_ || fault_; });
         if (fault_) throw Stopped();
     }
-    // An empty buffer for a part's text, with the room of one given earlier: a part's MiB then
+    // An empty buffer for a part's text, with the room of one given earlier: a part's text then
     // lands in memory already mapped rather than in fresh pages.
     QByteArray buffer() {
         std::lock_guard lock(mutex_);
