@@ -7,6 +7,7 @@
 // and the real receiver of the sync card, fed by the program's own sender.
 
 #include "program_window_fixture.h"
+#include "sync_card_send.h"
 
 #include "app/backoffice/backup/backup_actions.h"
 #include "app/backoffice/backup/backup_buttons.h"
@@ -196,21 +197,9 @@ class TestReplacedLedgerBill : public QObject {
     }
 
     static void syncFrom(ProgramWindow& program, OtherShop& other) {
-        program.shell()->switchTab(kSettingsPage);
-        auto* card = program.page<SettingsScreen>(kSettingsPage)->findChild<SyncCard*>();
-        QTest::mouseClick(card->receiverButton(), Qt::LeftButton);
-        QTRY_VERIFY(card->receiverBox()->isVisible());
-        const QRegularExpressionMatch pin =
-            QRegularExpression(QStringLiteral("PIN: (\\d{6})")).match(card->receiverBox()->text());
-        QVERIFY(pin.hasMatch());
-        QString failure;
-        try {
-            awaitTask(sendSyncPayload(other.state, QStringLiteral("127.0.0.1"), pin.captured(1), kTestSyncPort));
-        } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
-        }
-        QCOMPARE(failure, QString());
-        QTest::mouseClick(card->receiverButton(), Qt::LeftButton);
+        SyncCard* card = nullptr;
+        sendThroughTheSyncCard(program, other.state, kTestSyncPort, card);
+        if (card) QTest::mouseClick(card->receiverButton(), Qt::LeftButton);
     }
 
     static void save(ProgramWindow& program) {

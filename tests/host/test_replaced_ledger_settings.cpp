@@ -4,6 +4,7 @@
 // and its real receiver started from the sync card, fed by the program's own sender.
 
 #include "program_window_fixture.h"
+#include "sync_card_send.h"
 
 #include "app/backoffice/backup/backup_actions.h"
 #include "app/backoffice/backup/backup_buttons.h"
@@ -106,21 +107,9 @@ private slots:
             QTest::mouseClick(backup->findChild<QPushButton*>(QStringLiteral("backupRestore")), Qt::LeftButton);
             QTRY_COMPARE(program.message(), QStringLiteral("Backup restored successfully"));
         } else {
-            auto* card = settings->findChild<SyncCard*>();
-            QVERIFY(card);
-            QTest::mouseClick(card->receiverButton(), Qt::LeftButton);
-            QTRY_VERIFY(card->receiverBox()->isVisible());
-            // The PIN as the user reads it off the green box.
-            const QRegularExpressionMatch pin =
-                QRegularExpression(QStringLiteral("PIN: (\\d{6})")).match(card->receiverBox()->text());
-            QVERIFY(pin.hasMatch());
-            QString failure;
-            try {
-                awaitTask(sendSyncPayload(other.state, QStringLiteral("127.0.0.1"), pin.captured(1), kTestSyncPort));
-            } catch (const std::exception& e) {
-                failure = QString::fromUtf8(e.what());
-            }
-            QCOMPARE(failure, QString());
+            SyncCard* card = nullptr;
+            sendThroughTheSyncCard(program, other.state, kTestSyncPort, card);
+            if (QTest::currentTestFailed()) return;
             QTRY_COMPARE(program.message(), QStringLiteral("Phone data & photos synced successfully!"));
             QTest::mouseClick(card->receiverButton(), Qt::LeftButton);
         }

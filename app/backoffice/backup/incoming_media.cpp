@@ -11,14 +11,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_LINUX
 #include <fcntl.h>
-#include <unistd.h>
 #endif
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
 
 namespace quillet {
@@ -59,12 +56,12 @@ void IncomingMedia::open(const QString& finalName) {
     // the others before the ledger commits.
     current_ = std::make_unique<QFile>(temp);
     if (!current_->open(QIODevice::WriteOnly | QIODevice::Unbuffered | QIODevice::NewOnly))
-        fail(temp, current_->errorString());
+        throwWriteFailure(temp, current_->errorString());
     currentBytes_ = 0;
 }
 
 void IncomingMedia::write(const char* data, qint64 n) {
-    if (!writeFully(*current_, data, n)) fail(current_->fileName(), current_->errorString());
+    if (!writeFully(*current_, data, n)) throwWriteFailure(current_->fileName(), current_->errorString());
     currentBytes_ += n;
 }
 
@@ -78,26 +75,13 @@ void IncomingMedia::close() {
     current_->close();
     current_.reset();
     if (QFileInfo(path).size() != currentBytes_)
-        fail(path, QStringLiteral("%1 of %2 bytes reached the disk").arg(QFileInfo(path).size()).arg(currentBytes_));
+        throwWriteFailure(path, QStringLiteral("%1 of %2 bytes reached the disk").arg(QFileInfo(path).size()).arg(currentBytes_));
 }
 
 void IncomingMedia::syncAll() const {
-#ifdef Q_OS_UNIX
     runSideBySide(entries_.size(), 16, [&](size_t i, int) {
-        const QByteArray path = QFile::encodeName(entries_[i].temp);
-        int err = 0;
-        const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
-        if (fd < 0) {
-            err = errno;
-        } else {
-            err = syncToDisk(fd);
-            ::close(fd);
-        }
-        if (err != 0)
-            throw std::runtime_error(
-                QStringLiteral("Could not write %1: %2").arg(entries_[i].final, QString::fromLocal8Bit(std::strerror(err))).toStdString());
+        if (const int err = syncPathToDisk(entries_[i].temp, false)) throwWriteFailure(entries_[i].final, err);
     });
-#endif
 }
 
 void IncomingMedia::checkPlaces() const {
@@ -134,19 +118,8 @@ std::vector<PendingImageName> IncomingMedia::names() const {
 }
 
 void IncomingMedia::syncFolderOf(const QString& folder) {
-#ifdef Q_OS_UNIX
     const QString parent = QFileInfo(folder).absolutePath();
-    const int fd = ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const int err = fd < 0 ? errno : syncToDisk(fd);
-    if (fd >= 0) ::close(fd);
-    if (err != 0) fail(parent, QString::fromLocal8Bit(std::strerror(err)));
-#else
-    Q_UNUSED(folder);
-#endif
-}
-
-void IncomingMedia::fail(const QString& path, const QString& why) {
-    throw std::runtime_error(QStringLiteral("Could not write %1: %2").arg(path, why).toStdString());
+    if (const int err = syncPathToDisk(parent, true)) throwWriteFailure(parent, err);
 }
 
 }  // namespace quillet

@@ -49,7 +49,6 @@ private:
     };
     std::vector<PendingImageName> names() const;
     static void syncFolderOf(const QString& folder);
-    [[noreturn]] static void fail(const QString& path, const QString& why);
 
     QString folder_;
     std::vector<Entry> entries_;

@@ -436,9 +436,10 @@ private:
     }
 
     template <class Body>
-    void setCommon(http::response<Body>& response, bool keepAlive) {
+    void setCommon(http::response<Body>& response, bool keepAlive, int retryAfterSeconds = 0) {
         response.set(http::field::date, httpDate());
         response.set(http::field::content_type, "text/plain; charset=utf-8");
+        if (retryAfterSeconds > 0) response.set(http::field::retry_after, std::to_string(retryAfterSeconds));
         response.keep_alive(keepAlive);
     }
 
@@ -450,14 +451,12 @@ private:
         arm(limits().idleMs, Limit::idle);
         if (headOnly) {
             http::response<http::empty_body> response{status, 11};
-            setCommon(response, keepAlive);
-            if (retryAfterSeconds > 0) response.set(http::field::retry_after, std::to_string(retryAfterSeconds));
+            setCommon(response, keepAlive, retryAfterSeconds);
             response.content_length(text.size());
             co_await http::async_write(socket_, response, checked(ec));
         } else {
             http::response<http::string_body> response{status, 11, std::string(text)};
-            setCommon(response, keepAlive);
-            if (retryAfterSeconds > 0) response.set(http::field::retry_after, std::to_string(retryAfterSeconds));
+            setCommon(response, keepAlive, retryAfterSeconds);
             response.prepare_payload();
             co_await http::async_write(socket_, response, checked(ec));
         }

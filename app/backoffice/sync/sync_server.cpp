@@ -2,7 +2,7 @@
 
 #include "app/backoffice/backup/backup_file.h"
 #include "app/core/shell/guarded_task.h"
-#include "app/core/shell/whole_file_writer.h"
+#include "app/core/state/disk_writes.h"
 #include "app/core/shell/off_ui_thread.h"
 #include "app/core/state/app_paths.h"
 #include "app/core/state/app_state.h"
@@ -154,15 +154,12 @@ QCoro::Task<> sendSyncPayload(AppState& state, QString address, QString pin, qui
                                         QStringLiteral("sync_%1.json").arg(QRandomGenerator::global()->generate64(), 0, 16));
     const auto removeSpill = qScopeGuard([spill] { QFile::remove(spill); });
     auto build = state.worker().run([media, spill](LedgerRepository& r) {
+        // Unbuffered: the pieces are large, and a full disk is told by the write that meets it.
         QFile file(spill);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw std::runtime_error(QStringLiteral("Could not write %1: %2").arg(spill, file.errorString()).toStdString());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) throwWriteFailure(spill, file.errorString());
         buildSyncPayload(r, media, -1, [&file](const char* piece, qint64 n) {
-            if (!writeFully(file, piece, n))
-                throw std::runtime_error(QStringLiteral("Could not write %1: %2").arg(file.fileName(), file.errorString()).toStdString());
+            if (!writeFully(file, piece, n)) throwWriteFailure(file.fileName(), file.errorString());
         });
-        if (!file.flush())
-            throw std::runtime_error(QStringLiteral("Could not write %1: %2").arg(file.fileName(), file.errorString()).toStdString());
     });
     co_await build;
 

@@ -423,14 +423,6 @@ QCoro::Task<> BillScreenState::saveBill(SavePostAction action) {
                                     : QStringLiteral(" was saved, so the bill was not kept in the new ledger. "
                                                      "It is still here: save it again.")));
     };
-    if (!editTargetGone) {
-        const bool lost = co_await replacedAfterItsAnswer(app, chosenIn);
-        if (!self) co_return;
-        if (lost) {
-            keepLostBill();
-            co_return;
-        }
-    }
     if (editTargetGone) {
         // Keep the bill but end the edit, so that the next save stores it as a new bill.
         mode_.endEdit();
@@ -441,6 +433,14 @@ QCoro::Task<> BillScreenState::saveBill(SavePostAction action) {
                                        "store it as a new bill."),
                     MessageSink::Tone::error);
         co_return;
+    }
+    {
+        const bool lost = co_await replacedAfterItsAnswer(app, chosenIn);
+        if (!self) co_return;
+        if (lost) {
+            keepLostBill();
+            co_return;
+        }
     }
 
     // The document step. The bill is stored by now, so a failure here clears the screen all the

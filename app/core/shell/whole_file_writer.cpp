@@ -7,10 +7,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 namespace quillet {
 
 WholeFileWriter::WholeFileWriter(const QString& path) : path_(path), file_(path) {
@@ -23,7 +19,7 @@ WholeFileWriter::~WholeFileWriter() {
 
 void WholeFileWriter::fail(const QString& why) {
     if (file_.isOpen()) file_.cancelWriting();
-    throw std::runtime_error(QStringLiteral("Could not write %1: %2").arg(path_, why).toStdString());
+    throwWriteFailure(path_, why);
 }
 
 void WholeFileWriter::append(const char* data, qint64 size) {
@@ -39,43 +35,14 @@ void WholeFileWriter::commit() {
     if (const int err = syncToDisk(file_.handle())) fail(QString::fromLocal8Bit(std::strerror(err)));
     if (!file_.commit()) {
         committed_ = true;  // QSaveFile has removed its temporary file
-        throw std::runtime_error(QStringLiteral("Could not write %1: %2").arg(path_, file_.errorString()).toStdString());
+        throwWriteFailure(path_, file_.errorString());
     }
     committed_ = true;
     const qint64 onDisk = QFileInfo(path_).size();
     if (onDisk != written_) {
         QFile::remove(path_);
-        throw std::runtime_error(QStringLiteral("Could not write %1: %2 of %3 bytes reached the disk")
-                                     .arg(path_)
-                                     .arg(onDisk)
-                                     .arg(written_)
-                                     .toStdString());
+        throwWriteFailure(path_, QStringLiteral("%1 of %2 bytes reached the disk").arg(onDisk).arg(written_));
     }
-}
-
-bool writeFully(QIODevice& file, const char* data, qint64 size) {
-    qint64 done = 0;
-    while (done < size) {
-        // A write that stops short (the disk filled up during it) says nothing; the next one
-        // fails with the system's reason.
-        const qint64 n = file.write(data + done, size - done);
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
-}
-
-int syncToDisk(int fd) {
-#ifdef Q_OS_UNIX
-    int rc;
-    do {
-        rc = ::fsync(fd);
-    } while (rc != 0 && errno == EINTR);
-    return rc == 0 ? 0 : errno;
-#else
-    Q_UNUSED(fd);
-    return 0;
-#endif
 }
 
 void writeWholeFile(const QString& path, const QByteArray& bytes) {

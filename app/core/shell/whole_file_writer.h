@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/state/disk_writes.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QSaveFile>
@@ -8,7 +10,7 @@
 namespace quillet {
 
 // Writes one file whole or not at all, for every file the program writes (exports, backups, PDFs,
-// pictures copied into the media folder; a restore's images use the two helpers below). The bytes go into a temporary file beside the target,
+// pictures copied into the media folder; a restore's images use the steps of disk_writes.h). The bytes go into a temporary file beside the target,
 // handed to the system unbuffered so that no error is lost in a buffer that QSaveFile flushes
 // only on commit (which then reported success for a 0-byte file on a full disk), and a short
 // write is retried until the system names its error. On commit the file is synced to disk,
@@ -41,13 +43,5 @@ private:
 
 // The whole of `bytes` into `path`, as WholeFileWriter writes it.
 void writeWholeFile(const QString& path, const QByteArray& bytes);
-
-// All of `size` bytes into `file`, a short write retried until the system names its error;
-// false then, with the reason in file.errorString().
-bool writeFully(QIODevice& file, const char* data, qint64 size);
-
-// The open file `fd` synced to disk: 0, or the errno of the failure. (Elsewhere than on Unix the
-// system's own commit syncs, and this does nothing.)
-int syncToDisk(int fd);
 
 }  // namespace quillet

@@ -2,6 +2,7 @@
 
 #include "app/core/ledger/ledger_repository.h"
 #include "app/core/ledger/ledger_statement.h"
+#include "app/core/state/disk_writes.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,17 +13,11 @@
 #include <QRandomGenerator>
 #include <QtGlobal>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace quillet {
 
@@ -35,29 +30,6 @@ struct Record {
     QString token;
     std::vector<PendingImageName> names;
 };
-
-// 0, or the errno of the failure.
-int syncPath(const QString& path, bool folder) {
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(path).constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int rc;
-    do {
-        rc = ::fsync(fd);
-    } while (rc != 0 && errno == EINTR);
-    const int err = rc == 0 ? 0 : errno;
-    ::close(fd);
-    return err;
-#else
-    Q_UNUSED(path);
-    Q_UNUSED(folder);
-    return 0;
-#endif
-}
-
-[[noreturn]] void failWrite(const QString& path, const QString& why) {
-    throw std::runtime_error(QStringLiteral("Could not write %1: %2").arg(path, why).toStdString());
-}
 
 // A record cut short by a kill, or any other text, is none: the commit comes only after the
 // whole record is on the disk.
@@ -116,15 +88,11 @@ QString recordPendingImageNames(const QString& mediaFolder, const std::vector<Pe
 
     const QString path = pendingImageNamesPathIn(mediaFolder);
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) failWrite(path, f.errorString());
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) failWrite(path, f.errorString());
-        done += n;
-    }
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) || !writeFully(f, bytes.constData(), bytes.size()))
+        throwWriteFailure(path, f.errorString());
     f.close();
-    if (const int err = syncPath(path, false)) failWrite(path, QString::fromLocal8Bit(std::strerror(err)));
-    if (const int err = syncPath(mediaFolder, true)) failWrite(mediaFolder, QString::fromLocal8Bit(std::strerror(err)));
+    if (const int err = syncPathToDisk(path, false)) throwWriteFailure(path, err);
+    if (const int err = syncPathToDisk(mediaFolder, true)) throwWriteFailure(mediaFolder, err);
     return token;
 }
 
@@ -153,7 +121,7 @@ QStringList placePendingImages(const QString& mediaFolder, const std::vector<Pen
         if (ec) failed << QStringLiteral("%1 (%2)").arg(final, QString::fromStdString(ec.message()));
     }
     // The new names on the disk before the record that would redo them goes.
-    if (const int err = syncPath(mediaFolder, true))
+    if (const int err = syncPathToDisk(mediaFolder, true))
         failed << QStringLiteral("%1 (%2)").arg(mediaFolder, QString::fromLocal8Bit(std::strerror(err)));
     if (failed.isEmpty()) QFile::remove(pendingImageNamesPathIn(mediaFolder));
     return failed;
